@@ -12,10 +12,11 @@ std::vector<std::shared_ptr<RoutineState>>& All() {
     return all;
 }
 int g_resumeDepth = 0;
+int64_t g_framePhases = 0;
 
 bool Ready(const RoutineState& s) {
     switch (s.wait) {
-        case RoutineWait::NextFrame: return Time::FrameCount() > s.suspendFrame;
+        case RoutineWait::NextFrame: return g_framePhases > s.suspendFrame;
         case RoutineWait::GameSeconds: return Time::GameTime() >= s.wakeAt;
         case RoutineWait::RealSeconds: return Time::RealtimeSinceStartup() >= s.wakeAt;
         case RoutineWait::Until: return !s.until || s.until();
@@ -81,7 +82,7 @@ void RoutineAwait::await_suspend(TimedRoutine::Handle h) {
     s.wait = kind;
     s.until = std::move(until);
     s.waitFor = routine.State();
-    s.suspendFrame = Time::FrameCount();
+    s.suspendFrame = g_framePhases;
     if (kind == RoutineWait::GameSeconds) s.wakeAt = Time::GameTime() + seconds;
     if (kind == RoutineWait::RealSeconds) s.wakeAt = Time::RealtimeSinceStartup() + seconds;
 }
@@ -150,6 +151,8 @@ void RoutineScheduler::ResumePhysicsStep() {
         if (s->wait == RoutineWait::PhysicsStep) Resume(s);
     Sweep();
 }
+
+void RoutineScheduler::BeginFramePhase() { ++g_framePhases; }
 
 void RoutineScheduler::ResumeFrame() {
     auto snapshot = All();

@@ -66,7 +66,7 @@ struct RoutineState {
     std::shared_ptr<bool> hostAlive;        ///< host destroyed -> routine stops
     RoutineWait wait = RoutineWait::None;
     double wakeAt = 0;
-    int64_t suspendFrame = 0;  ///< frame count when the wait began
+    int64_t suspendFrame = 0;  ///< frame-phase count when the wait began
     std::function<bool()> until;
     std::weak_ptr<RoutineState> waitFor;
     bool done = false;
@@ -113,6 +113,8 @@ public:
     static void Stop(const RoutineHandle& h);
     static void StopAll(uint64_t hostKey);
     static void ResumePhysicsStep();
+    /// Marks the start of a frame's script pass: next-frame waits begun before it are due.
+    static void BeginFramePhase();
     static void ResumeFrame();  ///< next-frame, time and condition waits
     static void ResumeEndOfFrame();
     static size_t RunningCount();

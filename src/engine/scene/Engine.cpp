@@ -116,6 +116,7 @@ void Engine::Tick(float realDt) {
         t.inFixedStep = false;
     }
     // 4. Frame.
+    RoutineScheduler::BeginFramePhase();
     ForEachLive([](Component* c) { c->OnFrame(); });
     RoutineScheduler::ResumeFrame();
     // 5. After frame.
