@@ -1,0 +1,13 @@
+#pragma once
+
+namespace engine {
+
+/// Classic 2-D gradient noise on a unit lattice, scaled to 0..1: 0.5 at every integer lattice point,
+/// smooth in between, the same values on every run and platform. Repeats every 256 units.
+class PerlinNoise {
+public:
+    /// Noise at (x, y), in 0..1. Non-finite inputs give 0.5.
+    static float Sample(float x, float y);
+};
+
+}  // namespace engine
