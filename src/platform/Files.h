@@ -1,0 +1,39 @@
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+/// Small POSIX file helpers shared by the prefs stores: bounded reads and crash-safe replacement.
+namespace platform::files {
+
+enum class ReadStatus { Ok, Missing, Failed };
+
+struct ReadResult {
+    ReadStatus Status = ReadStatus::Failed;
+    std::string Data;   ///< the bytes when Ok
+    std::string Error;  ///< why it failed, for the log
+};
+
+/// Reads a whole regular file of at most maxBytes.
+ReadResult ReadFile(const std::string& path, size_t maxBytes = 16u << 20);
+
+/// Replaces `path` with `data`: writes a mode-0600 temp file in the same folder, fsyncs it, renames it
+/// over `path` and fsyncs the folder. A non-empty `backupPath` first gets the current file (hard link,
+/// else a synced copy), so at every instant both names hold a complete file. False with `error` set
+/// on failure; `path` is then untouched.
+bool WriteAtomic(const std::string& path, std::string_view data, const std::string& backupPath,
+                 std::string& error);
+
+/// Renames `from` to `to` (replacing it). False with `error` set on failure.
+bool MoveAside(const std::string& from, const std::string& to, std::string& error);
+
+/// Deletes temp files a killed writer left next to `path`.
+void RemoveStaleTemps(const std::string& path);
+
+/// True if a file (of any kind) exists at path.
+bool Exists(const std::string& path);
+
+/// strerror text for an errno value.
+std::string ErrorText(int err);
+
+}  // namespace platform::files
