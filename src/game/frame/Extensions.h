@@ -1,0 +1,69 @@
+#pragma once
+#include <functional>
+
+#include "engine/core/Events.h"
+#include "engine/core/Math.h"
+#include "engine/core/Routine.h"
+
+namespace engine {
+class SceneScript;
+class SceneNode;
+class Component;
+class CanvasGroup;
+class RectTransform;
+}  // namespace engine
+
+namespace game {
+
+class VehicleController;
+
+/// Small routines every part of the game uses.
+namespace Extensions {
+
+/// Waits time + 0.001 s of real time (also while paused), then calls action; failures are dropped.
+engine::RoutineHandle Timer(engine::SceneScript* host, std::function<void()> action, float time);
+/// Calls action at the end of the current frame.
+engine::RoutineHandle NextTick(engine::SceneScript* host, std::function<void()> action);
+
+/// Fades a group in over 1/speed s of real time; nothing if the group is missing or inactive.
+void SmoothAppear(engine::CanvasGroup* group, float speed);
+/// Fades a group out over 1/speed s of real time, switching hit-testing off.
+void SmoothDisappear(engine::CanvasGroup* group, float speed);
+
+/// Right inset of a rectangle: offsetMax becomes (-right, unchanged y).
+void SetRight(engine::RectTransform* rect, float right);
+void SetAnchoredY(engine::RectTransform* rect, float y);
+
+/// True when some ancestor of node (not node itself) is parent.
+bool CheckParent(const engine::SceneNode* node, const engine::SceneNode* parent);
+bool LayerInMask(uint32_t mask, int layer);
+/// Switches the component's node on or off; nothing if it is missing.
+void SetActive(engine::Component* component, bool value);
+inline engine::Vec3 ZeroHeight(const engine::Vec3& v) { return {v.x, 0.0f, v.z}; }
+/// Wraps value into [min, max] by steps of (max - min + 1).
+int Repeat(int value, int min, int max);
+inline float Abs(float x) { return x < 0 ? -x : x; }
+inline float AbsClamp(float x) { return Abs(x) < 1 ? Abs(x) : 1.0f; }
+inline float Clamp(float x) { return x < 0 ? 0 : (x > 1 ? 1 : x); }
+/// Above max gives max; then anything below min gives min.
+inline float Clamp(float x, float min, float max) {
+    if (x > max) x = max;
+    if (x < min) x = min;
+    return x;
+}
+/// Nearest integer, ties to even.
+int ToInt(float x);
+
+}  // namespace Extensions
+
+/// Invokes a callback list only when it has listeners.
+template <class... A>
+void SafeInvoke(engine::CallbackList<A...>& list, A... args) {
+    list.SafeInvoke(args...);
+}
+template <class... A>
+void SafeInvoke(engine::GameEvent<A...>& ev, A... args) {
+    if (ev.HasListeners()) ev.Invoke(args...);
+}
+
+}  // namespace game

@@ -1,0 +1,205 @@
+#include "game/frame/LoadScene.h"
+
+#include "engine/audio/AudioListener.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/data/SceneManager.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/SceneNode.h"
+#include "game/frame/AskScreen.h"
+#include "game/frame/Extensions.h"
+#include "game/frame/FrameServices.h"
+#include "game/frame/LoadingScreen.h"
+#include "platform/AnalyticsLog.h"
+
+namespace game {
+
+void LoadScene::OnCreated() { s_instance.Reset(this); }
+
+void LoadScene::OnStart() {
+    loadingScreen.Reset(LoadingScreen::Instance());
+    askScreen.Reset(AskScreen::Instance());
+}
+
+void LoadScene::OnEnabled() {
+    if (auto* e = engine::Engine::Instance())
+        _sceneChanged = e->ActiveSceneChanged.AddListener(
+            [this](const std::string&, engine::Scene* scene) { OnActiveSceneChanged(scene); });
+}
+
+void LoadScene::OnDisabled() { _sceneChanged.Disconnect(); }
+
+void LoadScene::Load(const std::string& name) {
+    if (LoadLock()) return;
+    LoadSteps(name);
+}
+
+// Steps 2-6 of a plain load, shared with the agree answer of LoadWithAsk.
+void LoadScene::LoadSteps(const std::string& requested) {
+    if (LoadLock()) return;
+    if (!loadingScreen) loadingScreen.Reset(LoadingScreen::Instance());
+    std::string name = requested == "current" ? engine::SceneManager::ActiveSceneName() : requested;
+    if (!loadingScreen) {
+        engine::SceneManager::LoadScene(name);
+        return;
+    }
+    loadingScreen->EnableLoadingScreen(true, false);
+    s_lock = StartRoutine(LoadSceneAsync(name, false));
+    engine::Time::SetTimeScale(1);
+    engine::AudioListener::SetVolume(1);
+}
+
+void LoadScene::ChangeSceneHeld(const std::string& name) {
+    if (!loadingScreen) loadingScreen.Reset(LoadingScreen::Instance());
+    if (!loadingScreen) {
+        engine::SceneManager::LoadScene(name);
+        return;
+    }
+    loadingScreen->EnableLoadingScreen(true, false);
+    s_lock = StartRoutine(LoadSceneAsync(name, false));
+}
+
+bool LoadScene::CaptureVehicle(bool withDriver) {
+    if (!FrameServices::Park) return false;
+    engine::SceneNode* vehicle = FrameServices::Park->GetCurrentVehicle();
+    if (!vehicle) {
+        engine::Log::Error("No active vehicle found");
+        return false;
+    }
+    ICarTransfer* transfer = FrameServices::CarTransfer;
+    if (!transfer) {
+        engine::Log::Error("CarTransfer script is not found");
+        return false;
+    }
+    if (withDriver) {
+        if (!FrameServices::SkinTransfer) {
+            engine::Log::Error("SkinTransfer script is not found");
+            return false;
+        }
+        transfer->SetSkinTransfer(FrameServices::SkinTransfer);
+    }
+    transfer->GetRenders(vehicle);
+    transfer->GetStats(vehicle);
+    transfer->GetWheelsScale(vehicle);
+    transfer->GetWheelsMaterials(vehicle);
+    if (withDriver) {
+        FrameServices::SkinTransfer->GetCurrentSkinRenders();
+        if (auto* a = platform::AnalyticsLog::Instance()) a->LogEvent("player_play");
+    }
+    return true;
+}
+
+void LoadScene::LoadWithVehicle(const std::string& name) {
+    if (LoadLock()) return;
+    if (!CaptureVehicle(false)) return;
+    ChangeSceneHeld(name);
+}
+
+void LoadScene::LoadWithVehicleDriver(const std::string& name) {
+    if (LoadLock()) return;
+    if (!CaptureVehicle(true)) return;
+    ChangeSceneHeld(name);
+}
+
+void LoadScene::LoadWithVehicleDriverSelect(const std::string& name) {
+    if (!FrameServices::Garage) {
+        engine::Log::Warning("LoadWithVehicleDriverSelect: no garage in this scene");
+        return;
+    }
+    engine::Ref<LoadScene> self(this);
+    FrameServices::Garage->SetReadyAction([self, name] {
+        if (self) self->LoadWithVehicleDriver(name);
+    });
+    FrameServices::Garage->RefreshItemPreview();
+    if (FrameServices::Menu) FrameServices::Menu->OpenWindow("Garage");
+}
+
+void LoadScene::LoadChallenge(const std::string&) { LoadWithVehicleDriverSelect("Challenges"); }
+
+void LoadScene::LoadWithAsk(const std::string& name) {
+    if (!askScreen) askScreen.Reset(AskScreen::Instance());
+    if (!askScreen) return;
+    engine::Ref<LoadScene> self(this);
+    engine::Ref<AskScreen> ask = askScreen;
+    try {
+        askScreen->ShowScreen(
+            "are_you_sure", true,
+            [self, ask, name] {
+                if (ask) ask->ShowScreen("are_you_sure", false, {}, {});
+                if (self && !LoadLock()) self->LoadSteps(name);
+            },
+            [ask] {
+                if (ask) ask->ShowScreen("are_you_sure", false, {}, {});
+            });
+    } catch (...) {
+        // A failure while showing the dialog is ignored.
+    }
+}
+
+void LoadScene::LoadByIndex(int index) {
+    if (LoadLock()) return;
+    if (!loadingScreen) loadingScreen.Reset(LoadingScreen::Instance());
+    if (!loadingScreen) {
+        engine::SceneManager::LoadScene(index);
+        return;
+    }
+    loadingScreen->EnableLoadingScreen(true, false);
+    s_lock = StartRoutine(LoadIndexRoutine(index));
+}
+
+engine::TimedRoutine LoadScene::LoadSceneAsync(std::string name, bool) {
+    auto load = engine::SceneManager::LoadSceneAsync(name);
+    if (!load) {
+        // No such scene: end and leave the lock clear so later loads still work.
+        engine::Log::Error("LoadScene: scene \"" + name + "\" cannot be loaded");
+        co_return;
+    }
+    load->AllowSceneActivation = false;
+    co_await engine::EndOfFrame();
+    for (;;) {
+        if (!LoadingScreen::Instance()) {
+            load->AllowSceneActivation = true;
+            co_return;
+        }
+        if (load->Progress() >= 0.9f && LoadingScreen::Instance()->GroupAlpha() >= 0.99f) break;
+        co_await engine::EndOfFrame();
+    }
+    co_await engine::Seconds(0.5);
+    engine::Time::SetTimeScale(1);
+    load->AllowSceneActivation = true;
+}
+
+engine::TimedRoutine LoadScene::LoadIndexRoutine(int index) {
+    auto load = engine::SceneManager::LoadSceneAsync(index);
+    if (!load) {
+        engine::Log::Error("LoadScene: scene index " + std::to_string(index) + " cannot be loaded");
+        co_return;
+    }
+    while (!load->IsDone()) co_await engine::NextFrame();
+}
+
+void LoadScene::OnActiveSceneChanged(engine::Scene* scene) {
+    if (!loadingScreen) loadingScreen.Reset(LoadingScreen::Instance());
+    if (!loadingScreen || !loadingScreen->IsEnabled()) return;
+    bool toMenu = scene && scene->Name == "Menu";
+    engine::Ref<LoadingScreen> screen = loadingScreen;
+    Extensions::Timer(
+        this,
+        [toMenu, screen] {
+            if (toMenu && FrameServices::AdManager) FrameServices::AdManager->LoadInterstitial({}, {});
+            if (screen) screen->EnableLoadingScreen(false, false);
+        },
+        1.0f);
+}
+
+void Init::OnStart() {
+    if (auto* ls = LoadingScreen::Instance()) ls->EnableLoadingScreen(true, true);
+    if (auto* loader = Node()->GetComponent<LoadScene>()) loader->Load("Menu");
+    else engine::Log::Error("Init: no scene loader on the boot node");
+}
+
+void KeepAcrossScenes::OnStart() {
+    if (auto* e = engine::Engine::Instance()) e->KeepAcrossScenes(Node());
+}
+
+}  // namespace game

@@ -1,0 +1,70 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/core/Events.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+#include "engine/scene/SceneScript.h"
+
+namespace engine {
+class Scene;
+}
+
+namespace game {
+
+class LoadingScreen;
+class AskScreen;
+
+/// The entry point for scene changes, with one load lock for the whole run.
+class LoadScene : public engine::SceneScript {
+public:
+    /// The most recently created loader.
+    static LoadScene* Instance() { return s_instance.Get(); }
+    /// True while a load routine runs; every load request is dropped meanwhile.
+    static bool LoadLock() { return s_lock.Running(); }
+
+    engine::Ref<LoadingScreen> loadingScreen;
+    engine::Ref<AskScreen> askScreen;
+
+    /// Change to scene name; "current" reloads the active scene.
+    void Load(const std::string& name);
+    void LoadWithAsk(const std::string& name);
+    void LoadWithVehicle(const std::string& name);
+    void LoadWithVehicleDriver(const std::string& name);
+    void LoadWithVehicleDriverSelect(const std::string& name);
+    /// As LoadWithVehicleDriverSelect, always ending in "Challenges".
+    void LoadChallenge(const std::string& challengeName);
+    void LoadByIndex(int index);
+
+    void OnCreated() override;
+    void OnStart() override;
+    void OnEnabled() override;
+    void OnDisabled() override;
+
+private:
+    void LoadSteps(const std::string& name);
+    bool CaptureVehicle(bool withDriver);
+    void ChangeSceneHeld(const std::string& name);
+    void OnActiveSceneChanged(engine::Scene* scene);
+    engine::TimedRoutine LoadSceneAsync(std::string name, bool showAds);
+    engine::TimedRoutine LoadIndexRoutine(int index);
+
+    engine::ScopedConnection _sceneChanged;
+    static inline engine::Ref<LoadScene> s_instance;
+    static inline engine::RoutineHandle s_lock;
+};
+
+/// Boot: forces the overlay opaque and loads "Menu" through the loader on the same node.
+class Init : public engine::SceneScript {
+public:
+    void OnStart() override;
+};
+
+/// Keeps its node across scene changes.
+class KeepAcrossScenes : public engine::SceneScript {
+public:
+    void OnStart() override;
+};
+
+}  // namespace game

@@ -1,0 +1,77 @@
+#include "game/frame/Settings.h"
+
+#include <fstream>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+
+namespace game {
+
+namespace {
+std::string g_folder = "assets/settings";
+std::optional<SettingsRoot> g_root;
+
+template <class T>
+void Read(const nlohmann::json& j, const char* key, T& out) {
+    if (j.contains(key)) out = j.at(key).get<T>();
+}
+
+SettingsRoot LoadRoot() {
+    SettingsRoot root;
+    root.GameSettings = std::make_shared<struct GameSettings>();
+    root.ResourcesSettings = std::make_shared<struct ResourcesSettings>();
+    std::string path = g_folder + "/Settings.json";
+    std::ifstream in(path);
+    if (!in) {
+        engine::Log::Error("Settings: cannot open " + path + "; using defaults");
+        return root;
+    }
+    try {
+        nlohmann::json j = nlohmann::json::parse(in);
+        if (j.contains("GameSettings")) {
+            const auto& g = j["GameSettings"];
+            int ms = 0;
+            Read(g, "EnumMeasurementSystem", ms);
+            root.GameSettings->EnumMeasurementSystem = ms == 1 ? MeasurementSystem::Mile : MeasurementSystem::KM;
+            int layer = root.GameSettings->LayerForAiDetection;
+            Read(g, "LayerForAiDetection", layer);
+            root.GameSettings->LayerForAiDetection = Layer{layer};
+            Read(g, "AvailableVehicles", root.GameSettings->AvailableVehicles);
+        }
+        if (j.contains("ResourcesSettings")) {
+            const auto& r = j["ResourcesSettings"];
+            Read(r, "PlayerControllerTemplate", root.ResourcesSettings->PlayerControllerTemplate);
+            Read(r, "PlayerControllerTemplate_ForMobile", root.ResourcesSettings->PlayerControllerTemplate_ForMobile);
+            Read(r, "MainCameraTemplate", root.ResourcesSettings->MainCameraTemplate);
+            Read(r, "DefaultGroundDetection", root.ResourcesSettings->DefaultGroundDetection);
+        }
+    } catch (const std::exception& e) {
+        engine::Log::Error("Settings: " + path + ": " + e.what() + "; using defaults");
+    }
+    return root;
+}
+}  // namespace
+
+bool GameSettings::IsMobilePlatform() {
+#if defined(__ANDROID__)
+    return true;
+#else
+    return false;
+#endif
+}
+
+SettingsRoot& B::Settings() {
+    if (!g_root) g_root = LoadRoot();
+    return *g_root;
+}
+
+void B::SetResourceFolder(std::string folder) {
+    g_folder = std::move(folder);
+    g_root.reset();
+}
+
+void B::Reset() { g_root.reset(); }
+
+}  // namespace game
