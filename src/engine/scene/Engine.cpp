@@ -1,6 +1,7 @@
 #include "engine/scene/Engine.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
@@ -84,7 +85,16 @@ void Engine::ForEachLive(F&& call) {
     }
 }
 
+namespace {
+using StatClock = std::chrono::steady_clock;
+double Ms(StatClock::time_point a, StatClock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+}  // namespace
+
 void Engine::Tick(float realDt) {
+    auto t0 = StatClock::now();
+    double physicsMs = 0, renderMs = 0;
     auto& t = Time::Mutable();
     if (realDt < 0) realDt = 0;
     t.frameCount++;
@@ -112,7 +122,9 @@ void Engine::Tick(float realDt) {
         t.inFixedStep = true;
         ForEachLive([](Component* c) { c->OnPhysicsStep(); });
         RoutineScheduler::ResumePhysicsStep();
+        auto p0 = StatClock::now();
         for (auto& [o, m] : _modules) m->FixedStep(static_cast<float>(fixed));
+        physicsMs += Ms(p0, StatClock::now());
         t.inFixedStep = false;
     }
     // 4. Frame.
@@ -123,10 +135,16 @@ void Engine::Tick(float realDt) {
     ForEachLive([](Component* c) { c->OnAfterFrame(); });
     for (auto& [o, m] : _modules) m->AfterFrame();
     // 6. Render, end of frame, destroys, saves.
+    auto r0 = StatClock::now();
     for (auto& [o, m] : _modules) m->Render();
+    renderMs = Ms(r0, StatClock::now());
     RoutineScheduler::ResumeEndOfFrame();
     FlushDestroys();
     for (auto& [o, m] : _modules) m->EndFrame();
+    _stats.TotalMs = Ms(t0, StatClock::now());
+    _stats.PhysicsMs = physicsMs;
+    _stats.RenderMs = renderMs;
+    _stats.ScriptsMs = _stats.TotalMs - physicsMs - renderMs;
 }
 
 void Engine::FlushDestroys() {

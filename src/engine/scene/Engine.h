@@ -71,6 +71,11 @@ public:
     void FlushDestroys();
     void RunPendingStarts();
     size_t CreatedCount() const { return _created.size(); }
+    /// Wall-clock cost of the last Tick's phases, ms (for the developer overlay).
+    struct FrameStats {
+        double ScriptsMs = 0, PhysicsMs = 0, RenderMs = 0, TotalMs = 0;
+    };
+    const FrameStats& LastFrameStats() const { return _stats; }
     /// Fixed steps run in the last Tick.
     int LastFixedSteps() const { return _lastFixedSteps; }
     /// Cap on fixed steps per frame (the rest of the accumulator is dropped).
@@ -90,6 +95,7 @@ private:
     std::vector<SceneNode*> _destroyNodes;
     double _accumulator = 0;
     int _lastFixedSteps = 0;
+    FrameStats _stats;
     bool _quit = false;
 };
 
