@@ -282,7 +282,7 @@ TEST_P(PrefsStoreBadFile, WithoutABackupStartsFromDefaults) {
     EXPECT_EQ(PrefsStore(Options(_dir)).GetInt("coins"), 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PrefsStoreBadFile, ::testing::ValuesIn(BadFiles),
+INSTANTIATE_TEST_SUITE_P(PrefsStore, PrefsStoreBadFile, ::testing::ValuesIn(BadFiles),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(PrefsStoreTest, BadMainAndBadBackupGiveDefaultsWithOneLine) {
