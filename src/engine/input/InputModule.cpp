@@ -1,0 +1,715 @@
+#include "engine/input/InputModule.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include <SDL.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/input/InputState.h"
+
+namespace engine {
+
+using inputdetail::Edge;
+using inputdetail::MouseButtonCount;
+
+namespace {
+
+InputModule* g_instance = nullptr;
+
+// SDL and our pad enums share the controller order; the tables below rely on it.
+static_assert(SDL_CONTROLLER_BUTTON_A == static_cast<int>(PadButton::A));
+static_assert(SDL_CONTROLLER_BUTTON_DPAD_RIGHT == static_cast<int>(PadButton::DpadRight));
+static_assert(SDL_CONTROLLER_BUTTON_TOUCHPAD == static_cast<int>(PadButton::Touchpad));
+static_assert(SDL_CONTROLLER_AXIS_TRIGGERRIGHT == static_cast<int>(PadAxis::RightTrigger));
+
+constexpr float MouseAxisPerPixel = 0.1f;
+constexpr float WheelAxisPerNotch = 0.1f;
+constexpr float PadButtonThreshold = 0.5f;  // a trigger bound to a button presses past half travel
+constexpr float StandardGravity = 9.80665f;
+constexpr double TrackTimeEpsilon = 1e-6;  // manual clocks sum float frame times
+
+enum class EventKind { Key, MouseButton, MouseMove, Wheel, Touch, PadButton, PadAxis, PadRemoved, Button };
+
+struct PendingEvent {
+    EventKind Kind = EventKind::Key;
+    int Index = 0;  // key, mouse button, finger, pad button or axis
+    int Pad = 0;
+    bool Down = false;
+    float Value = 0;
+    Vec2 Pos{0}, Delta{0};
+    TouchPhase Phase = TouchPhase::Began;
+    std::string Name;
+};
+
+struct PadState {
+    std::array<Edge, PadButtonCount> Buttons{};
+    std::array<float, PadAxisCount> Axes{};
+    void* Controller = nullptr;  // SDL_GameController*, null for fed pads
+};
+
+Key KeyFromSdl(const SDL_Keysym& k) {
+    switch (k.scancode) {
+        case SDL_SCANCODE_KP_0: return Key::Keypad0;
+        case SDL_SCANCODE_KP_1: return Key::Keypad1;
+        case SDL_SCANCODE_KP_2: return Key::Keypad2;
+        case SDL_SCANCODE_KP_3: return Key::Keypad3;
+        case SDL_SCANCODE_KP_4: return Key::Keypad4;
+        case SDL_SCANCODE_KP_5: return Key::Keypad5;
+        case SDL_SCANCODE_KP_6: return Key::Keypad6;
+        case SDL_SCANCODE_KP_7: return Key::Keypad7;
+        case SDL_SCANCODE_KP_8: return Key::Keypad8;
+        case SDL_SCANCODE_KP_9: return Key::Keypad9;
+        case SDL_SCANCODE_KP_ENTER: return Key::KeypadEnter;
+        case SDL_SCANCODE_KP_PLUS: return Key::KeypadPlus;
+        case SDL_SCANCODE_KP_MINUS: return Key::KeypadMinus;
+        default: break;
+    }
+    SDL_Keycode c = k.sym;
+    // Letters and digits by the label on the key (the layout's key code).
+    if (c >= SDLK_a && c <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (c - SDLK_a));
+    if (c >= SDLK_0 && c <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Alpha0) + (c - SDLK_0));
+    if (c >= SDLK_F1 && c <= SDLK_F12) return static_cast<Key>(static_cast<int>(Key::F1) + (c - SDLK_F1));
+    switch (c) {
+        case SDLK_UP: return Key::UpArrow;
+        case SDLK_DOWN: return Key::DownArrow;
+        case SDLK_LEFT: return Key::LeftArrow;
+        case SDLK_RIGHT: return Key::RightArrow;
+        case SDLK_SPACE: return Key::Space;
+        case SDLK_ESCAPE: return Key::Escape;
+        case SDLK_RETURN: return Key::Enter;
+        case SDLK_TAB: return Key::Tab;
+        case SDLK_BACKSPACE: return Key::Backspace;
+        case SDLK_LSHIFT: return Key::LeftShift;
+        case SDLK_RSHIFT: return Key::RightShift;
+        case SDLK_LALT: return Key::LeftAlt;
+        case SDLK_RALT: return Key::RightAlt;
+        case SDLK_LCTRL: return Key::LeftCtrl;
+        case SDLK_RCTRL: return Key::RightCtrl;
+        case SDLK_EQUALS: return Key::Equals;
+        case SDLK_MINUS: return Key::Minus;
+        default: return Key::None;
+    }
+}
+
+int MouseButtonFromSdl(Uint8 b) {
+    switch (b) {
+        case SDL_BUTTON_LEFT: return 0;
+        case SDL_BUTTON_RIGHT: return 1;
+        case SDL_BUTTON_MIDDLE: return 2;
+        case SDL_BUTTON_X1: return 3;
+        case SDL_BUTTON_X2: return 4;
+        default: return -1;
+    }
+}
+
+float MaxAbs(float a, float b) { return std::fabs(b) > std::fabs(a) ? b : a; }
+
+// Stick values past the dead zone, rescaled so the live range still reaches 1.
+float ApplyDeadZone(float v, float deadZone) {
+    float a = std::fabs(v);
+    if (a <= deadZone) return 0;
+    return std::copysign(std::min(1.0f, (a - deadZone) / (1.0f - deadZone)), v);
+}
+
+}  // namespace
+
+struct InputModule::Impl {
+    InputBindings Bindings = InputBindings::BuiltIn();
+    std::vector<PendingEvent> Queue;
+    std::vector<PendingEvent> Deferred;  // touch ends held back so a one-frame tap still shows Began
+    std::map<int, PadState> Pads;
+    std::array<bool, PadButtonCount> RemovedPadUp{};
+    std::map<std::string, float, std::less<>> AxisOverrides;
+    std::map<std::string, Edge, std::less<>> ButtonOverrides;
+    std::map<std::string, float, std::less<>> Smoothed;
+    std::map<int64_t, int> FingerIds;  // SDL finger (or the simulating mouse) -> small id
+    std::vector<void*> Sensors;
+    Vec2 Screen{1280, 720};
+    Vec2 LastFedMouse{0};
+    bool SimulateTouch = false;
+    std::optional<InputTrack> Track;
+    size_t TrackIndex = 0;
+
+    static constexpr int64_t MouseFinger = -2;
+
+    void Push(PendingEvent e) { Queue.push_back(std::move(e)); }
+
+    int AllocFinger(int64_t sdlFinger) {
+        auto it = FingerIds.find(sdlFinger);
+        if (it != FingerIds.end()) return it->second;
+        std::set<int> used;
+        for (auto& [k, v] : FingerIds) used.insert(v);
+        for (auto& t : inputdetail::State().Touches) used.insert(t.FingerId);
+        int id = 0;
+        while (used.count(id)) ++id;
+        FingerIds[sdlFinger] = id;
+        return id;
+    }
+
+    void PushTouch(int id, Vec2 pos, TouchPhase phase) {
+        PendingEvent e;
+        e.Kind = EventKind::Touch;
+        e.Index = id;
+        e.Pos = pos;
+        e.Phase = phase;
+        Push(e);
+    }
+
+    void PushMouseMove(Vec2 pos, Vec2 delta) {
+        PendingEvent e;
+        e.Kind = EventKind::MouseMove;
+        e.Pos = pos;
+        e.Delta = delta;
+        LastFedMouse = pos;
+        Push(e);
+        if (SimulateTouch && FingerIds.count(MouseFinger)) PushTouch(FingerIds[MouseFinger], pos, TouchPhase::Moved);
+    }
+
+    void PushMouseButton(int button, bool down, bool simulateTouch) {
+        PendingEvent e;
+        e.Kind = EventKind::MouseButton;
+        e.Index = button;
+        e.Down = down;
+        Push(e);
+        if (!(SimulateTouch && simulateTouch && button == 0)) return;
+        if (down && !FingerIds.count(MouseFinger)) {
+            PushTouch(AllocFinger(MouseFinger), LastFedMouse, TouchPhase::Began);
+        } else if (!down && FingerIds.count(MouseFinger)) {
+            PushTouch(FingerIds[MouseFinger], LastFedMouse, TouchPhase::Ended);
+            FingerIds.erase(MouseFinger);
+        }
+    }
+
+    void ApplyTrack() {
+        if (!Track) return;
+        const double now = Time::RealtimeSinceStartup();
+        auto& events = Track->Events;
+        while (TrackIndex < events.size() && events[TrackIndex].T <= now + TrackTimeEpsilon) {
+            const InputTrackEvent& ev = events[TrackIndex++];
+            switch (ev.Type) {
+                case InputTrackEvent::Kind::Axis: AxisOverrides[ev.Name] = ev.Value; break;
+                case InputTrackEvent::Kind::Key: {
+                    PendingEvent e;
+                    e.Kind = EventKind::Key;
+                    e.Index = static_cast<int>(ev.KeyCode);
+                    e.Down = ev.Down;
+                    Push(e);
+                    break;
+                }
+                case InputTrackEvent::Kind::Button: {
+                    PendingEvent e;
+                    e.Kind = EventKind::Button;
+                    e.Name = ev.Name;
+                    e.Down = ev.Down;
+                    Push(e);
+                    break;
+                }
+                case InputTrackEvent::Kind::Mouse:
+                    PushMouseMove(ev.Position, ev.Position - LastFedMouse);
+                    if (ev.ButtonIndex >= 0) PushMouseButton(ev.ButtonIndex, ev.Down, true);
+                    break;
+                case InputTrackEvent::Kind::Touch: PushTouch(ev.TouchId, ev.Position, ev.Phase); break;
+            }
+        }
+    }
+
+    PadState& PadFor(int id) { return Pads[id]; }
+
+    // Applies one touch event; false when it must wait for the next frame.
+    bool ApplyTouch(const PendingEvent& e, std::set<int>& deferredIds) {
+        auto& touches = inputdetail::State().Touches;
+        if (deferredIds.count(e.Index)) return false;
+        auto it = std::find_if(touches.begin(), touches.end(), [&](const Touch& t) { return t.FingerId == e.Index; });
+        const bool live = it != touches.end() && it->Phase != TouchPhase::Ended && it->Phase != TouchPhase::Canceled;
+        switch (e.Phase) {
+            case TouchPhase::Began:
+            case TouchPhase::Moved:
+            case TouchPhase::Stationary:
+                if (!live) {
+                    if (it != touches.end()) {  // the same finger ended this frame: its new press shows next frame
+                        deferredIds.insert(e.Index);
+                        return false;
+                    }
+                    touches.push_back({e.Index, e.Pos, Vec2{0}, TouchPhase::Began});
+                    return true;
+                }
+                it->DeltaPosition += e.Pos - it->Position;
+                it->Position = e.Pos;
+                if (it->Phase != TouchPhase::Began && it->DeltaPosition != Vec2{0}) it->Phase = TouchPhase::Moved;
+                return true;
+            case TouchPhase::Ended:
+            case TouchPhase::Canceled:
+                if (!live) return true;
+                if (it->Phase == TouchPhase::Began) {
+                    deferredIds.insert(e.Index);
+                    return false;
+                }
+                it->DeltaPosition += e.Pos - it->Position;
+                it->Position = e.Pos;
+                it->Phase = e.Phase;
+                return true;
+        }
+        return true;
+    }
+
+    void ReleaseEverything() {
+        auto& s = inputdetail::State();
+        for (int k = 1; k < KeyCount; ++k)
+            if (s.Keys[static_cast<size_t>(k)].Held) {
+                PendingEvent e;
+                e.Kind = EventKind::Key;
+                e.Index = k;
+                Push(e);
+            }
+        for (int b = 0; b < MouseButtonCount; ++b)
+            if (s.Mouse[static_cast<size_t>(b)].Held) PushMouseButton(b, false, true);
+        for (auto& [id, pad] : Pads)
+            for (int b = 0; b < PadButtonCount; ++b)
+                if (pad.Buttons[static_cast<size_t>(b)].Held) {
+                    PendingEvent e;
+                    e.Kind = EventKind::PadButton;
+                    e.Pad = id;
+                    e.Index = b;
+                    Push(e);
+                }
+        for (auto& t : s.Touches)
+            if (t.Phase != TouchPhase::Ended && t.Phase != TouchPhase::Canceled)
+                PushTouch(t.FingerId, t.Position, TouchPhase::Canceled);
+        FingerIds.clear();
+    }
+
+    void ProcessQueue() {
+        auto& s = inputdetail::State();
+        // Last frame's ended touches go; the rest are stationary until an event says otherwise.
+        std::erase_if(s.Touches,
+                      [](const Touch& t) { return t.Phase == TouchPhase::Ended || t.Phase == TouchPhase::Canceled; });
+        for (auto& t : s.Touches) {
+            t.Phase = TouchPhase::Stationary;
+            t.DeltaPosition = Vec2{0};
+        }
+        std::vector<PendingEvent> events = std::move(Deferred);
+        Deferred.clear();
+        for (auto& e : Queue) events.push_back(std::move(e));
+        Queue.clear();
+        std::set<int> deferredIds;
+        for (auto& e : events) {
+            switch (e.Kind) {
+                case EventKind::Key: {
+                    if (e.Index <= 0 || e.Index >= KeyCount) break;
+                    Edge& k = s.Keys[static_cast<size_t>(e.Index)];
+                    e.Down ? k.Press() : k.Release();
+                    break;
+                }
+                case EventKind::MouseButton: {
+                    if (e.Index < 0 || e.Index >= MouseButtonCount) break;
+                    Edge& m = s.Mouse[static_cast<size_t>(e.Index)];
+                    e.Down ? m.Press() : m.Release();
+                    break;
+                }
+                case EventKind::MouseMove:
+                    s.MousePosition = e.Pos;
+                    s.MouseDelta += e.Delta;
+                    break;
+                case EventKind::Wheel: s.Wheel += e.Pos; break;
+                case EventKind::Touch:
+                    if (!ApplyTouch(e, deferredIds)) Deferred.push_back(e);
+                    break;
+                case EventKind::PadButton: {
+                    if (e.Index < 0 || e.Index >= PadButtonCount) break;
+                    Edge& b = PadFor(e.Pad).Buttons[static_cast<size_t>(e.Index)];
+                    e.Down ? b.Press() : b.Release();
+                    break;
+                }
+                case EventKind::PadAxis:
+                    if (e.Index >= 0 && e.Index < PadAxisCount)
+                        PadFor(e.Pad).Axes[static_cast<size_t>(e.Index)] = e.Value;
+                    break;
+                case EventKind::PadRemoved: {
+                    auto it = Pads.find(e.Pad);
+                    if (it == Pads.end()) break;
+                    for (int b = 0; b < PadButtonCount; ++b)
+                        if (it->second.Buttons[static_cast<size_t>(b)].Held) RemovedPadUp[static_cast<size_t>(b)] = true;
+                    Pads.erase(it);
+                    break;
+                }
+                case EventKind::Button: {
+                    Edge& b = ButtonOverrides[e.Name];
+                    e.Down ? b.Press() : b.Release();
+                    break;
+                }
+            }
+        }
+    }
+
+    void CombinePads() {
+        auto& s = inputdetail::State();
+        s.PadCount = static_cast<int>(Pads.size());
+        for (int b = 0; b < PadButtonCount; ++b) {
+            Edge c;
+            for (auto& [id, pad] : Pads) {
+                const Edge& e = pad.Buttons[static_cast<size_t>(b)];
+                c.Held = c.Held || e.Held;
+                c.Down = c.Down || e.Down;
+                c.Up = c.Up || e.Up;
+            }
+            c.Up = (c.Up || RemovedPadUp[static_cast<size_t>(b)]) && !c.Held;
+            s.Pad[static_cast<size_t>(b)] = c;
+        }
+        RemovedPadUp = {};
+        for (int a = 0; a < PadAxisCount; ++a) {
+            float v = 0;
+            for (auto& [id, pad] : Pads) v = MaxAbs(v, pad.Axes[static_cast<size_t>(a)]);
+            s.PadAxes[static_cast<size_t>(a)] = v;
+        }
+    }
+
+    float PadAxisValue(const PadAxisSource& src) const {
+        return inputdetail::State().PadAxes[static_cast<size_t>(src.Axis)] * src.Scale;
+    }
+
+    void UpdateAxes(float dt) {
+        auto& s = inputdetail::State();
+        s.Axes.clear();
+        auto overrideFor = [&](std::string_view name) -> std::optional<float> {
+            auto it = AxisOverrides.find(name);
+            if (it == AxisOverrides.end()) return std::nullopt;
+            return it->second;
+        };
+        for (const AxisBinding& a : Bindings.Axes) {
+            float digital = 0, analog = 0;
+            auto held = [&](Key k) { return s.Keys[static_cast<size_t>(k)].Held; };
+            auto padHeld = [&](PadButton b) { return s.Pad[static_cast<size_t>(b)].Held; };
+            bool pos = std::any_of(a.PositiveKeys.begin(), a.PositiveKeys.end(), held) ||
+                       std::any_of(a.PositivePad.begin(), a.PositivePad.end(), padHeld);
+            bool neg = std::any_of(a.NegativeKeys.begin(), a.NegativeKeys.end(), held) ||
+                       std::any_of(a.NegativePad.begin(), a.NegativePad.end(), padHeld);
+            digital = (pos ? 1.0f : 0.0f) - (neg ? 1.0f : 0.0f);
+            for (const auto& src : a.PadAxes) analog = MaxAbs(analog, ApplyDeadZone(PadAxisValue(src), a.DeadZone));
+            std::optional<float> ov = overrideFor(a.Name);
+            float target = ov ? *ov : digital;
+
+            // The usual game-input smoothing: move toward the target at the sensitivity,
+            // fall back at the gravity, and snap through zero on a reversal.
+            float& v = Smoothed[a.Name];
+            if (target != 0) {
+                if (a.Snap && v != 0 && (v > 0) != (target > 0)) v = 0;
+                v = math::MoveTowards(v, target, a.Sensitivity * dt);
+            } else {
+                v = math::MoveTowards(v, 0.0f, a.Gravity * dt);
+            }
+            inputdetail::AxisValue out;
+            if (ov) out = {v, target};
+            else out = {MaxAbs(v, analog), MaxAbs(digital, analog)};
+            s.Axes[a.Name] = out;
+        }
+        auto mouseAxis = [&](const char* name, float value) {
+            std::optional<float> ov = overrideFor(name);
+            float v = ov ? *ov : value;
+            s.Axes[name] = {v, v};
+        };
+        mouseAxis("Mouse X", s.MouseDelta.x * MouseAxisPerPixel);
+        mouseAxis("Mouse Y", -s.MouseDelta.y * MouseAxisPerPixel);
+        mouseAxis("Mouse ScrollWheel", s.Wheel.y * WheelAxisPerNotch);
+        // Overrides of names nobody bound still read back (a track may drive a game-only axis).
+        for (auto& [name, value] : AxisOverrides)
+            if (!s.Axes.count(name)) s.Axes[name] = {value, value};
+    }
+
+    void UpdateButtons() {
+        auto& s = inputdetail::State();
+        std::map<std::string, Edge, std::less<>> previous = std::move(s.Buttons);
+        s.Buttons.clear();
+        auto compute = [&](const std::string& name, const ButtonBinding* b) {
+            bool held = false, down = false, up = false;
+            if (b) {
+                for (Key k : b->Keys) {
+                    const Edge& e = s.Keys[static_cast<size_t>(k)];
+                    held |= e.Held, down |= e.Down, up |= e.Up;
+                }
+                for (PadButton pb : b->PadButtons) {
+                    const Edge& e = s.Pad[static_cast<size_t>(pb)];
+                    held |= e.Held, down |= e.Down, up |= e.Up;
+                }
+                for (const auto& src : b->PadAxes) held |= PadAxisValue(src) > PadButtonThreshold;
+            }
+            if (auto it = ButtonOverrides.find(name); it != ButtonOverrides.end())
+                held |= it->second.Held, down |= it->second.Down, up |= it->second.Up;
+            bool wasHeld = false;
+            if (auto it = previous.find(name); it != previous.end()) wasHeld = it->second.Held;
+            Edge out;
+            out.Held = held;
+            // A tap inside one frame still gives its down and its up.
+            out.Down = !wasHeld && (held || down);
+            out.Up = (wasHeld && !held) || (out.Down && !held && up);
+            s.Buttons[name] = out;
+        };
+        for (const ButtonBinding& b : Bindings.Buttons) compute(b.Name, &b);
+        for (auto& [name, e] : ButtonOverrides)
+            if (!Bindings.FindButton(name)) compute(name, nullptr);
+    }
+
+    void UpdateAny() {
+        auto& s = inputdetail::State();
+        bool any = false, anyDown = false;
+        for (int k = 1; k < KeyCount; ++k) {
+            any |= s.Keys[static_cast<size_t>(k)].Held;
+            anyDown |= s.Keys[static_cast<size_t>(k)].Down;
+        }
+        for (auto& m : s.Mouse) any |= m.Held, anyDown |= m.Down;
+        for (auto& p : s.Pad) any |= p.Held, anyDown |= p.Down;
+        s.AnyKey = any;
+        s.AnyKeyDown = anyDown;
+    }
+};
+
+InputModule::InputModule(bool loadDefaultBindings) : _impl(std::make_unique<Impl>()) {
+    if (g_instance) Log::Warning("A second InputModule replaces the first");
+    g_instance = this;
+    inputdetail::ResetState();
+    if (loadDefaultBindings) LoadBindings(InputBindings::DefaultPath());
+}
+
+InputModule::~InputModule() {
+    // Handles die with SDL_Quit; closing them after that would touch freed memory.
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER))
+        for (auto& [id, pad] : _impl->Pads)
+            if (pad.Controller) SDL_GameControllerClose(static_cast<SDL_GameController*>(pad.Controller));
+    if (SDL_WasInit(SDL_INIT_SENSOR))
+        for (void* s : _impl->Sensors) SDL_SensorClose(static_cast<SDL_Sensor*>(s));
+    if (g_instance == this) {
+        g_instance = nullptr;
+        inputdetail::ResetState();
+    }
+}
+
+InputModule* InputModule::Instance() { return g_instance; }
+
+void InputModule::BeginFrame() {
+    auto& s = inputdetail::State();
+    for (auto& k : s.Keys) k.BeginFrame();
+    for (auto& m : s.Mouse) m.BeginFrame();
+    for (auto& [id, pad] : _impl->Pads)
+        for (auto& b : pad.Buttons) b.BeginFrame();
+    for (auto& [name, b] : _impl->ButtonOverrides) b.BeginFrame();
+    s.MouseDelta = Vec2{0};
+    s.Wheel = Vec2{0};
+    _impl->ApplyTrack();
+    _impl->ProcessQueue();
+    _impl->CombinePads();
+    _impl->UpdateAxes(Time::UnscaledDeltaTime());
+    _impl->UpdateButtons();
+    _impl->UpdateAny();
+}
+
+void InputModule::HandleSdlEvent(const void* sdlEvent) {
+    if (!sdlEvent) return;
+    const SDL_Event& ev = *static_cast<const SDL_Event*>(sdlEvent);
+    Impl& m = *_impl;
+    switch (ev.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            if (ev.key.repeat) break;
+            Key k = KeyFromSdl(ev.key.keysym);
+            if (k != Key::None) FeedKey(k, ev.type == SDL_KEYDOWN);
+            break;
+        }
+        case SDL_MOUSEMOTION:
+            m.PushMouseMove({static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)},
+                            {static_cast<float>(ev.motion.xrel), static_cast<float>(ev.motion.yrel)});
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            int b = MouseButtonFromSdl(ev.button.button);
+            if (b < 0) break;
+            m.LastFedMouse = {static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)};
+            // SDL mirrors fingers as mouse clicks; those must not become a second, simulated touch.
+            m.PushMouseButton(b, ev.type == SDL_MOUSEBUTTONDOWN, ev.button.which != SDL_TOUCH_MOUSEID);
+            break;
+        }
+        case SDL_MOUSEWHEEL: {
+            float dir = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+            FeedMouseWheel({static_cast<float>(ev.wheel.x) * dir, static_cast<float>(ev.wheel.y) * dir});
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            Vec2 pos{ev.tfinger.x * m.Screen.x, ev.tfinger.y * m.Screen.y};
+            int64_t key = static_cast<int64_t>(ev.tfinger.fingerId);
+            if (key == Impl::MouseFinger) key = Impl::MouseFinger - 1;
+            if (ev.type == SDL_FINGERDOWN) {
+                m.PushTouch(m.AllocFinger(key), pos, TouchPhase::Began);
+            } else if (auto it = m.FingerIds.find(key); it != m.FingerIds.end()) {
+                m.PushTouch(it->second, pos, ev.type == SDL_FINGERUP ? TouchPhase::Ended : TouchPhase::Moved);
+                if (ev.type == SDL_FINGERUP) m.FingerIds.erase(it);
+            }
+            break;
+        }
+        case SDL_CONTROLLERDEVICEADDED: {
+            SDL_GameController* c = SDL_GameControllerOpen(ev.cdevice.which);
+            if (!c) {
+                Log::Warning(std::string("Input: cannot open game pad: ") + SDL_GetError());
+                break;
+            }
+            int id = static_cast<int>(SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)));
+            if (m.Pads.count(id) && m.Pads[id].Controller) {
+                SDL_GameControllerClose(c);  // already open (SDL repeats adds for pads present at start)
+                break;
+            }
+            m.Pads[id].Controller = c;
+            const char* name = SDL_GameControllerName(c);
+            Log::Info(std::string("Input: game pad connected: ") + (name ? name : "unnamed"));
+            break;
+        }
+        case SDL_CONTROLLERDEVICEREMOVED: {
+            int id = static_cast<int>(ev.cdevice.which);
+            auto it = m.Pads.find(id);
+            if (it != m.Pads.end() && it->second.Controller) {
+                SDL_GameControllerClose(static_cast<SDL_GameController*>(it->second.Controller));
+                it->second.Controller = nullptr;
+            }
+            DisconnectPad(id);
+            break;
+        }
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            if (ev.cbutton.button < PadButtonCount)
+                FeedPadButton(static_cast<PadButton>(ev.cbutton.button), ev.type == SDL_CONTROLLERBUTTONDOWN,
+                              static_cast<int>(ev.cbutton.which));
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            if (ev.caxis.axis < PadAxisCount)
+                FeedPadAxis(static_cast<PadAxis>(ev.caxis.axis),
+                            std::clamp(static_cast<float>(ev.caxis.value) / 32767.0f, -1.0f, 1.0f),
+                            static_cast<int>(ev.caxis.which));
+            break;
+        case SDL_SENSORUPDATE: {
+            SDL_Sensor* s = SDL_SensorFromInstanceID(ev.sensor.which);
+            if (s && SDL_SensorGetType(s) == SDL_SENSOR_ACCEL)
+                FeedAcceleration(Vec3{ev.sensor.data[0], ev.sensor.data[1], ev.sensor.data[2]} / StandardGravity);
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAll();
+            else if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SetScreenSize(ev.window.data1, ev.window.data2);
+            break;
+        default: break;
+    }
+}
+
+void InputModule::OpenSdlDevices() {
+    if (!SDL_WasInit(SDL_INIT_SENSOR)) return;
+    for (int i = 0; i < SDL_NumSensors(); ++i) {
+        if (SDL_SensorGetDeviceType(i) != SDL_SENSOR_ACCEL) continue;
+        if (SDL_Sensor* s = SDL_SensorOpen(i)) _impl->Sensors.push_back(s);
+    }
+}
+
+void InputModule::SetScreenSize(int width, int height) {
+    if (width > 0 && height > 0) _impl->Screen = {static_cast<float>(width), static_cast<float>(height)};
+}
+Vec2 InputModule::ScreenSize() const { return _impl->Screen; }
+void InputModule::SetSimulateTouchWithMouse(bool on) { _impl->SimulateTouch = on; }
+
+bool InputModule::LoadBindings(const std::string& path) {
+    auto loaded = InputBindings::Load(path);
+    if (!loaded) {
+        Log::Error("Input bindings not loaded: " + loaded.Error());
+        return false;
+    }
+    InputBindings merged = InputBindings::BuiltIn();
+    for (auto& a : loaded->Axes) merged.SetAxis(a);
+    for (auto& b : loaded->Buttons) merged.SetButton(b);
+    SetBindings(std::move(merged));
+    return true;
+}
+
+void InputModule::SetBindings(InputBindings bindings) { _impl->Bindings = std::move(bindings); }
+const InputBindings& InputModule::Bindings() const { return _impl->Bindings; }
+
+bool InputModule::LoadTrack(const std::string& path) {
+    auto loaded = InputTrack::Load(path);
+    if (!loaded) {
+        Log::Error("Input track not loaded: " + loaded.Error());
+        return false;
+    }
+    PlayTrack(std::move(loaded.Value()));
+    return true;
+}
+
+void InputModule::PlayTrack(InputTrack track) {
+    _impl->Track = std::move(track);
+    _impl->TrackIndex = 0;
+}
+void InputModule::StopTrack() { _impl->Track.reset(); }
+bool InputModule::TrackFinished() const {
+    return !_impl->Track || _impl->TrackIndex >= _impl->Track->Events.size();
+}
+
+void InputModule::FeedKey(Key key, bool down) {
+    PendingEvent e;
+    e.Kind = EventKind::Key;
+    e.Index = static_cast<int>(key);
+    e.Down = down;
+    _impl->Push(e);
+}
+
+void InputModule::FeedAxisOverride(const std::string& axis, float value) {
+    if (std::isfinite(value)) _impl->AxisOverrides[axis] = value;
+}
+void InputModule::ClearAxisOverride(const std::string& axis) { _impl->AxisOverrides.erase(axis); }
+
+void InputModule::FeedButton(const std::string& button, bool down) {
+    PendingEvent e;
+    e.Kind = EventKind::Button;
+    e.Name = button;
+    e.Down = down;
+    _impl->Push(e);
+}
+
+void InputModule::FeedMouseMove(Vec2 position) { _impl->PushMouseMove(position, position - _impl->LastFedMouse); }
+void InputModule::FeedMouseButton(int button, bool down) { _impl->PushMouseButton(button, down, true); }
+void InputModule::FeedMouseWheel(Vec2 notches) {
+    PendingEvent e;
+    e.Kind = EventKind::Wheel;
+    e.Pos = notches;
+    _impl->Push(e);
+}
+void InputModule::FeedTouch(int fingerId, Vec2 position, TouchPhase phase) {
+    if (fingerId >= 0) _impl->PushTouch(fingerId, position, phase);
+}
+void InputModule::FeedPadButton(PadButton button, bool down, int pad) {
+    PendingEvent e;
+    e.Kind = EventKind::PadButton;
+    e.Index = static_cast<int>(button);
+    e.Down = down;
+    e.Pad = pad;
+    _impl->PadFor(pad);
+    _impl->Push(e);
+}
+void InputModule::FeedPadAxis(PadAxis axis, float value, int pad) {
+    PendingEvent e;
+    e.Kind = EventKind::PadAxis;
+    e.Index = static_cast<int>(axis);
+    e.Value = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
+    e.Pad = pad;
+    _impl->PadFor(pad);
+    _impl->Push(e);
+}
+void InputModule::DisconnectPad(int pad) {
+    PendingEvent e;
+    e.Kind = EventKind::PadRemoved;
+    e.Pad = pad;
+    _impl->Push(e);
+}
+void InputModule::FeedAcceleration(Vec3 acceleration) { inputdetail::State().Acceleration = acceleration; }
+void InputModule::ReleaseAll() { _impl->ReleaseEverything(); }
+
+}  // namespace engine

@@ -1,0 +1,85 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/input/InputBindings.h"
+#include "engine/input/InputTrack.h"
+#include "engine/input/Key.h"
+#include "engine/input/Touch.h"
+#include "engine/scene/EngineModule.h"
+
+namespace engine {
+
+/// Feeds the static Input API. Events from the SDL window, a headless track and the Feed calls queue
+/// up between frames; BeginFrame applies them in order and fixes this frame's downs, ups and touch phases.
+/// One instance at a time (creating it clears the Input state).
+class InputModule : public EngineModule {
+public:
+    /// Loads InputBindings::DefaultPath() on top of the built-in axes when asked (a missing or bad file logs).
+    explicit InputModule(bool loadDefaultBindings = true);
+    ~InputModule() override;
+    InputModule(const InputModule&) = delete;
+    InputModule& operator=(const InputModule&) = delete;
+
+    /// The live module, or null.
+    static InputModule* Instance();
+
+    void BeginFrame() override;
+
+    // --- Sources ---
+    /// Takes an SDL_Event* from the app's event loop (keys, mouse, fingers, controllers, sensors, focus).
+    void HandleSdlEvent(const void* sdlEvent);
+    /// Opens accelerometers after SDL_Init (pads open on their device-added events).
+    void OpenSdlDevices();
+    /// Window size in pixels; SDL finger coordinates (0..1) are scaled by it.
+    void SetScreenSize(int width, int height);
+    Vec2 ScreenSize() const;
+    /// The left mouse button also drives a touch (for testing touch screens on a desktop).
+    void SetSimulateTouchWithMouse(bool on);
+
+    // --- Bindings ---
+    /// Replaces the named bindings (the built-in axes stay unless the file redefines them).
+    /// False with a Log::Error naming the file and place on failure; the old bindings stay.
+    bool LoadBindings(const std::string& path);
+    void SetBindings(InputBindings bindings);
+    const InputBindings& Bindings() const;
+
+    // --- Tracks ---
+    /// Loads and plays a track; false (with a Log::Error naming file and event) loads nothing.
+    bool LoadTrack(const std::string& path);
+    /// Events fire once Time::RealtimeSinceStartup() reaches their t.
+    void PlayTrack(InputTrack track);
+    void StopTrack();
+    /// True when a track has applied all its events (or none plays).
+    bool TrackFinished() const;
+
+    // --- Direct feeds (tests, the app, tools) ---
+    void FeedKey(Key key, bool down);
+    /// Holds an axis's raw value (smoothing still applies to GetAxis) until changed or cleared.
+    void FeedAxisOverride(const std::string& axis, float value);
+    void ClearAxisOverride(const std::string& axis);
+    /// Presses or releases a named button as if one of its inputs were held.
+    void FeedButton(const std::string& button, bool down);
+    /// Mouse position in pixels (top-left origin); the delta is the move from the last position.
+    void FeedMouseMove(Vec2 position);
+    void FeedMouseButton(int button, bool down);
+    void FeedMouseWheel(Vec2 notches);
+    /// A touch event for finger `fingerId` at `position` (pixels).
+    void FeedTouch(int fingerId, Vec2 position, TouchPhase phase);
+    /// Pad `pad` (any id; a new id connects a pad).
+    void FeedPadButton(PadButton button, bool down, int pad = 0);
+    /// -1..1 for sticks (Y positive down), 0..1 for triggers.
+    void FeedPadAxis(PadAxis axis, float value, int pad = 0);
+    void DisconnectPad(int pad);
+    /// In g.
+    void FeedAcceleration(Vec3 acceleration);
+    /// Releases every key, button and touch (focus loss), so nothing stays stuck down.
+    void ReleaseAll();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+};
+
+}  // namespace engine
