@@ -20,13 +20,16 @@ public:
     PlainPrefs(const PlainPrefs&) = delete;
     PlainPrefs& operator=(const PlainPrefs&) = delete;
 
+    /// The value at key, or defaultValue if the key is unset or holds another type.
     int GetInt(std::string_view key, int defaultValue = 0) const;
     float GetFloat(std::string_view key, float defaultValue = 0) const;
     std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+    /// Stores a value (replacing any type at key); marks the store dirty if it changed.
     void SetInt(std::string_view key, int value);
     void SetFloat(std::string_view key, float value);
     void SetString(std::string_view key, std::string_view value);
     bool HasKey(std::string_view key) const;
+    /// Removes one key / every key (written on the next Flush).
     void DeleteKey(std::string_view key);
     void DeleteAll();
 
