@@ -1,0 +1,23 @@
+#pragma once
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/UiRect.h"
+
+namespace engine {
+class SceneNode;
+class Canvas;
+
+/// One active node of a canvas as the last layout pass placed it, in draw order.
+/// Pointers are valid until the next layout pass.
+struct UiItem {
+    SceneNode* Node = nullptr;
+    Canvas* Root = nullptr;        ///< the canvas this node draws under
+    UiRect Rect;                   ///< layout space (canvas units, y up)
+    Mat3 ToScreen{1.0f};           ///< layout space to pixels
+    float Scale = 1;               ///< pixels per canvas unit of the canvas
+    CanvasGroup::State Group;      ///< combined fade groups
+    bool Clipped = false;
+    UiRect Clip;                   ///< screen pixels, when Clipped
+    int Depth = 0;                 ///< below the canvas node
+};
+
+}  // namespace engine

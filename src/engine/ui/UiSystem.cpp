@@ -1,0 +1,384 @@
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+
+#include "engine/core/Time.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/SceneNode.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/DrawListBuilder.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/VerticalLayoutGroup.h"
+
+namespace engine {
+
+UiSystem* UiSystem::s_instance = nullptr;
+
+namespace {
+
+template <class T>
+T* EnabledComponent(const SceneNode* n) {
+    for (T* c : n->GetComponents<T>())
+        if (c->Enabled()) return c;
+    return nullptr;
+}
+
+/// Active, enabled pointer handlers on a node.
+std::vector<PointerHandler*> HandlersOn(SceneNode* n) {
+    std::vector<PointerHandler*> out;
+    if (!n || !n->IsAlive() || !n->ActiveInHierarchy()) return out;
+    for (auto& c : n->Components())
+        if (c->IsAlive() && c->Enabled())
+            if (auto* h = dynamic_cast<PointerHandler*>(c.get())) out.push_back(h);
+    return out;
+}
+
+template <class Pred>
+SceneNode* FindUp(SceneNode* from, Pred pred) {
+    for (SceneNode* n = from; n; n = n->Parent())
+        for (PointerHandler* h : HandlersOn(n))
+            if (pred(*h)) return n;
+    return nullptr;
+}
+
+void Send(SceneNode* n, void (PointerHandler::*fn)(const PointerEventData&), const PointerEventData& e) {
+    for (PointerHandler* h : HandlersOn(n)) {
+        // A handler may switch off or destroy the node; the rest then get nothing.
+        if (!n->IsAlive() || !n->ActiveInHierarchy()) return;
+        auto* c = dynamic_cast<Component*>(h);
+        if (c && (!c->IsAlive() || !c->Enabled())) continue;
+        (h->*fn)(e);
+    }
+}
+
+/// Canvases that are roots of a UI tree (a canvas under another canvas is a plain widget).
+std::vector<Canvas*> RootCanvases() {
+    std::vector<Canvas*> out;
+    Engine* engine = Engine::Instance();
+    if (!engine) return out;
+    for (Scene* s : engine->LiveScenes())
+        for (SceneNode* root : s->RootNodes())
+            for (Canvas* c : root->GetComponentsInChildren<Canvas>(false)) {
+                if (!c->Enabled()) continue;
+                bool nested = false;
+                for (SceneNode* p = c->Node()->Parent(); p && !nested; p = p->Parent())
+                    nested = EnabledComponent<Canvas>(p) != nullptr;
+                if (!nested) out.push_back(c);
+            }
+    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->SortOrder < b->SortOrder; });
+    return out;
+}
+
+}  // namespace
+
+UiSystem::UiSystem(Engine* engine, int order) : _engine(engine) {
+    s_instance = this;
+    if (_engine) _engine->AddModule(this, order);
+}
+
+UiSystem::~UiSystem() {
+    // The engine may already be gone (or replaced) when the UI goes.
+    if (_engine && Engine::Instance() == _engine) _engine->RemoveModule(this);
+    if (s_instance == this) s_instance = nullptr;
+}
+
+void UiSystem::SetScreenSize(int width, int height) {
+    _screen = {static_cast<float>(std::max(1, width)), static_cast<float>(std::max(1, height))};
+}
+
+void UiSystem::Layout() {
+    _items.clear();
+    for (Canvas* canvas : RootCanvases()) {
+        SceneNode* node = canvas->Node();
+        float s = canvas->ScaleFactorFor(_screen);
+        canvas->SetScaleFactor(s);
+        auto* rt = node->GetComponent<RectTransform>();
+        UiItem item;
+        item.Node = node;
+        item.Root = canvas;
+        item.Scale = s;
+        if (canvas->RenderMode == Canvas::Mode::ScreenSpaceOverlay) {
+            item.Rect = {0, 0, _screen.x / s, _screen.y / s};
+            item.ToScreen = Mat3(1.0f);
+            item.ToScreen[0] = {s, 0, 0};
+            item.ToScreen[1] = {0, -s, 0};
+            item.ToScreen[2] = {0, _screen.y, 1};
+        } else {
+            if (!canvas->WorldToScreen) continue;
+            auto p = canvas->WorldToScreen(node->Position());
+            if (!p) continue;  // behind the camera
+            Vec2 size = rt ? rt->SizeDelta : canvas->WorldSize;
+            Vec2 pivot = rt ? rt->Pivot : Vec2(0.5f);
+            item.Rect = {0, 0, size.x, size.y};
+            item.ToScreen = Mat3(1.0f);
+            item.ToScreen[0] = {s, 0, 0};
+            item.ToScreen[1] = {0, -s, 0};
+            item.ToScreen[2] = {p->x - pivot.x * size.x * s, p->y + pivot.y * size.y * s, 1};
+        }
+        if (rt) rt->SetComputed(item.Rect, item.ToScreen);
+        for (auto* g : node->GetComponents<CanvasGroup>())
+            if (g->Enabled()) item.Group = g->Combine(item.Group);
+        _items.push_back(item);
+        size_t self = _items.size() - 1;
+        if (auto* vlg = EnabledComponent<VerticalLayoutGroup>(node)) vlg->Apply();
+        UiItem parent = _items[self];
+        for (SceneNode* child : node->Children()) LayoutNode(child, parent);
+    }
+}
+
+void UiSystem::LayoutNode(SceneNode* node, const UiItem& parent) {
+    if (!node->IsAlive() || !node->ActiveSelf()) return;
+    UiItem item = parent;
+    item.Node = node;
+    item.Depth = parent.Depth + 1;
+    auto* vlg = EnabledComponent<VerticalLayoutGroup>(node);
+    if (auto* rt = node->GetComponent<RectTransform>()) {
+        if (vlg && vlg->FitContentHeight)
+            rt->SizeDelta.y = vlg->PreferredHeight() - (rt->AnchorMax.y - rt->AnchorMin.y) * parent.Rect.Height;
+        UiRect rect = rt->ComputeRect(parent.Rect);
+        if (SceneNode* p = node->Parent())
+            if (auto* sr = EnabledComponent<ScrollRect>(p); sr && sr->Content == rt) rect = sr->ClampContent(parent.Rect, rect);
+        item.Rect = rect;
+        item.ToScreen = rt->ComputeToScreen(parent.ToScreen, rect);
+        rt->SetComputed(item.Rect, item.ToScreen);
+    }
+    for (auto* g : node->GetComponents<CanvasGroup>())
+        if (g->Enabled()) item.Group = g->Combine(item.Group);
+    _items.push_back(item);
+
+    if (vlg) vlg->Apply();
+    if (auto* slider = EnabledComponent<Slider>(node)) slider->UpdateVisuals();
+    UiItem forChildren = item;
+    if (auto* sr = EnabledComponent<ScrollRect>(node); sr && sr->ClipContent) {
+        UiRect view = ui::Bounds(item.ToScreen, item.Rect);
+        forChildren.Clip = item.Clipped ? UiRect::Intersect(item.Clip, view) : view;
+        forChildren.Clipped = true;
+    }
+    for (SceneNode* child : node->Children()) LayoutNode(child, forChildren);
+}
+
+SceneNode* UiSystem::Raycast(Vec2 p) {
+    for (auto it = _items.rbegin(); it != _items.rend(); ++it) {
+        if (!it->Group.BlocksRaycasts) continue;
+        SceneNode* n = it->Node;
+        if (!n->IsAlive()) continue;
+        for (Graphic* g : n->GetComponents<Graphic>())
+            if (g->Enabled() && g->RaycastTarget && g->HitTest(*it, p)) return n;
+    }
+    return nullptr;
+}
+
+bool UiSystem::IsPointerOverUI(Vec2 screenPos) {
+    Layout();
+    return Raycast(screenPos) != nullptr;
+}
+
+void UiSystem::SetSelected(Selectable* s) {
+    Selectable* old = _selected.Get();
+    if (old == s) return;
+    _selected.Reset(s);
+    _caretClock = 0;
+    if (old) old->OnDeselect();
+    if (s && _selected == s) s->OnSelect();
+}
+
+void UiSystem::UpdateHover(PointerState& st, SceneNode* hit, PointerEventData& e) {
+    std::vector<Ref<SceneNode>> chain;
+    for (SceneNode* n = hit; n; n = n->Parent())
+        if (!HandlersOn(n).empty()) chain.emplace_back(n);
+    auto contains = [](const std::vector<Ref<SceneNode>>& v, SceneNode* n) {
+        return std::any_of(v.begin(), v.end(), [&](const Ref<SceneNode>& r) { return r.Get() == n; });
+    };
+    auto old = std::move(st.Hover);
+    st.Hover = chain;
+    for (auto& r : old)
+        if (SceneNode* n = r.Get(); n && !contains(chain, n)) Send(n, &PointerHandler::OnPointerExit, e);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        if (SceneNode* n = it->Get(); n && !contains(old, n)) Send(n, &PointerHandler::OnPointerEnter, e);
+}
+
+void UiSystem::ReleasePress(PointerState& st, SceneNode* hit, PointerEventData& e, bool allowClick) {
+    SceneNode* press = st.Press.Get();
+    if (press) {
+        Send(press, &PointerHandler::OnPointerUp, e);
+        if (allowClick && st.EligibleForClick && hit && hit->IsChildOf(press))
+            Send(press, &PointerHandler::OnPointerClick, e);
+    }
+    if (st.Dragging)
+        if (SceneNode* d = st.DragNode.Get()) Send(d, &PointerHandler::OnEndDrag, e);
+    st.Down = false;
+    st.Press.Reset();
+    st.DragNode.Reset();
+    st.Dragging = false;
+    st.EligibleForClick = false;
+}
+
+void UiSystem::FeedPointer(int id, Vec2 pos, PointerPhase phase) {
+    if (!_enabled) return;
+    Layout();
+    PointerState& st = _pointers[id];
+    SceneNode* hit = Raycast(pos);
+    PointerEventData e;
+    e.PointerId = id;
+    e.Position = pos;
+    e.Delta = st.Known ? pos - st.Last : Vec2(0);
+    e.Hovered.Reset(hit);
+    e.PressPosition = st.PressPosition;
+    e.PressTarget = st.Press;
+    e.Dragging = st.Dragging;
+    st.Known = true;
+    st.Last = pos;
+    UpdateHover(st, hit, e);
+
+    switch (phase) {
+        case PointerPhase::Down: {
+            if (st.Down) ReleasePress(st, hit, e, false);  // a lost up: no click for it
+            st.Down = true;
+            st.PressPosition = e.PressPosition = pos;
+            st.EligibleForClick = true;
+            st.Press.Reset(FindUp(hit, [](PointerHandler&) { return true; }));
+            st.DragNode.Reset(FindUp(hit, [](PointerHandler& h) { return h.WantsDrag(); }));
+            e.PressTarget = st.Press;
+            Selectable* sel = nullptr;
+            if (SceneNode* press = st.Press.Get()) {
+                Send(press, &PointerHandler::OnPointerDown, e);
+                if (press->IsAlive())
+                    if (auto* s = EnabledComponent<Selectable>(press); s && s->IsInteractable()) sel = s;
+            }
+            SetSelected(sel);
+            break;
+        }
+        case PointerPhase::Move: {
+            SceneNode* drag = st.DragNode.Get();
+            if (!st.Down || !drag) break;
+            if (!st.Dragging && glm::length(pos - st.PressPosition) >= DragThreshold) {
+                st.Dragging = e.Dragging = true;
+                Send(drag, &PointerHandler::OnBeginDrag, e);
+                // The drag takes over from a different pressed widget: it is released without a click.
+                if (SceneNode* press = st.Press.Get(); press && press != drag) {
+                    Send(press, &PointerHandler::OnPointerUp, e);
+                    st.Press.Reset();
+                }
+                if (st.Press.Get() != drag) st.EligibleForClick = false;
+            }
+            if (st.Dragging)
+                if (SceneNode* d = st.DragNode.Get()) Send(d, &PointerHandler::OnDrag, e);
+            break;
+        }
+        case PointerPhase::Up: {
+            ReleasePress(st, hit, e, true);
+            if (id != MousePointerId) {
+                // A lifted finger is nowhere: it leaves whatever it was over.
+                UpdateHover(st, nullptr, e);
+                _pointers.erase(id);
+            }
+            break;
+        }
+    }
+}
+
+void UiSystem::FeedScroll(Vec2 pos, float notches) {
+    if (!_enabled || notches == 0) return;
+    Layout();
+    SceneNode* hit = Raycast(pos);
+    SceneNode* target = FindUp(hit, [](PointerHandler& h) { return h.WantsScroll(); });
+    if (!target) return;
+    PointerEventData e;
+    e.Position = pos;
+    e.Hovered.Reset(hit);
+    e.ScrollDelta = notches;
+    Send(target, &PointerHandler::OnScroll, e);
+}
+
+InputField* UiSystem::FocusedField() const {
+    auto* field = dynamic_cast<InputField*>(_selected.Get());
+    return field && field->IsFocused() ? field : nullptr;
+}
+
+void UiSystem::FeedText(std::string_view utf8) {
+    if (!_enabled) return;
+    if (InputField* f = FocusedField()) {
+        f->InsertText(utf8);
+        _caretClock = 0;
+    }
+}
+
+void UiSystem::FeedKey(UiKey key) {
+    if (!_enabled) return;
+    if (InputField* f = FocusedField()) {
+        f->ProcessKey(key);
+        _caretClock = 0;
+    }
+}
+
+void UiSystem::SetEnabled(bool enabled) {
+    if (_enabled == enabled) return;
+    _enabled = enabled;
+    if (enabled) return;
+    // Nothing stays held or hovered while input is off; the game gets no click out of it.
+    auto pointers = std::move(_pointers);
+    _pointers.clear();
+    for (auto& [id, st] : pointers) {
+        PointerEventData e;
+        e.PointerId = id;
+        e.Position = st.Last;
+        ReleasePress(st, nullptr, e, false);
+        UpdateHover(st, nullptr, e);
+    }
+}
+
+void UiSystem::AfterFrame() {
+    Layout();
+    float dt = Time::UnscaledDeltaTime();
+    _caretClock += dt;
+    for (const UiItem& item : _items) {
+        SceneNode* n = item.Node;
+        if (!n->IsAlive()) continue;
+        for (Selectable* s : n->GetComponents<Selectable>())
+            if (s->Enabled()) s->UpdateVisualState();
+        for (Graphic* g : n->GetComponents<Graphic>()) g->AdvanceTint(dt);
+    }
+}
+
+void UiSystem::SceneUnloading(Scene&) {
+    _pointers.clear();
+    _items.clear();
+}
+
+void UiSystem::EmitCaret(DrawListBuilder& out, const UiItem& item, InputField& field) {
+    // Blinks at about 1 Hz in real time; typing shows it at once.
+    if (std::fmod(_caretClock, 1.0f) >= 0.5f) return;
+    auto* text = field.TextComponent.Get();
+    Vec2 bottom;
+    float height = 0;
+    if (!text || !text->CaretAt(item, field.CaretPosition(), bottom, height)) return;
+    float width = 2.0f / (item.Scale > 0 ? item.Scale : 1.0f);
+    Color c = text->FinalColor(item.Group.Alpha);
+    out.AddRect(0, item.ToScreen, {bottom.x, bottom.y, width, height}, {0, 0, 1, 1}, c);
+}
+
+void UiSystem::BuildDrawList(DrawList2D& out) {
+    Layout();
+    // Every label bakes its glyphs first, so no atlas grows while triangles are being emitted.
+    for (const UiItem& item : _items)
+        if (item.Group.Alpha > 0)
+            for (Text* t : item.Node->GetComponents<Text>())
+                if (t->Enabled()) t->Prepare(item);
+    DrawListBuilder b(out);
+    InputField* field = FocusedField();
+    SceneNode* caretNode = field && field->TextComponent ? field->TextComponent->Node() : nullptr;
+    for (const UiItem& item : _items) {
+        if (item.Group.Alpha <= 0) continue;
+        b.SetClip(item.Clipped, item.Clip);
+        for (Graphic* g : item.Node->GetComponents<Graphic>())
+            if (g->Enabled()) g->Populate(b, item);
+        if (item.Node == caretNode) EmitCaret(b, item, *field);
+    }
+}
+
+}  // namespace engine
