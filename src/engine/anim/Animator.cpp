@@ -50,8 +50,8 @@ const Animator::ParameterValue* Animator::FindValue(std::string_view name, Anima
                        (v.Type == AnimatorParameterType::Bool || v.Type == AnimatorParameterType::Trigger);
         if (v.Type == type || boolish) return &v;
         if (warn)
-            Log::WarningOnce(Describe() + ": parameter '" + std::string(name) + "' is a " + TypeName(v.Type) +
-                             ", not a " + TypeName(type));
+            Log::WarningOnce(Describe() + ": parameter '" + std::string(name) + "' has type " + TypeName(v.Type) +
+                             ", not " + TypeName(type));
         return nullptr;
     }
     if (warn) Log::WarningOnce(Describe() + ": parameter '" + std::string(name) + "' does not exist");

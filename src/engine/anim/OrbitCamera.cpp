@@ -34,8 +34,6 @@ void OrbitCamera::Snap() {
     _yaw = Yaw;
     _pitch = Pitch;
     _distance = Distance;
-    _look = Vec2(0);
-    _zoom = 0;
     Place();
 }
 

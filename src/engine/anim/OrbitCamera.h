@@ -46,7 +46,7 @@ public:
     float CurrentPitch() const { return _pitch; }
     float CurrentDistance() const { return _distance; }
 
-    /// Jumps to the wanted angles and distance and places the camera.
+    /// Jumps to the wanted angles and distance and places the camera. Pending input stays for the next update.
     void Snap();
     /// Consumes input, follows the wanted angles over dt (s) and places the camera.
     void UpdateRig(float dt);
