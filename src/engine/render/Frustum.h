@@ -1,0 +1,16 @@
+#pragma once
+#include "engine/core/Math.h"
+
+namespace engine {
+
+/// Six planes of a view-projection (GL clip space), normals pointing inwards.
+struct Frustum {
+    Vec4 Planes[6];
+
+    static Frustum FromMatrix(const Mat4& viewProjection);
+    /// False only when the box lies wholly outside one plane (conservative: may keep a few boxes
+    /// near the corners that are actually outside).
+    bool Intersects(const Bounds& box) const;
+};
+
+}  // namespace engine

@@ -1,0 +1,761 @@
+#include "engine/render/GlDevice.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/render/Frustum.h"
+#include "engine/render/GlShaders.h"
+#include "engine/render/GpuGarbage.h"
+#include "engine/render/Material.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderFrame.h"
+#include "engine/render/RenderWindow.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TrailRenderer.h"
+
+namespace engine {
+namespace {
+
+GLuint Compile(GLenum type, const char* src, const char* name) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        Log::Error(std::string("Shader '") + name + "' does not compile: " + log);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+void Uniform(GLint loc, const Vec3& v) { glUniform3f(loc, v.x, v.y, v.z); }
+void Uniform(GLint loc, const Mat4& m) { glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(m)); }
+
+Color BlockOr(const std::map<std::string, Color>* block, const Material& m, const char* name, const Color& fallback) {
+    if (block) {
+        auto it = block->find(name);
+        if (it != block->end()) return it->second;
+    }
+    return m.GetColor(name, fallback);
+}
+
+// A soft round sprite: bright centre, smooth falloff to a transparent rim.
+std::vector<uint8_t> SoftDisc(int size) {
+    std::vector<uint8_t> px(static_cast<size_t>(size) * size * 4);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            float dx = (x + 0.5f) / size * 2 - 1, dy = (y + 0.5f) / size * 2 - 1;
+            float r = std::sqrt(dx * dx + dy * dy);
+            float a = math::Clamp01(1.0f - r);
+            a = a * a * (3 - 2 * a);
+            size_t i = (static_cast<size_t>(y) * size + x) * 4;
+            px[i] = px[i + 1] = px[i + 2] = 255;
+            px[i + 3] = static_cast<uint8_t>(a * 255.0f + 0.5f);
+        }
+    return px;
+}
+
+GLuint MakeTexture(int w, int h, const uint8_t* rgba, bool srgb, bool mips, bool repeat) {
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    if (mips) glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+    return t;
+}
+
+}  // namespace
+
+int GlDevice::Program::Loc(const char* name) {
+    auto it = Locations.find(name);
+    if (it != Locations.end()) return it->second;
+    int loc = glGetUniformLocation(Id, name);
+    Locations.emplace(name, loc);
+    return loc;
+}
+
+bool GlDevice::Build(Program& p, const char* vs, const char* fs, const char* name) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs, name), f = Compile(GL_FRAGMENT_SHADER, fs, name);
+    if (!v || !f) return false;
+    p.Id = glCreateProgram();
+    glAttachShader(p.Id, v);
+    glAttachShader(p.Id, f);
+    glLinkProgram(p.Id);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p.Id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetProgramInfoLog(p.Id, sizeof log, nullptr, log);
+        Log::Error(std::string("Shader '") + name + "' does not link: " + log);
+        return false;
+    }
+    return true;
+}
+
+GlDevice::GlDevice(RenderWindow* window) : _window(window) {
+    _window->MakeCurrent();
+    _ok = Build(_lit, shaders::MeshVertex, shaders::LitFragment, "lit") &&
+          Build(_shadow, shaders::ShadowVertex, shaders::ShadowFragment, "shadow") &&
+          Build(_sky, shaders::FullscreenVertex, shaders::SkyFragment, "sky") &&
+          Build(_tonemap, shaders::FullscreenVertex, shaders::TonemapFragment, "tonemap") &&
+          Build(_sprite, shaders::SpriteVertex, shaders::SpriteFragment, "sprite") &&
+          Build(_overlay, shaders::OverlayVertex, shaders::OverlayFragment, "overlay");
+    glGenVertexArrays(1, &_emptyVao);
+    const uint8_t white[4] = {255, 255, 255, 255};
+    _whiteTex = MakeTexture(1, 1, white, false, false, true);
+    auto disc = SoftDisc(64);
+    _spriteTex = MakeTexture(64, 64, disc.data(), false, true, false);
+
+    glGenVertexArrays(1, &_spriteVao);
+    glGenBuffers(1, &_spriteVbo);
+    glBindVertexArray(_spriteVao);
+    glBindBuffer(GL_ARRAY_BUFFER, _spriteVbo);
+    const GLsizei stride = 9 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
+
+    glGenVertexArrays(1, &_overlayVao);
+    glGenBuffers(1, &_overlayVbo);
+    glGenBuffers(1, &_overlayIbo);
+    glBindVertexArray(_overlayVao);
+    glBindBuffer(GL_ARRAY_BUFFER, _overlayVbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _overlayIbo);
+    const GLsizei ostride = sizeof(Vertex2D);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, ostride, reinterpret_cast<void*>(offsetof(Vertex2D, Position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, ostride, reinterpret_cast<void*>(offsetof(Vertex2D, Uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, ostride, reinterpret_cast<void*>(offsetof(Vertex2D, Tint)));
+    glBindVertexArray(0);
+}
+
+GlDevice::~GlDevice() {
+    _window->MakeCurrent();
+    for (auto& [k, m] : _meshes) {
+        glDeleteVertexArrays(1, &m.Vao);
+        glDeleteBuffers(1, &m.Vbo);
+        glDeleteBuffers(1, &m.Ibo);
+    }
+    for (auto& [k, t] : _overlayTextures) glDeleteTextures(1, &t.Handle);
+    ReleaseTargets();
+    if (_shadowFbo) glDeleteFramebuffers(1, &_shadowFbo);
+    if (_shadowTex) glDeleteTextures(1, &_shadowTex);
+    for (Program* p : {&_lit, &_shadow, &_sky, &_tonemap, &_sprite, &_overlay})
+        if (p->Id) glDeleteProgram(p->Id);
+    glDeleteVertexArrays(1, &_emptyVao);
+    glDeleteVertexArrays(1, &_spriteVao);
+    glDeleteBuffers(1, &_spriteVbo);
+    glDeleteVertexArrays(1, &_overlayVao);
+    glDeleteBuffers(1, &_overlayVbo);
+    glDeleteBuffers(1, &_overlayIbo);
+    glDeleteTextures(1, &_whiteTex);
+    glDeleteTextures(1, &_spriteTex);
+    CollectGarbage();
+}
+
+void GlDevice::ReleaseTargets() {
+    if (_sceneFbo) glDeleteFramebuffers(1, &_sceneFbo);
+    if (_sceneColor) glDeleteRenderbuffers(1, &_sceneColor);
+    if (_sceneDepth) glDeleteRenderbuffers(1, &_sceneDepth);
+    if (_resolveFbo) glDeleteFramebuffers(1, &_resolveFbo);
+    if (_resolveTex) glDeleteTextures(1, &_resolveTex);
+    if (_frameFbo) glDeleteFramebuffers(1, &_frameFbo);
+    if (_frameTex) glDeleteTextures(1, &_frameTex);
+    _sceneFbo = _sceneColor = _sceneDepth = _resolveFbo = _resolveTex = _frameFbo = _frameTex = 0;
+}
+
+void GlDevice::EnsureTargets(int width, int height, int samples, int shadowRes) {
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    samples = std::min(samples <= 1 ? 0 : samples, static_cast<int>(maxSamples));
+    if (width != _width || height != _height || samples != _samples) {
+        ReleaseTargets();
+        _width = width;
+        _height = height;
+        _samples = samples;
+        glGenRenderbuffers(1, &_sceneColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, _sceneColor);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA16F, width, height);
+        glGenRenderbuffers(1, &_sceneDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, _sceneDepth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+        glGenFramebuffers(1, &_sceneFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, _sceneFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _sceneColor);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _sceneDepth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            Log::Error("Render: the scene target is incomplete");
+
+        auto colorTarget = [&](GLuint& fbo, GLuint& tex, GLenum format, GLenum type) {
+            glGenTextures(1, &tex);
+            glBindTexture(GL_TEXTURE_2D, tex);
+            glTexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, GL_RGBA, type, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glGenFramebuffers(1, &fbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+                Log::Error("Render: a colour target is incomplete");
+        };
+        colorTarget(_resolveFbo, _resolveTex, GL_RGBA16F, GL_FLOAT);
+        colorTarget(_frameFbo, _frameTex, GL_RGBA8, GL_UNSIGNED_BYTE);
+    }
+    if (shadowRes != _shadowRes) {
+        if (_shadowFbo) glDeleteFramebuffers(1, &_shadowFbo);
+        if (_shadowTex) glDeleteTextures(1, &_shadowTex);
+        _shadowFbo = _shadowTex = 0;
+        _shadowRes = shadowRes;
+        if (shadowRes > 0) {
+            glGenTextures(1, &_shadowTex);
+            glBindTexture(GL_TEXTURE_2D, _shadowTex);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowRes, shadowRes, 0, GL_DEPTH_COMPONENT,
+                         GL_UNSIGNED_INT, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+            glGenFramebuffers(1, &_shadowFbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, _shadowTex, 0);
+            glDrawBuffer(GL_NONE);
+            glReadBuffer(GL_NONE);
+        }
+    }
+}
+
+GlDevice::GpuMesh* GlDevice::Upload(const MeshPtr& mesh) {
+    const Mesh* m = mesh.get();
+    auto it = _meshes.find(m);
+    if (it != _meshes.end()) {
+        auto owner = it->second.Owner.lock();
+        if (owner.get() == m && it->second.Version == m->Version()) {
+            it->second.Used = true;
+            return &it->second;
+        }
+    }
+    GpuMesh& g = _meshes[m];
+    if (!g.Vao) {
+        glGenVertexArrays(1, &g.Vao);
+        glGenBuffers(1, &g.Vbo);
+        glGenBuffers(1, &g.Ibo);
+    }
+    g.Owner = mesh;
+    g.Version = m->Version();
+    g.Used = true;
+    const size_t n = m->Vertices.size();
+    std::vector<float> data(n * 8, 0.0f);
+    for (size_t i = 0; i < n; ++i) {
+        float* d = &data[i * 8];
+        d[0] = m->Vertices[i].x;
+        d[1] = m->Vertices[i].y;
+        d[2] = m->Vertices[i].z;
+        if (i < m->Normals.size()) {
+            d[3] = m->Normals[i].x;
+            d[4] = m->Normals[i].y;
+            d[5] = m->Normals[i].z;
+        }
+        if (i < m->Uvs.size()) {
+            d[6] = m->Uvs[i].x;
+            d[7] = m->Uvs[i].y;
+        }
+    }
+    std::vector<uint32_t> indices;
+    g.SubRanges.clear();
+    for (const SubMesh& s : m->SubMeshes) {
+        uint32_t first = static_cast<uint32_t>(indices.size());
+        // Out-of-range indices would read past the buffer on some drivers; drop those triangles.
+        for (size_t t = 0; t + 2 < s.Indices.size(); t += 3)
+            if (s.Indices[t] < n && s.Indices[t + 1] < n && s.Indices[t + 2] < n)
+                indices.insert(indices.end(), {s.Indices[t], s.Indices[t + 1], s.Indices[t + 2]});
+        g.SubRanges.emplace_back(first, static_cast<uint32_t>(indices.size()) - first);
+    }
+    glBindVertexArray(g.Vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.Vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.Ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    const GLsizei stride = 8 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    return &g;
+}
+
+uint32_t GlDevice::TextureHandle(Texture* tex) {
+    if (!tex || tex->Width() <= 0 || tex->Height() <= 0) return _whiteTex;
+    uint32_t ctx = _window->ContextId();
+    if (tex->GpuContext != ctx) {
+        tex->GpuHandle = 0;  // a name from an earlier context means nothing here
+        tex->GpuContext = ctx;
+    }
+    if (tex->GpuHandle && tex->GpuVersion == tex->Version()) return tex->GpuHandle;
+    if (tex->GpuHandle) glDeleteTextures(1, &tex->GpuHandle);
+    bool mips = tex->Filter == TextureFilter::Trilinear;
+    tex->GpuHandle = MakeTexture(tex->Width(), tex->Height(), tex->Pixels().data(), tex->Srgb, mips,
+                                 tex->Wrap == TextureWrap::Repeat);
+    if (tex->Filter == TextureFilter::Point) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
+    tex->GpuVersion = tex->Version();
+    return tex->GpuHandle;
+}
+
+uint32_t GlDevice::OverlayHandle(TextureId id) {
+    if (id == 0) return _whiteTex;
+    const Image2D* img = TextureRegistry::Get(id);
+    if (!img || img->Width <= 0 || img->Height <= 0 ||
+        img->Rgba.size() < static_cast<size_t>(img->Width) * img->Height * 4)
+        return _whiteTex;
+    OverlayTexture& t = _overlayTextures[id];
+    t.Used = true;
+    if (t.Handle && t.Image == img && t.Version == img->Version) return t.Handle;
+    if (t.Handle) glDeleteTextures(1, &t.Handle);
+    t.Handle = MakeTexture(img->Width, img->Height, img->Rgba.data(), false, false, false);
+    t.Image = img;
+    t.Version = img->Version;
+    return t.Handle;
+}
+
+void GlDevice::CollectGarbage() {
+    auto dead = GpuGarbage::TakeTextures(_window->ContextId());
+    if (!dead.empty()) glDeleteTextures(static_cast<GLsizei>(dead.size()), dead.data());
+}
+
+void GlDevice::ShadowPass(const RenderFrame& f, RenderStats& stats) {
+    _shadowValid = false;
+    if (!f.Sun.Present || !f.Sun.Shadows || _shadowRes <= 0 || f.ShadowCamera < 0) return;
+    const CameraView& cam = f.Cameras[static_cast<size_t>(f.ShadowCamera)];
+    // Fit a sphere around the camera's near region, then a light-aligned box around the sphere.
+    float dist = std::min(f.Quality.ShadowDistance, cam.Far);
+    float tanY = std::tan(cam.FieldOfView * 0.5f * Deg2Rad), tanX = tanY * cam.Aspect;
+    float mid = (cam.Near + dist) * 0.5f;
+    Vec3 center = cam.Position + cam.Forward * mid;
+    float radius = 0;
+    for (float d : {cam.Near, dist})
+        for (float sx : {-1.0f, 1.0f})
+            for (float sy : {-1.0f, 1.0f}) {
+                Vec3 c = cam.Position + cam.Forward * d + cam.Right * (sx * tanX * d) + cam.Up * (sy * tanY * d);
+                radius = std::max(radius, glm::distance(c, center));
+            }
+    radius = std::ceil(radius);
+    Vec3 dir = f.Sun.Direction;
+    Vec3 up = std::fabs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+    // Snap the box to whole texels so the shadow edges do not crawl as the camera moves.
+    Mat4 rot = glm::lookAtLH(Vec3(0), dir, up);
+    Vec3 ls = Vec3(rot * Vec4(center, 1));
+    float texel = 2.0f * radius / static_cast<float>(_shadowRes);
+    ls.x = std::floor(ls.x / texel) * texel;
+    ls.y = std::floor(ls.y / texel) * texel;
+    center = Vec3(glm::inverse(rot) * Vec4(ls, 1));
+    const float back = radius + 150.0f;  // casters between the sun and the region still count
+    Mat4 view = glm::lookAtLH(center - dir * back, center, up);
+    Mat4 proj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.1f, back + radius);
+    Mat4 vp = proj * view;
+    Frustum box = Frustum::FromMatrix(vp);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
+    glViewport(0, 0, _shadowRes, _shadowRes);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);  // open meshes (ground sheets, panels) must cast too
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    glUseProgram(_shadow.Id);
+    Uniform(_shadow.Loc("uViewProj"), vp);
+    GLint modelLoc = _shadow.Loc("uModel");
+    for (const DrawItem& item : f.Items) {
+        if (!item.CastShadows || !box.Intersects(item.WorldBounds)) continue;
+        GpuMesh* g = Upload(*item.MeshRef);
+        if (item.SubMesh >= g->SubRanges.size() || g->SubRanges[item.SubMesh].second == 0) continue;
+        glBindVertexArray(g->Vao);
+        Uniform(modelLoc, item.Model);
+        auto [first, count] = g->SubRanges[item.SubMesh];
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<size_t>(first) * sizeof(uint32_t)));
+        ++stats.DrawCalls;
+        stats.Triangles += count / 3;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    const Mat4 bias{0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1};
+    // The light's bias pulls the lookup towards the sun.
+    _shadowMatrix = bias * vp * glm::translate(Mat4(1), -dir * f.Sun.ShadowBias);
+    _shadowTexel = 1.0f / static_cast<float>(_shadowRes);
+    _shadowNormalBias = texel * 1.5f;
+    _shadowValid = true;
+}
+
+void GlDevice::SetFrameUniforms(const RenderFrame& f, const CameraView& v, const Mat4& viewProj) {
+    Program& p = _lit;
+    glUseProgram(p.Id);
+    const RenderEnvironment& env = f.Environment;
+    Uniform(p.Loc("uViewProj"), viewProj);
+    Uniform(p.Loc("uCameraPos"), v.Position);
+    Uniform(p.Loc("uSunDir"), f.Sun.Direction);
+    Uniform(p.Loc("uSunColor"), f.Sun.Present ? f.Sun.Color : Vec3(0));
+    Uniform(p.Loc("uSkyZenith"), ToLinear(env.SkyZenith));
+    Uniform(p.Loc("uSkyHorizon"), ToLinear(env.SkyHorizon));
+    Uniform(p.Loc("uGround"), ToLinear(env.Ground));
+    glUniform1f(p.Loc("uAmbient"), env.AmbientIntensity);
+    int n = static_cast<int>(std::min(f.Lights.size(), MaxLights));
+    glUniform1i(p.Loc("uLightCount"), n);
+    float pos[MaxLights * 4], col[MaxLights * 4], dir[MaxLights * 4], inner[MaxLights];
+    for (int i = 0; i < n; ++i) {
+        const LightItem& l = f.Lights[static_cast<size_t>(i)];
+        pos[i * 4] = l.Position.x, pos[i * 4 + 1] = l.Position.y, pos[i * 4 + 2] = l.Position.z, pos[i * 4 + 3] = l.Range;
+        col[i * 4] = l.Color.x, col[i * 4 + 1] = l.Color.y, col[i * 4 + 2] = l.Color.z;
+        col[i * 4 + 3] = static_cast<float>(l.Type);
+        dir[i * 4] = l.Direction.x, dir[i * 4 + 1] = l.Direction.y, dir[i * 4 + 2] = l.Direction.z;
+        dir[i * 4 + 3] = l.CosOuter;
+        inner[i] = l.CosInner;
+    }
+    if (n > 0) {
+        glUniform4fv(p.Loc("uLightPos"), n, pos);
+        glUniform4fv(p.Loc("uLightColor"), n, col);
+        glUniform4fv(p.Loc("uLightDir"), n, dir);
+        glUniform1fv(p.Loc("uLightCosInner"), n, inner);
+    }
+    glUniform1i(p.Loc("uShadowOn"), _shadowValid ? 1 : 0);
+    Uniform(p.Loc("uShadowMatrix"), _shadowMatrix);
+    glUniform1f(p.Loc("uShadowStrength"), f.Sun.ShadowStrength);
+    glUniform1f(p.Loc("uShadowTexel"), _shadowTexel);
+    glUniform1f(p.Loc("uShadowNormalBias"), _shadowNormalBias);
+    glUniform1i(p.Loc("uFogOn"), env.Fog ? 1 : 0);
+    Uniform(p.Loc("uFogColor"), ToLinear(env.FogColor));
+    glUniform1f(p.Loc("uFogDensity"), env.FogDensity);
+    glUniform1i(p.Loc("uMainTex"), 0);
+    glUniform1i(p.Loc("uShadowMap"), 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, _shadowValid ? _shadowTex : 0);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void GlDevice::DrawItems(const RenderFrame& f, const std::vector<uint32_t>& items, bool transparent,
+                         RenderStats& stats) {
+    Program& p = _lit;
+    const GLint locModel = p.Loc("uModel"), locNormal = p.Loc("uNormalMatrix"), locAlbedo = p.Loc("uAlbedo"),
+                locMetal = p.Loc("uMetallic"), locGloss = p.Loc("uGlossiness"), locEmit = p.Loc("uEmission"),
+                locUnlit = p.Loc("uUnlit"), locST = p.Loc("uMainTexST"), locRecv = p.Loc("uReceiveShadows");
+    const Material* current = nullptr;
+    bool blockSet = false;
+    int cull = -1;
+    for (uint32_t idx : items) {
+        const DrawItem& item = f.Items[idx];
+        GpuMesh* g = Upload(*item.MeshRef);
+        if (item.SubMesh >= g->SubRanges.size() || g->SubRanges[item.SubMesh].second == 0) continue;
+        const Material& m = *item.Mat;
+        if (&m != current || item.Block || blockSet) {
+            Color albedo = BlockOr(item.Block, m, "_Color", Color::White());
+            Color emit = BlockOr(item.Block, m, "_EmissionColor", Color::Black());
+            Vec3 a = ToLinear(albedo);
+            glUniform4f(locAlbedo, a.x, a.y, a.z, albedo.a);
+            Uniform(locEmit, ToLinear(emit));
+            glUniform1f(locMetal, m.GetFloat("_Metallic", 0.0f));
+            glUniform1f(locGloss, m.GetFloat("_Glossiness", 0.5f));
+            glUniform1i(locUnlit, m.Shader() == ShaderKind::Unlit ? 1 : 0);
+            Vec2 off = m.GetTextureOffset("_MainTex"), scale = m.GetTextureScale("_MainTex");
+            glUniform4f(locST, off.x, off.y, scale.x, scale.y);
+            TexturePtr tex = m.MainTexture();
+            glBindTexture(GL_TEXTURE_2D, TextureHandle(tex.get()));
+            if (transparent) glBlendFunc(m.Additive ? GL_ONE : GL_SRC_ALPHA, m.Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+            int wantCull = m.TwoSided ? 0 : 1;
+            if (wantCull != cull) {
+                (wantCull ? glEnable : glDisable)(GL_CULL_FACE);
+                cull = wantCull;
+            }
+            current = &m;
+            blockSet = item.Block != nullptr;
+        }
+        glUniform1i(locRecv, item.ReceiveShadows ? 1 : 0);
+        Uniform(locModel, item.Model);
+        glm::mat3 nm = glm::inverseTranspose(glm::mat3(item.Model));
+        glUniformMatrix3fv(locNormal, 1, GL_FALSE, glm::value_ptr(nm));
+        glBindVertexArray(g->Vao);
+        auto [first, count] = g->SubRanges[item.SubMesh];
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<size_t>(first) * sizeof(uint32_t)));
+        ++stats.DrawCalls;
+        stats.Triangles += count / 3;
+    }
+}
+
+void GlDevice::DrawSprites(const RenderFrame& f, const CameraView& v, RenderStats& stats) {
+    if (f.Particles.empty() && f.Trails.empty()) return;
+    glUseProgram(_sprite.Id);
+    Uniform(_sprite.Loc("uViewProj"), v.Projection * v.View);
+    glUniform1i(_sprite.Loc("uTex"), 0);
+    glBindVertexArray(_spriteVao);
+    glBindBuffer(GL_ARRAY_BUFFER, _spriteVbo);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    auto& buf = _spriteScratch;
+    auto vert = [&](const Vec3& p, float u, float w, const Vec3& c, float a) {
+        buf.insert(buf.end(), {p.x, p.y, p.z, u, w, c.x, c.y, c.z, a});
+    };
+    auto flush = [&](bool additive, GLuint tex) {
+        if (buf.empty()) return;
+        glUniform1i(_sprite.Loc("uAdditive"), additive ? 1 : 0);
+        glBlendFunc(additive ? GL_ONE : GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(buf.size() * sizeof(float)), buf.data(), GL_STREAM_DRAW);
+        GLsizei n = static_cast<GLsizei>(buf.size() / 9);
+        glDrawArrays(GL_TRIANGLES, 0, n);
+        ++stats.DrawCalls;
+        stats.Triangles += n / 3;
+        buf.clear();
+    };
+
+    std::vector<std::pair<float, size_t>> order;
+    for (const ParticleSystem* ps : f.Particles) {
+        const auto& parts = ps->Particles();
+        bool additive = ps->Blend == ParticleBlend::Additive;
+        order.clear();
+        for (size_t i = 0; i < parts.size(); ++i)
+            order.emplace_back(glm::dot(parts[i].Position - v.Position, v.Forward), i);
+        // Alpha blending needs far-to-near; additive does not care.
+        if (!additive) std::sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first > b.first; });
+        for (auto& [depth, i] : order) {
+            if (depth < v.Near) continue;
+            const Particle& pt = parts[i];
+            Color c = ps->ParticleColor(pt);
+            Vec3 lc = ToLinear(c);
+            float h = ps->ParticleSize(pt) * 0.5f;
+            Vec3 r = v.Right * h, u = v.Up * h;
+            Vec3 p00 = pt.Position - r - u, p10 = pt.Position + r - u, p11 = pt.Position + r + u,
+                 p01 = pt.Position - r + u;
+            vert(p00, 0, 0, lc, c.a), vert(p10, 1, 0, lc, c.a), vert(p11, 1, 1, lc, c.a);
+            vert(p00, 0, 0, lc, c.a), vert(p11, 1, 1, lc, c.a), vert(p01, 0, 1, lc, c.a);
+        }
+        flush(additive, ps->Sprite ? TextureHandle(ps->Sprite.get()) : _spriteTex);
+    }
+
+    double now = 0;
+    for (const TrailRenderer* t : f.Trails) now = std::max(now, t->Points().back().Time);
+    for (const TrailRenderer* t : f.Trails) {
+        const auto& pts = t->Points();
+        if (pts.size() < 2) continue;
+        double head = pts.back().Time;
+        float life = std::max(t->Time, 1e-4f);
+        auto side = [&](size_t i, float& width, Color& col) {
+            Vec3 a = pts[i > 0 ? i - 1 : i].Position, b = pts[i + 1 < pts.size() ? i + 1 : i].Position;
+            Vec3 along = math::Normalized(b - a);
+            Vec3 toCam = math::Normalized(v.Position - pts[i].Position);
+            float age = math::Clamp01(static_cast<float>((head - pts[i].Time) / life));
+            width = math::LerpUnclamped(t->StartWidth, t->EndWidth, age);
+            col = Color::Lerp(t->StartColor, t->EndColor, age);
+            return math::Normalized(glm::cross(along, toCam));
+        };
+        for (size_t i = 0; i + 1 < pts.size(); ++i) {
+            float w0 = 0, w1 = 0;
+            Color c0, c1;
+            Vec3 s0 = side(i, w0, c0) * (w0 * 0.5f), s1 = side(i + 1, w1, c1) * (w1 * 0.5f);
+            Vec3 l0 = ToLinear(c0), l1 = ToLinear(c1);
+            Vec3 a0 = pts[i].Position - s0, b0 = pts[i].Position + s0;
+            Vec3 a1 = pts[i + 1].Position - s1, b1 = pts[i + 1].Position + s1;
+            vert(a0, 0, 0.5f, l0, c0.a), vert(b0, 1, 0.5f, l0, c0.a), vert(b1, 1, 0.5f, l1, c1.a);
+            vert(a0, 0, 0.5f, l0, c0.a), vert(b1, 1, 0.5f, l1, c1.a), vert(a1, 0, 0.5f, l1, c1.a);
+        }
+        flush(t->Additive, _spriteTex);
+    }
+    glDepthMask(GL_TRUE);
+}
+
+void GlDevice::DrawCamera(const RenderFrame& f, const CameraView& v, RenderStats& stats) {
+    GLint x = static_cast<GLint>(v.PixelRect.x), y = static_cast<GLint>(v.PixelRect.y);
+    GLsizei w = static_cast<GLsizei>(v.PixelRect.z), h = static_cast<GLsizei>(v.PixelRect.w);
+    glBindFramebuffer(GL_FRAMEBUFFER, _sceneFbo);
+    glViewport(x, y, w, h);
+    glScissor(x, y, w, h);
+    glEnable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    Mat4 viewProj = v.Projection * v.View;
+    if (v.Clear == CameraClear::SolidColor) {
+        Vec3 c = ToLinear(v.Background);
+        glClearColor(c.x, c.y, c.z, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    if (v.Clear == CameraClear::Sky) {
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        glUseProgram(_sky.Id);
+        const RenderEnvironment& env = f.Environment;
+        Uniform(_sky.Loc("uInvViewProj"), glm::inverse(viewProj));
+        Uniform(_sky.Loc("uSkyZenith"), ToLinear(env.SkyZenith));
+        Uniform(_sky.Loc("uSkyHorizon"), ToLinear(env.SkyHorizon));
+        Uniform(_sky.Loc("uGround"), ToLinear(env.Ground));
+        Uniform(_sky.Loc("uSunDir"), f.Sun.Present ? f.Sun.Direction : Vec3(0, -1, 0));
+        Uniform(_sky.Loc("uSunColor"), f.Sun.Present ? f.Sun.Color : Vec3(0));
+        glUniform1f(_sky.Loc("uSunSize"), env.SunDiscSize);
+        glUniform1i(_sky.Loc("uFogOn"), env.Fog ? 1 : 0);
+        Uniform(_sky.Loc("uFogColor"), ToLinear(env.FogColor));
+        glBindVertexArray(_emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats.DrawCalls;
+        glDepthMask(GL_TRUE);
+    }
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glFrontFace(GL_CW);  // left-handed world: front faces wind clockwise on screen
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+    SetFrameUniforms(f, v, viewProj);
+    DrawItems(f, v.Opaque, false, stats);
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    DrawItems(f, v.Transparent, true, stats);
+    glDepthMask(GL_TRUE);
+    DrawSprites(f, v, stats);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+}
+
+void GlDevice::DrawOverlay(const DrawList2D& list, int width, int height, RenderStats& stats) {
+    if (list.Commands.empty() || list.Vertices.empty() || list.Indices.empty()) return;
+    glUseProgram(_overlay.Id);
+    glUniform2f(_overlay.Loc("uScreen"), static_cast<float>(width), static_cast<float>(height));
+    glUniform1i(_overlay.Loc("uTex"), 0);
+    glBindVertexArray(_overlayVao);
+    glBindBuffer(GL_ARRAY_BUFFER, _overlayVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.Vertices.size() * sizeof(Vertex2D)),
+                 list.Vertices.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _overlayIbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.Indices.size() * sizeof(uint32_t)),
+                 list.Indices.data(), GL_STREAM_DRAW);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glActiveTexture(GL_TEXTURE0);
+    const uint32_t total = static_cast<uint32_t>(list.Indices.size());
+    for (const DrawCommand2D& c : list.Commands) {
+        if (c.IndexCount == 0 || c.FirstIndex >= total) continue;
+        uint32_t count = std::min(c.IndexCount, total - c.FirstIndex);
+        if (c.Clip) {
+            // Clip rectangles come top-left based; GL scissors are bottom-left based.
+            int cx = static_cast<int>(std::floor(c.ClipRect.x)), cw = static_cast<int>(std::ceil(c.ClipRect.z));
+            int ch = static_cast<int>(std::ceil(c.ClipRect.w));
+            int cy = height - static_cast<int>(std::floor(c.ClipRect.y)) - ch;
+            if (cw <= 0 || ch <= 0) continue;
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(cx, cy, cw, ch);
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        glBindTexture(GL_TEXTURE_2D, OverlayHandle(c.Texture));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<size_t>(c.FirstIndex) * sizeof(uint32_t)));
+        ++stats.DrawCalls;
+        stats.Triangles += count / 3;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+}
+
+void GlDevice::Render(const RenderFrame& f, RenderStats& stats) {
+    if (!_ok || f.Width <= 0 || f.Height <= 0) return;
+    _window->MakeCurrent();
+    CollectGarbage();
+    for (auto& [k, m] : _meshes) m.Used = false;
+    EnsureTargets(f.Width, f.Height, f.Quality.Msaa, f.Quality.ShadowResolution);
+    glDisable(GL_FRAMEBUFFER_SRGB);
+
+    ShadowPass(f, stats);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, _sceneFbo);
+    glViewport(0, 0, f.Width, f.Height);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (const CameraView& v : f.Cameras) DrawCamera(f, v, stats);
+    glDisable(GL_SCISSOR_TEST);
+
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _sceneFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _resolveFbo);
+    glBlitFramebuffer(0, 0, f.Width, f.Height, 0, 0, f.Width, f.Height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, _frameFbo);
+    glViewport(0, 0, f.Width, f.Height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glUseProgram(_tonemap.Id);
+    glUniform1i(_tonemap.Loc("uScene"), 0);
+    glUniform1f(_tonemap.Loc("uExposure"), f.Environment.Exposure);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, _resolveTex);
+    glBindVertexArray(_emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.DrawCalls;
+
+    if (f.Overlay) DrawOverlay(*f.Overlay, f.Width, f.Height, stats);
+
+    if (_window->HasDefaultFramebuffer()) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, _frameFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glm::ivec2 ds = _window->DrawableSize();
+        glBlitFramebuffer(0, 0, f.Width, f.Height, 0, 0, ds.x, ds.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindVertexArray(0);
+    _window->SetCaptureFramebuffer(_frameFbo, f.Width, f.Height);
+
+    // Drop GPU copies of meshes that died (their address may be reused by a new mesh).
+    if (++_frameCounter % 120 == 0) {
+        for (auto it = _meshes.begin(); it != _meshes.end();) {
+            if (it->second.Owner.expired()) {
+                glDeleteVertexArrays(1, &it->second.Vao);
+                glDeleteBuffers(1, &it->second.Vbo);
+                glDeleteBuffers(1, &it->second.Ibo);
+                it = _meshes.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto it = _overlayTextures.begin(); it != _overlayTextures.end();) {
+            if (!it->second.Used) {
+                glDeleteTextures(1, &it->second.Handle);
+                it = _overlayTextures.erase(it);
+            } else {
+                it->second.Used = false;
+                ++it;
+            }
+        }
+    }
+}
+
+}  // namespace engine

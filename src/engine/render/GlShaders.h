@@ -1,0 +1,16 @@
+#pragma once
+
+namespace engine::shaders {
+// GLSL 330 core sources of the renderer's programs.
+extern const char* const MeshVertex;
+extern const char* const LitFragment;
+extern const char* const ShadowVertex;
+extern const char* const ShadowFragment;
+extern const char* const FullscreenVertex;
+extern const char* const SkyFragment;
+extern const char* const TonemapFragment;
+extern const char* const SpriteVertex;
+extern const char* const SpriteFragment;
+extern const char* const OverlayVertex;
+extern const char* const OverlayFragment;
+}  // namespace engine::shaders

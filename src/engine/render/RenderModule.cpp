@@ -1,0 +1,251 @@
+#include "engine/render/RenderModule.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ComponentList.h"
+#include "engine/render/Frustum.h"
+#include "engine/render/GlDevice.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderFrame.h"
+#include "engine/render/RenderWindow.h"
+#include "engine/render/TrailRenderer.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/SceneNode.h"
+
+namespace engine {
+
+RenderModule* RenderModule::s_instance = nullptr;
+
+namespace {
+using Clock = std::chrono::steady_clock;
+double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+
+const Material& DefaultMaterial() {
+    static const Material m("Default", ShaderKind::Standard);
+    return m;
+}
+}  // namespace
+
+RenderModule::RenderModule(RenderWindow* window) : _window(window), _frame(std::make_unique<RenderFrame>()) {
+    if (s_instance) Log::Warning("A second RenderModule replaces the first");
+    s_instance = this;
+    Quality = QualityPreset(_qualityLevel);
+    if (_window) {
+        Quality.Msaa = _window->Msaa();
+        _device = std::make_unique<GlDevice>(_window);
+        if (!_device->Ok()) {
+            Log::Error("RenderModule: the GL device failed to start; drawing nothing");
+            _device.reset();
+        }
+    }
+}
+
+RenderModule::~RenderModule() {
+    if (Engine* e = Engine::Instance()) e->RemoveModule(this);
+    _device.reset();
+    if (s_instance == this) s_instance = nullptr;
+}
+
+QualitySettings RenderModule::QualityPreset(int level) {
+    switch (std::clamp(level, 0, 2)) {
+        case 0: return {1024, 0, 300, 40};
+        case 1: return {2048, 2, 600, 60};
+        default: return {4096, 4, 1000, 80};
+    }
+}
+
+void RenderModule::SetQualityLevel(int level) {
+    _qualityLevel = std::clamp(level, 0, 2);
+    Quality = QualityPreset(_qualityLevel);
+}
+
+void RenderModule::SetHeadlessScreenSize(int width, int height) {
+    _headlessWidth = std::max(width, 1);
+    _headlessHeight = std::max(height, 1);
+}
+
+void RenderModule::AfterFrame() {
+    float dt = Time::DeltaTime();
+    for (ParticleSystem* p : std::vector<ParticleSystem*>(ComponentList<ParticleSystem>::Items()))
+        if (p->IsActiveAndEnabled() && p->Node()->IsLive()) p->Simulate(dt);
+    double now = Time::GameTime();
+    for (TrailRenderer* t : ComponentList<TrailRenderer>::Items())
+        if (t->IsActiveAndEnabled() && t->Node()->IsLive()) t->Update(now);
+}
+
+void RenderModule::Cull(RenderFrame& f) {
+    auto t0 = Clock::now();
+    f.Items.clear();
+    f.Cameras.clear();
+    f.Lights.clear();
+    f.Particles.clear();
+    f.Trails.clear();
+    f.Sun = {};
+    f.ShadowCamera = -1;
+    f.Environment = Environment;
+    f.Quality = Quality;
+    f.Overlay = _overlay;
+
+    if (_window) {
+        auto s = _window->DrawableSize();
+        f.Width = s.x;
+        f.Height = s.y;
+    } else {
+        f.Width = _headlessWidth;
+        f.Height = _headlessHeight;
+    }
+    Camera::SetScreenSize(Vec2(f.Width, f.Height));
+
+    std::vector<Camera*> cams = Camera::AllCameras(false);
+    std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->Depth < b->Depth; });
+    if (cams.size() > 32) cams.resize(32);  // visibility is a 32-bit mask per renderer
+    std::vector<Frustum> frusta;
+    Camera* main = Camera::Main();
+    for (Camera* c : cams) {
+        CameraView v;
+        SceneNode* n = c->Node();
+        v.View = c->ViewMatrix();
+        float far = std::min(c->FarClip, std::max(Quality.DrawDistance, c->NearClip * 2.0f));
+        v.Projection = c->ProjectionMatrix(c->FarClip);
+        v.Position = n->Position();
+        v.Forward = n->Forward();
+        v.Right = n->Right();
+        v.Up = n->Up();
+        v.PixelRect = c->PixelRect();
+        v.Clear = c->Clear;
+        v.Background = c->BackgroundColor;
+        v.Near = c->NearClip;
+        v.Far = c->FarClip;
+        v.FieldOfView = c->FieldOfView;
+        v.Aspect = c->Aspect();
+        if (c == main) f.ShadowCamera = static_cast<int>(f.Cameras.size());
+        frusta.push_back(Frustum::FromMatrix(c->ProjectionMatrix(far) * v.View));
+        f.Cameras.push_back(std::move(v));
+    }
+    if (f.ShadowCamera < 0 && !f.Cameras.empty()) f.ShadowCamera = 0;
+
+    int renderers = 0, visible = 0;
+    std::vector<uint32_t> masks;
+    for (MeshRenderer* r : ComponentList<MeshRenderer>::Items()) {
+        if (!r->IsDrawable()) {
+            r->SetVisible(false);
+            continue;
+        }
+        ++renderers;
+        SceneNode* n = r->Node();
+        const MeshPtr* meshRef = r->CurrentMesh();
+        const Mesh* mesh = meshRef->get();
+        Mat4 model = n->LocalToWorld();
+        Bounds wb = TransformBounds(mesh->LocalBounds(), model);
+        uint32_t mask = 0;
+        for (size_t i = 0; i < cams.size(); ++i)
+            if (math::LayerInMask(cams[i]->CullingMask, n->Layer) && frusta[i].Intersects(wb)) mask |= 1u << i;
+        r->SetVisible(mask != 0);
+        if (mask) ++visible;
+        // Headless frames only need the visibility flags.
+        if (!_device || (mask == 0 && !r->CastShadows)) continue;
+        const auto& mats = r->SharedMaterials();
+        for (size_t s = 0; s < mesh->SubMeshes.size(); ++s) {
+            if (mesh->SubMeshes[s].Indices.empty()) continue;
+            DrawItem item;
+            item.MeshData = mesh;
+            item.MeshRef = meshRef;
+            item.SubMesh = s;
+            const Material* m = mats.empty() ? nullptr : mats[std::min(s, mats.size() - 1)].get();
+            item.Mat = m ? m : &DefaultMaterial();
+            item.Block = r->PropertyBlock().empty() ? nullptr : &r->PropertyBlock();
+            item.Model = model;
+            item.WorldBounds = wb;
+            item.CastShadows = r->CastShadows && !item.Mat->IsTransparent();
+            item.ReceiveShadows = r->ReceiveShadows;
+            f.Items.push_back(item);
+            masks.push_back(mask);
+        }
+    }
+
+    for (size_t ci = 0; ci < f.Cameras.size(); ++ci) {
+        CameraView& v = f.Cameras[ci];
+        for (uint32_t i = 0; i < f.Items.size(); ++i) {
+            if (!(masks[i] & (1u << ci))) continue;
+            (f.Items[i].Mat->IsTransparent() ? v.Transparent : v.Opaque).push_back(i);
+        }
+        // Opaque: group by queue, material and mesh so state changes stay few.
+        std::sort(v.Opaque.begin(), v.Opaque.end(), [&](uint32_t a, uint32_t b) {
+            const DrawItem &x = f.Items[a], &y = f.Items[b];
+            if (x.Mat->RenderQueue != y.Mat->RenderQueue) return x.Mat->RenderQueue < y.Mat->RenderQueue;
+            if (x.Mat != y.Mat) return x.Mat < y.Mat;
+            return x.MeshData < y.MeshData;
+        });
+        Vec3 eye = v.Position;
+        std::sort(v.Transparent.begin(), v.Transparent.end(), [&](uint32_t a, uint32_t b) {
+            const DrawItem &x = f.Items[a], &y = f.Items[b];
+            if (x.Mat->RenderQueue != y.Mat->RenderQueue) return x.Mat->RenderQueue < y.Mat->RenderQueue;
+            return glm::distance(x.WorldBounds.Center, eye) > glm::distance(y.WorldBounds.Center, eye);
+        });
+    }
+
+    if (Light* sun = Light::Sun()) {
+        f.Sun.Present = true;
+        f.Sun.Direction = math::Normalized(sun->Direction());
+        f.Sun.Color = ToLinear(sun->LightColor) * sun->Intensity;
+        f.Sun.Shadows = sun->Shadows && Quality.ShadowResolution > 0;
+        f.Sun.ShadowStrength = math::Clamp01(sun->ShadowStrength);
+        f.Sun.ShadowBias = sun->ShadowBias;
+    }
+    // The lights that matter most to the main view: nearest to its camera, counting their reach.
+    Vec3 eye = f.ShadowCamera >= 0 ? f.Cameras[f.ShadowCamera].Position : Vec3(0);
+    std::vector<std::pair<float, Light*>> local;
+    for (Light* l : Light::AllLights()) {
+        if (l->Type == LightType::Directional || l->Intensity <= 0 || l->Range <= 0) continue;
+        local.emplace_back(glm::distance(l->Position(), eye) - l->Range, l);
+    }
+    std::stable_sort(local.begin(), local.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < local.size() && i < GlDevice::MaxLights; ++i) {
+        Light* l = local[i].second;
+        LightItem li;
+        li.Type = l->Type == LightType::Spot ? 2 : 1;
+        li.Position = l->Position();
+        li.Direction = math::Normalized(l->Direction());
+        li.Color = ToLinear(l->LightColor) * l->Intensity;
+        li.Range = l->Range;
+        if (li.Type == 2) {
+            float half = math::Clamp(l->SpotAngle, 1.0f, 179.0f) * 0.5f * Deg2Rad;
+            li.CosOuter = std::cos(half);
+            li.CosInner = std::cos(half * 0.8f);
+        }
+        f.Lights.push_back(li);
+    }
+
+    int particles = 0;
+    for (ParticleSystem* p : ComponentList<ParticleSystem>::Items())
+        if (p->IsActiveAndEnabled() && p->Node()->IsLive() && p->ParticleCount() > 0) {
+            f.Particles.push_back(p);
+            particles += static_cast<int>(p->ParticleCount());
+        }
+    for (TrailRenderer* t : ComponentList<TrailRenderer>::Items())
+        if (t->IsActiveAndEnabled() && t->Node()->IsLive() && !t->Points().empty()) f.Trails.push_back(t);
+
+    _stats = {};
+    _stats.Renderers = renderers;
+    _stats.VisibleRenderers = visible;
+    _stats.Cameras = static_cast<int>(f.Cameras.size());
+    _stats.Particles = particles;
+    _stats.CullMs = Ms(t0, Clock::now());
+}
+
+void RenderModule::Render() {
+    if (_overlayCallback) _overlay = _overlayCallback();
+    Cull(*_frame);
+    if (!_device) return;
+    auto t0 = Clock::now();
+    _device->Render(*_frame, _stats);
+    _stats.SubmitMs = Ms(t0, Clock::now());
+}
+
+}  // namespace engine

@@ -1,0 +1,75 @@
+#pragma once
+#include <functional>
+#include <memory>
+
+#include "engine/core/DrawList2D.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/scene/EngineModule.h"
+
+namespace engine {
+
+class GlDevice;
+class RenderWindow;
+struct RenderFrame;
+
+/// Draws every live scene's renderers for each enabled camera, then the 2-D overlay. With no
+/// window (headless) it keeps all state, culls (so IsVisible works), simulates particles and
+/// trails, and draws nothing.
+class RenderModule : public EngineModule {
+public:
+    /// window may be null for the headless renderer. The window must outlive the module.
+    explicit RenderModule(RenderWindow* windowOrNull = nullptr);
+    ~RenderModule() override;
+    RenderModule(const RenderModule&) = delete;
+    RenderModule& operator=(const RenderModule&) = delete;
+
+    static RenderModule* Instance() { return s_instance; }
+
+    void AfterFrame() override;
+    void Render() override;
+
+    RenderWindow* Window() const { return _window; }
+    bool IsHeadless() const { return _window == nullptr; }
+
+    /// The UI's draw list, drawn on top of the 3-D frame (not owned; null for none).
+    void SetOverlay(const DrawList2D* overlay) { _overlay = overlay; }
+    /// Called at the start of Render to let the UI fill its draw list for this frame.
+    void SetOverlayCallback(std::function<const DrawList2D*()> callback) { _overlayCallback = std::move(callback); }
+
+    RenderEnvironment Environment;
+
+    /// 0 Low, 1 Medium, 2 High (clamped).
+    void SetQualityLevel(int level);
+    int QualityLevel() const { return _qualityLevel; }
+    static QualitySettings QualityPreset(int level);
+    /// The active settings (a preset, possibly edited).
+    QualitySettings Quality;
+
+    /// Target frames per second when vsync is off; 0 or less = unlimited. The app sleeps to it.
+    void SetTargetFrameRate(int fps) { _targetFps = fps; }
+    int TargetFrameRate() const { return _targetFps; }
+    /// Seconds one frame should last at the target rate, 0 = unlimited.
+    double TargetFrameSeconds() const { return _targetFps > 0 ? 1.0 / _targetFps : 0.0; }
+
+    /// Screen size used headless for screen-point maths (the window's drawable size otherwise).
+    void SetHeadlessScreenSize(int width, int height);
+
+    const RenderStats& Stats() const { return _stats; }
+
+    /// Builds this frame's culled, sorted draw data (benchmarks and Render use it).
+    void Cull(RenderFrame& frame);
+
+private:
+    static RenderModule* s_instance;
+    RenderWindow* _window = nullptr;
+    std::unique_ptr<GlDevice> _device;
+    std::unique_ptr<RenderFrame> _frame;
+    const DrawList2D* _overlay = nullptr;
+    std::function<const DrawList2D*()> _overlayCallback;
+    int _qualityLevel = 2;
+    int _targetFps = 0;
+    int _headlessWidth = 1280, _headlessHeight = 720;
+    RenderStats _stats;
+};
+
+}  // namespace engine

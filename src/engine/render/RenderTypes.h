@@ -1,0 +1,49 @@
+#pragma once
+#include <cstdint>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+/// Sky, ambient light and fog shared by every camera.
+struct RenderEnvironment {
+    Color SkyZenith{0.25f, 0.45f, 0.80f};   ///< sRGB, straight up
+    Color SkyHorizon{0.72f, 0.82f, 0.92f};  ///< sRGB, at the horizon
+    Color Ground{0.36f, 0.34f, 0.31f};      ///< sRGB, below the horizon
+    float AmbientIntensity = 1.0f;          ///< multiplier of the sky's ambient light, 0..2
+    float SunDiscSize = 1.0f;               ///< multiplier of the sun disc's angular size
+    bool Fog = true;
+    Color FogColor{0.72f, 0.80f, 0.88f};    ///< sRGB
+    float FogDensity = 0.004f;              ///< 1/m, exponential-squared fog
+    float Exposure = 1.0f;                  ///< multiplier before tone-mapping
+};
+
+/// What a quality level sets.
+struct QualitySettings {
+    int ShadowResolution = 2048;  ///< texels per side of the shadow map, 0 = no shadows
+    int Msaa = 4;                 ///< samples: 0, 2, 4, 8
+    float DrawDistance = 1000;    ///< m, renderers further away are culled
+    float ShadowDistance = 60;    ///< m from the camera covered by the shadow map
+};
+
+/// Counters of the last rendered (or culled, headless) frame.
+struct RenderStats {
+    int DrawCalls = 0;
+    int64_t Triangles = 0;
+    int Renderers = 0;         ///< drawable mesh renderers considered
+    int VisibleRenderers = 0;  ///< seen by at least one camera
+    int Cameras = 0;
+    int Particles = 0;
+    double CullMs = 0;    ///< CPU time of the frustum tests and sorting
+    double SubmitMs = 0;  ///< CPU time spent issuing GL calls (0 headless)
+};
+
+}  // namespace engine
+
+namespace engine {
+/// sRGB colour to linear light (the exact piecewise curve).
+inline float SrgbToLinear(float c) {
+    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
+inline Vec3 ToLinear(const Color& c) { return {SrgbToLinear(c.r), SrgbToLinear(c.g), SrgbToLinear(c.b)}; }
+}  // namespace engine
