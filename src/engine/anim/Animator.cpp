@@ -34,7 +34,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
         _values.push_back({p.Name, p.Type, p.DefaultFloat, p.DefaultInt, p.DefaultBool});
     if (_controller->States.empty()) return;
     int start = _controller->FindState(_controller->DefaultState);
-    EnterState(start < 0 ? 0 : start, 0.0f);
+    EnterState(start < 0 ? 0 : start, 0.0);
 }
 
 Animator::ParameterValue* Animator::FindValue(std::string_view name, AnimatorParameterType type, bool warn) {
@@ -118,7 +118,7 @@ bool Animator::TransitionReady(const AnimatorTransition& t) const {
     return true;
 }
 
-void Animator::EnterState(int index, float time) {
+void Animator::EnterState(int index, double time) {
     _state = index;
     _stateTime = time;
     StateEntered.Invoke(_controller->States[index].Name);
@@ -133,7 +133,7 @@ bool Animator::Play(std::string_view stateName, float normalizedTime) {
     const auto& clip = _controller->States[i].Clip;
     float length = clip && clip->Length > 0 ? clip->Length : 0.0f;
     if (!std::isfinite(normalizedTime)) normalizedTime = 0.0f;
-    EnterState(i, std::max(0.0f, normalizedTime) * length);
+    EnterState(i, static_cast<double>(std::max(0.0f, normalizedTime)) * length);
     ApplyPose();
     return true;
 }
@@ -153,13 +153,13 @@ bool Animator::IsInState(std::string_view name) const {
 float Animator::NormalizedTime() const {
     if (_state < 0) return 0.0f;
     const auto& clip = _controller->States[_state].Clip;
-    return clip && clip->Length > 0 ? _stateTime / clip->Length : 0.0f;
+    return clip && clip->Length > 0 ? static_cast<float>(_stateTime / clip->Length) : 0.0f;
 }
 
 void Animator::Advance(float dt) {
     if (_state < 0 || !std::isfinite(dt)) return;
     const AnimatorState& state = _controller->States[_state];
-    _stateTime = std::max(0.0f, _stateTime + dt * Speed * state.Speed);
+    _stateTime = std::max(0.0, _stateTime + static_cast<double>(dt) * Speed * state.Speed);
     // One transition per update, so a pair of states whose conditions both hold cannot spin.
     for (const auto& t : state.Transitions) {
         if (!TransitionReady(t)) continue;
@@ -171,7 +171,7 @@ void Animator::Advance(float dt) {
         for (const auto& c : t.Conditions)
             for (auto& v : _values)
                 if (v.Name == c.Parameter && v.Type == AnimatorParameterType::Trigger) v.B = false;
-        EnterState(to, 0.0f);
+        EnterState(to, 0.0);
         break;
     }
     ApplyPose();
@@ -199,7 +199,9 @@ void Animator::ApplyPose() {
     if (_boundState != _state) Bind();
     const auto& clip = _controller->States[_state].Clip;
     if (!clip) return;
-    float t = clip->LocalTime(_stateTime);
+    double played = _stateTime;
+    if (clip->Loop && clip->Length > 0) played = std::fmod(played, static_cast<double>(clip->Length));
+    float t = clip->LocalTime(static_cast<float>(played));
     for (size_t i = 0; i < clip->TransformTracks.size() && i < _transformTargets.size(); ++i) {
         SceneNode* n = _transformTargets[i].Get();
         if (!n) continue;

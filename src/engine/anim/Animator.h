@@ -15,7 +15,8 @@ namespace engine {
 
 /// Plays an AnimatorController on its node: per-animator parameter values, the current state and
 /// its time, transitions, and the sampled pose written to the nodes below. Runs in OnFrame with
-/// the scaled frame time × Speed, so a time scale of 0 or Speed 0 freezes the pose.
+/// the scaled frame time × Speed, so a time scale of 0 or Speed 0 stops the clock (transitions on
+/// parameters still switch states; exit-time transitions wait).
 class Animator : public Component {
 public:
     /// Playback rate multiplier (1 = normal, 0 = frozen, negative plays back toward the start).
@@ -56,7 +57,7 @@ public:
     std::string GetCurrentStateFullName() const;
     bool IsInState(std::string_view name) const;
     /// Seconds played in the current state (keeps growing past the clip's end).
-    float StateTime() const { return _stateTime; }
+    float StateTime() const { return static_cast<float>(_stateTime); }
     /// StateTime / clip length; 0 for a state without a clip of positive length.
     float NormalizedTime() const;
 
@@ -85,7 +86,7 @@ private:
     const ParameterValue* FindValue(std::string_view name, AnimatorParameterType type, bool warn) const;
     bool ConditionHolds(const AnimatorCondition& c) const;
     bool TransitionReady(const AnimatorTransition& t) const;
-    void EnterState(int index, float time);
+    void EnterState(int index, double time);
     void Bind();
     std::string Describe() const;
 
@@ -93,7 +94,7 @@ private:
     std::shared_ptr<const Avatar> _avatar;
     std::vector<ParameterValue> _values;
     int _state = -1;
-    float _stateTime = 0;
+    double _stateTime = 0;  // double: a looping lamp may run for hours
     FloatSink _floatSink;
 
     int _boundState = -1;

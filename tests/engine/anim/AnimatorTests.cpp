@@ -157,6 +157,13 @@ TEST_F(AnimatorTest, SamplesClampedAndLoopingClipsAtTimes) {
         EXPECT_NEAR(animator->GetAnimatedFloat("Emission", "Bulb"), c.x * 0.4f, 1e-3f) << what;
         EXPECT_NEAR(animator->NormalizedTime(), c.time, 1e-3f) << what;
     }
+    // A loop that has run for a day still samples to the frame.
+    Use(true);
+    animator->SetBool("LightIsOn", true);
+    animator->Play("On", 86400.0f);
+    animator->Advance(0.3f);
+    EXPECT_NEAR(bulb->LocalPosition().x, 3.0f, 1e-3f);
+
     // Rotation blends spherically: halfway through the slide the bulb has turned 45 degrees.
     Use(false);
     animator->Play("On", 0.5f);
