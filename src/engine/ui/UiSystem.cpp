@@ -163,6 +163,11 @@ void UiSystem::LayoutNode(SceneNode* node, const UiItem& parent) {
 }
 
 SceneNode* UiSystem::Raycast(Vec2 p) {
+    Layout();
+    return HitTest(p);
+}
+
+SceneNode* UiSystem::HitTest(Vec2 p) const {
     for (auto it = _items.rbegin(); it != _items.rend(); ++it) {
         if (!it->Group.BlocksRaycasts) continue;
         SceneNode* n = it->Node;
@@ -173,10 +178,7 @@ SceneNode* UiSystem::Raycast(Vec2 p) {
     return nullptr;
 }
 
-bool UiSystem::IsPointerOverUI(Vec2 screenPos) {
-    Layout();
-    return Raycast(screenPos) != nullptr;
-}
+bool UiSystem::IsPointerOverUI(Vec2 screenPos) { return Raycast(screenPos) != nullptr; }
 
 void UiSystem::SetSelected(Selectable* s) {
     Selectable* old = _selected.Get();
@@ -222,7 +224,7 @@ void UiSystem::FeedPointer(int id, Vec2 pos, PointerPhase phase) {
     if (!_enabled) return;
     Layout();
     PointerState& st = _pointers[id];
-    SceneNode* hit = Raycast(pos);
+    SceneNode* hit = HitTest(pos);
     PointerEventData e;
     e.PointerId = id;
     e.Position = pos;
@@ -285,7 +287,7 @@ void UiSystem::FeedPointer(int id, Vec2 pos, PointerPhase phase) {
 void UiSystem::FeedScroll(Vec2 pos, float notches) {
     if (!_enabled || notches == 0) return;
     Layout();
-    SceneNode* hit = Raycast(pos);
+    SceneNode* hit = HitTest(pos);
     SceneNode* target = FindUp(hit, [](PointerHandler& h) { return h.WantsScroll(); });
     if (!target) return;
     PointerEventData e;

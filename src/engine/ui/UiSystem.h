@@ -78,6 +78,7 @@ private:
         bool EligibleForClick = false;
     };
     void LayoutNode(SceneNode* node, const UiItem& parent);
+    SceneNode* HitTest(Vec2 screenPos) const;  // against the last layout
     void UpdateHover(PointerState& st, SceneNode* hit, PointerEventData& e);
     void ReleasePress(PointerState& st, SceneNode* hit, PointerEventData& e, bool allowClick);
     InputField* FocusedField() const;
