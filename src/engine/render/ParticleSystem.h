@@ -21,11 +21,11 @@ struct Particle {
 
 /// Per-particle overrides for ParticleSystem::Emit; unset fields take the system's settings.
 struct EmitParams {
-    std::optional<Vec3> Position;     ///< world, m
-    std::optional<Vec3> Velocity;     ///< world, m/s
-    std::optional<float> StartSize;   ///< m
-    std::optional<float> StartLifetime;  ///< s
-    std::optional<Color> StartColor;
+    std::optional<Vec3> Position = std::nullopt;     ///< world, m
+    std::optional<Vec3> Velocity = std::nullopt;     ///< world, m/s
+    std::optional<float> StartSize = std::nullopt;   ///< m
+    std::optional<float> StartLifetime = std::nullopt;  ///< s
+    std::optional<Color> StartColor = std::nullopt;
 };
 
 enum class ParticleBlend { Alpha, Additive };

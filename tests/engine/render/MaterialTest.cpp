@@ -1,1 +1,122 @@
 #include <gtest/gtest.h>
+
+#include "engine/render/Material.h"
+#include "RenderTestScene.h"
+#include "support/EngineFixture.h"
+#include "support/TestPaths.h"
+
+using namespace engine;
+
+namespace {
+
+class MaterialCopies : public testsupport::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        paint = std::make_shared<Material>("Paint");
+        glass = std::make_shared<Material>("Glass", ShaderKind::Transparent);
+        a = rendertest::AddRenderer(SceneNode::Create("A"), rendertest::Cube(), paint);
+        b = rendertest::AddRenderer(SceneNode::Create("B"), rendertest::Cube(), paint);
+        a->SetSharedMaterials({paint, glass});
+        b->SetSharedMaterials({paint, glass});
+    }
+    MaterialPtr paint, glass;
+    MeshRenderer *a = nullptr, *b = nullptr;
+};
+
+TEST_F(MaterialCopies, OwnCopiesAreNamedAndIndependent) {
+    const auto& own = a->Materials();
+    ASSERT_EQ(own.size(), 2u);
+    EXPECT_EQ(own[0]->Name, "Paint (Instance)");
+    EXPECT_EQ(own[1]->Name, "Glass (Instance)");
+    EXPECT_NE(own[0], paint);
+    EXPECT_EQ(own[1]->Shader(), ShaderKind::Transparent);
+
+    own[0]->SetMainColor({1, 0, 0});
+    EXPECT_EQ(paint->GetMainColor(), Color::White());
+    EXPECT_EQ(b->SharedMaterials()[0]->GetMainColor(), Color::White());
+    // The renderer now draws its copy.
+    EXPECT_EQ(a->SharedMaterials()[0]->GetMainColor(), Color(1, 0, 0));
+    // Asking again hands back the same copies, not copies of copies.
+    EXPECT_EQ(a->Materials()[0], own[0]);
+    EXPECT_EQ(a->Materials()[0]->Name, "Paint (Instance)");
+}
+
+TEST_F(MaterialCopies, EditingTheSharedMaterialChangesEveryUser) {
+    a->SharedMaterials()[0]->SetFloat("_Metallic", 0.9f);
+    EXPECT_FLOAT_EQ(b->SharedMaterials()[0]->GetFloat("_Metallic"), 0.9f);
+    // ...but not a renderer that already has its own copy.
+    b->Materials();
+    paint->SetFloat("_Metallic", 0.1f);
+    EXPECT_FLOAT_EQ(a->SharedMaterials()[0]->GetFloat("_Metallic"), 0.1f);
+    EXPECT_FLOAT_EQ(b->SharedMaterials()[0]->GetFloat("_Metallic"), 0.9f);
+}
+
+TEST_F(MaterialCopies, SettingTheArraysBack) {
+    auto own = a->Materials();
+    a->SetSharedMaterials({paint});
+    EXPECT_EQ(a->SharedMaterials()[0], paint);
+    // Shared again, so the next Materials() makes a fresh copy.
+    EXPECT_NE(a->Materials()[0], own[0]);
+    auto mine = std::make_shared<Material>("Mine");
+    a->SetMaterials({mine});
+    EXPECT_EQ(a->Materials()[0], mine) << "materials set as own are not copied again";
+    EXPECT_EQ(a->Materials()[0]->Name, "Mine");
+}
+
+TEST(Material, NamedPropertiesAndAliases) {
+    Material m("M");
+    EXPECT_FLOAT_EQ(m.GetFloat("_Glossiness"), 0.5f);
+    m.SetFloat("_Smoothness", 0.8f);
+    EXPECT_FLOAT_EQ(m.GetFloat("_Glossiness"), 0.8f);
+    EXPECT_FLOAT_EQ(m.GetFloat("_Smoothness"), 0.8f);
+    EXPECT_FLOAT_EQ(m.GetFloat("_Missing", 3.0f), 3.0f);
+    EXPECT_EQ(m.GetColor("_EmissionColor"), Color::Black());
+    m.SetColor("_EmissionColor", {2, 1, 0});
+    EXPECT_EQ(m.GetColor("_EmissionColor"), Color(2, 1, 0));
+    m.SetTextureOffset("_MainTex", {0.25f, 0.5f});
+    EXPECT_EQ(m.GetTextureOffset("_MainTex"), Vec2(0.25f, 0.5f));
+    EXPECT_EQ(m.GetTextureScale("_MainTex"), Vec2(1));
+    auto tex = Texture::Solid(2, 2, 10, 20, 30);
+    m.SetMainTexture(tex);
+    EXPECT_EQ(m.MainTexture(), tex);
+    EXPECT_FALSE(m.IsTransparent());
+    m.SetShader(ShaderKind::Transparent);
+    EXPECT_TRUE(m.IsTransparent());
+    EXPECT_EQ(m.RenderQueue, renderqueue::Transparent);
+    m.SetShader(ShaderKind::Standard);
+    m.RenderQueue = 2600;
+    EXPECT_TRUE(m.IsTransparent()) << "the queue alone makes it blend";
+}
+
+TEST_F(MaterialCopies, PropertyBlockOverridesOneRendererOnly) {
+    a->SetPropertyBlockColor("_EmissionColor", {1, 0, 0});
+    EXPECT_EQ(a->PropertyBlock().at("_EmissionColor"), Color(1, 0, 0));
+    EXPECT_TRUE(b->PropertyBlock().empty());
+    EXPECT_EQ(paint->GetColor("_EmissionColor"), Color::Black()) << "no material copy was needed";
+    EXPECT_EQ(a->SharedMaterials()[0], paint);
+    a->ClearPropertyBlock();
+    EXPECT_TRUE(a->PropertyBlock().empty());
+}
+
+TEST(TextureData, LoadErrorsNameTheFile) {
+    RenderStatus st;
+    auto t = Texture::Load("/nonexistent/paint.png", &st);
+    EXPECT_EQ(t, nullptr);
+    EXPECT_FALSE(st.Ok);
+    EXPECT_NE(st.Error.find("/nonexistent/paint.png"), std::string::npos);
+}
+
+TEST(TextureData, PngRoundTrip) {
+    std::string path = testsupport::TempDir("texture") + "/t.png";
+    std::vector<uint8_t> px = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 9, 9, 9, 128};
+    ASSERT_TRUE(WritePng(path, 2, 2, px).Ok);
+    RenderStatus st;
+    auto t = Texture::Load(path, &st);
+    ASSERT_TRUE(t) << st.Error;
+    EXPECT_EQ(t->Width(), 2);
+    EXPECT_EQ(t->Pixels(), px);
+    EXPECT_FALSE(WritePng(path, 4, 4, px).Ok) << "short pixel data is refused";
+}
+
+}  // namespace
