@@ -1,0 +1,235 @@
+#include "engine/physics/Physics.h"
+
+#include <algorithm>
+
+#include "engine/physics/PhysicsInternal.h"
+#include "engine/scene/SceneNode.h"
+
+namespace engine {
+
+namespace {
+
+/// Shared filter of the queries: layer of the shape's node, triggers, an ignored body.
+struct QueryFilter {
+    uint32_t Mask = AllLayers;
+    bool Triggers = false;
+    const BodyState* Ignore = nullptr;
+
+    bool Object(const btCollisionObject* o) const {
+        auto* info = static_cast<const ObjectInfo*>(o->getUserPointer());
+        if (!info) return false;
+        if (info->Kind == ObjectKind::Trigger && !Triggers) return false;
+        if (info->Kind == ObjectKind::Body) {
+            if (!info->Body->HasSolid || !info->Body->Owner->DetectCollisions()) return false;
+            if (info->Body == Ignore) return false;
+        } else if (Ignore && info->Body == Ignore) {
+            return false;  // a trigger riding on the ignored body
+        }
+        return true;
+    }
+    /// The shape hit, or null when filtered out.
+    Collider* Shape(const btCollisionObject* o, int childIndex) const {
+        auto* info = static_cast<const ObjectInfo*>(o->getUserPointer());
+        Collider* c = nullptr;
+        if (info->Kind == ObjectKind::Body) {
+            auto& ch = info->Body->Children;
+            if (childIndex >= 0 && childIndex < static_cast<int>(ch.size())) c = ch[static_cast<size_t>(childIndex)]->Owner;
+            else if (ch.size() == 1) c = ch[0]->Owner;
+        } else {
+            c = info->Col->Owner;
+        }
+        if (!c || !c->Node()) return nullptr;
+        if (!math::LayerInMask(Mask, c->Node()->Layer)) return nullptr;
+        return c;
+    }
+};
+
+struct Hit {
+    float Fraction;
+    Vec3 Point, Normal;
+    Collider* Shape;
+};
+
+struct RayCallback : public btCollisionWorld::RayResultCallback {
+    QueryFilter Filter;
+    bool All = false;
+    std::vector<Hit> Hits;
+    btVector3 From, To;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return Filter.Object(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        const btCollisionObject* o = r.m_collisionObject;
+        auto* info = static_cast<const ObjectInfo*>(o->getUserPointer());
+        if (info->Kind != ObjectKind::Body) child = -1;
+        Collider* c = Filter.Shape(o, child);
+        if (!c) return m_closestHitFraction;
+        btVector3 n = normalInWorld ? r.m_hitNormalLocal : o->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        btVector3 p = From.lerp(To, r.m_hitFraction);
+        Hit h{r.m_hitFraction, ToVec(p), glm::normalize(ToVec(n)), c};
+        if (All) {
+            Hits.push_back(h);
+            m_collisionObject = o;
+            return m_closestHitFraction;  // keep looking
+        }
+        Hits.assign(1, h);
+        m_collisionObject = o;
+        m_closestHitFraction = r.m_hitFraction;
+        return r.m_hitFraction;
+    }
+};
+
+struct SweepCallback : public btCollisionWorld::ConvexResultCallback {
+    QueryFilter Filter;
+    std::vector<Hit> Hits;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return Filter.Object(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+        int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        const btCollisionObject* o = r.m_hitCollisionObject;
+        auto* info = static_cast<const ObjectInfo*>(o->getUserPointer());
+        if (info->Kind != ObjectKind::Body) child = -1;
+        Collider* c = Filter.Shape(o, child);
+        if (!c) return m_closestHitFraction;
+        btVector3 n = normalInWorld ? r.m_hitNormalLocal : o->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        Hits.assign(1, {r.m_hitFraction, ToVec(r.m_hitPointLocal), glm::normalize(ToVec(n)), c});
+        m_closestHitFraction = r.m_hitFraction;
+        return r.m_hitFraction;
+    }
+};
+
+RaycastHit ToHit(const Hit& h, float distance) {
+    RaycastHit out;
+    out.Point = h.Point;
+    out.Normal = h.Normal;
+    out.Distance = distance;
+    out.Collider = h.Shape;
+    out.Body = h.Shape->AttachedBody();
+    out.Node = h.Shape->Node();
+    return out;
+}
+
+bool Prepare(const Vec3& dir, float& maxDistance, Vec3& unit) {
+    float len = glm::length(dir);
+    if (!(len > 1e-12f) || !(maxDistance > 0) || !PhysicsWorld::Instance()) return false;
+    unit = dir / len;
+    if (!std::isfinite(maxDistance)) maxDistance = 1e6f;  // Bullet needs an end point
+    return true;
+}
+
+}  // namespace
+
+/// Engine side: ray that skips one body (the wheel's chassis).
+bool RaycastIgnoring(const Vec3& origin, const Vec3& dir, float maxDistance, uint32_t mask, const BodyState* ignore,
+                     RaycastHit& out) {
+    Vec3 unit;
+    if (!Prepare(dir, maxDistance, unit)) return false;
+    auto& world = *PhysicsWorld::Instance()->Internal().World;
+    RayCallback cb;
+    cb.Filter = {mask, false, ignore};
+    cb.From = ToBt(origin);
+    cb.To = ToBt(origin + unit * maxDistance);
+    world.rayTest(cb.From, cb.To, cb);
+    if (cb.Hits.empty()) return false;
+    out = ToHit(cb.Hits[0], cb.Hits[0].Fraction * maxDistance);
+    return true;
+}
+
+bool Physics::Raycast(const Vec3& origin, const Vec3& dir, float maxDistance, uint32_t mask, QueryTriggers triggers,
+                      RaycastHit& out) {
+    Vec3 unit;
+    if (!Prepare(dir, maxDistance, unit)) return false;
+    auto& world = *PhysicsWorld::Instance()->Internal().World;
+    RayCallback cb;
+    cb.Filter = {mask, triggers == QueryTriggers::Collide, nullptr};
+    cb.From = ToBt(origin);
+    cb.To = ToBt(origin + unit * maxDistance);
+    world.rayTest(cb.From, cb.To, cb);
+    if (cb.Hits.empty()) return false;
+    out = ToHit(cb.Hits[0], cb.Hits[0].Fraction * maxDistance);
+    return true;
+}
+
+std::vector<RaycastHit> Physics::RaycastAll(const Vec3& origin, const Vec3& dir, float maxDistance, uint32_t mask,
+                                            QueryTriggers triggers, size_t maxHits) {
+    std::vector<RaycastHit> out;
+    Vec3 unit;
+    if (maxHits == 0 || !Prepare(dir, maxDistance, unit)) return out;
+    auto& world = *PhysicsWorld::Instance()->Internal().World;
+    RayCallback cb;
+    cb.All = true;
+    cb.Filter = {mask, triggers == QueryTriggers::Collide, nullptr};
+    cb.From = ToBt(origin);
+    cb.To = ToBt(origin + unit * maxDistance);
+    world.rayTest(cb.From, cb.To, cb);
+    // One hit per shape (a mesh reports each triangle it crosses): keep the nearest.
+    std::stable_sort(cb.Hits.begin(), cb.Hits.end(), [](const Hit& a, const Hit& b) {
+        if (a.Fraction != b.Fraction) return a.Fraction < b.Fraction;
+        return a.Shape->InstanceId() < b.Shape->InstanceId();
+    });
+    for (const Hit& h : cb.Hits) {
+        bool seen = false;
+        for (auto& o : out) seen = seen || o.Collider == h.Shape;
+        if (seen) continue;
+        out.push_back(ToHit(h, h.Fraction * maxDistance));
+        if (out.size() >= maxHits) break;
+    }
+    return out;
+}
+
+bool Physics::SphereCast(const Vec3& origin, float radius, const Vec3& dir, float maxDistance, uint32_t mask,
+                         QueryTriggers triggers, RaycastHit& out) {
+    Vec3 unit;
+    if (!(radius > 0) || !Prepare(dir, maxDistance, unit)) return false;
+    auto& world = *PhysicsWorld::Instance()->Internal().World;
+    btSphereShape sphere(radius);
+    SweepCallback cb;
+    cb.Filter = {mask, triggers == QueryTriggers::Collide, nullptr};
+    btTransform from(btQuaternion::getIdentity(), ToBt(origin));
+    btTransform to(btQuaternion::getIdentity(), ToBt(origin + unit * maxDistance));
+    world.convexSweepTest(&sphere, from, to, cb, 0);
+    if (cb.Hits.empty()) return false;
+    out = ToHit(cb.Hits[0], cb.Hits[0].Fraction * maxDistance);
+    return true;
+}
+
+std::vector<Collider*> Physics::OverlapSphere(const Vec3& center, float radius, uint32_t mask, QueryTriggers triggers) {
+    std::vector<Collider*> out;
+    if (!(radius > 0) || !PhysicsWorld::Instance()) return out;
+    auto& world = *PhysicsWorld::Instance()->Internal().World;
+    btSphereShape sphere(radius);
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+    struct Cb : public btCollisionWorld::ContactResultCallback {
+        QueryFilter Filter;
+        std::vector<Collider*>* Out;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            return Filter.Object(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        }
+        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
+                                 const btCollisionObjectWrapper* w1, int, int i1) override {
+            if (cp.getDistance() > 0) return 0;
+            // The probe is one side; the other is what we touched.
+            bool probeIs0 = w0->getCollisionObject()->getUserPointer() == nullptr;
+            const btCollisionObject* o = probeIs0 ? w1->getCollisionObject() : w0->getCollisionObject();
+            const btCollisionObjectWrapper* w = probeIs0 ? w1 : w0;
+            int index = probeIs0 ? i1 : i0;
+            // For compound children the wrapper's own index names the child.
+            if (w->m_index >= 0) index = w->m_index;
+            Collider* c = Filter.Shape(o, index);
+            if (c && std::find(Out->begin(), Out->end(), c) == Out->end()) Out->push_back(c);
+            return 0;
+        }
+    } cb;
+    cb.Filter = {mask, triggers == QueryTriggers::Collide, nullptr};
+    cb.Out = &out;
+    world.contactTest(&probe, cb);
+    std::sort(out.begin(), out.end(), [](Collider* a, Collider* b) { return a->InstanceId() < b->InstanceId(); });
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,256 @@
+// Contacts and triggers: gathered from Bullet's manifolds after the step, sorted by pair, then
+// delivered as enter / stay / exit.
+#include <algorithm>
+
+#include "engine/physics/Collision.h"
+#include "engine/physics/PhysicsInternal.h"
+#include "engine/scene/SceneNode.h"
+
+namespace engine {
+
+namespace {
+
+struct Side {
+    Component* Comp = nullptr;  // RigidBody or static Collider
+    uint64_t Id = 0;
+    SceneNode* Node = nullptr;
+    BodyState* Body = nullptr;
+};
+
+struct RawPoint {
+    Vec3 Point;
+    Vec3 NormalToA;
+    float Separation;
+    Vec3 ImpulseOnA;
+    Collider* ColA;
+    Collider* ColB;
+};
+
+struct ContactPair {
+    Side A, B;
+    std::vector<RawPoint> Points;
+};
+
+Collider* ChildCollider(const ObjectInfo& info, int index) {
+    if (info.Kind != ObjectKind::Body) return info.Col ? info.Col->Owner : nullptr;
+    auto& ch = info.Body->Children;
+    if (ch.empty()) return nullptr;
+    if (index < 0 || index >= static_cast<int>(ch.size())) index = 0;
+    return ch[static_cast<size_t>(index)]->Owner;
+}
+
+Side SideOf(const ObjectInfo& info) {
+    Side s;
+    if (info.Kind == ObjectKind::Body) {
+        s.Comp = info.Body->Owner;
+        s.Body = info.Body;
+    } else {
+        s.Comp = info.Col->Owner;
+    }
+    s.Id = s.Comp->InstanceId();
+    s.Node = s.Comp->Node();
+    return s;
+}
+
+Vec3 PreStepPointVelocity(const BodyState* b, const Vec3& p) {
+    if (!b) return Vec3(0);
+    return b->PreVel + glm::cross(b->PreAng, p - b->PreCom);
+}
+
+template <class F>
+void ForComponents(SceneNode* node, F&& call) {
+    if (!node || !node->IsAlive()) return;
+    std::vector<Component*> comps;
+    comps.reserve(node->Components().size());
+    for (auto& c : node->Components()) comps.push_back(c.get());
+    for (Component* c : comps)
+        if (c->IsAlive()) call(c);
+}
+
+Collision MakeCollision(const ContactPair& p, bool forA) {
+    Collision col;
+    const Side& self = forA ? p.A : p.B;
+    const Side& other = forA ? p.B : p.A;
+    col.Body = other.Body ? other.Body->Owner : nullptr;
+    col.OtherNode = other.Node;
+    float sign = forA ? 1.0f : -1.0f;
+    for (const RawPoint& r : p.Points) {
+        ContactPoint cp;
+        cp.Point = r.Point;
+        cp.Normal = r.NormalToA * sign;
+        cp.Separation = r.Separation;
+        cp.ThisCollider = forA ? r.ColA : r.ColB;
+        cp.OtherCollider = forA ? r.ColB : r.ColA;
+        col.Contacts.push_back(cp);
+        col.Impulse += r.ImpulseOnA * sign;
+    }
+    std::stable_sort(col.Contacts.begin(), col.Contacts.end(), [](const ContactPoint& a, const ContactPoint& b) {
+        uint64_t ta = a.ThisCollider ? a.ThisCollider->InstanceId() : 0, tb = b.ThisCollider ? b.ThisCollider->InstanceId() : 0;
+        if (ta != tb) return ta < tb;
+        uint64_t oa = a.OtherCollider ? a.OtherCollider->InstanceId() : 0, ob = b.OtherCollider ? b.OtherCollider->InstanceId() : 0;
+        return oa < ob;
+    });
+    if (!col.Contacts.empty()) {
+        col.Other = col.Contacts.front().OtherCollider;
+        Vec3 at = col.Contacts.front().Point;
+        col.RelativeVelocity = PreStepPointVelocity(other.Body, at) - PreStepPointVelocity(self.Body, at);
+    }
+    return col;
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::CollectAndDeliver(float contactOffset) {
+    std::map<ContactKey, ContactPair> contacts;
+    struct TriggerPair {
+        Collider* A;
+        Collider* B;
+    };
+    std::map<ContactKey, TriggerPair> triggers;
+
+    int n = Dispatcher->getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = Dispatcher->getManifoldByIndexInternal(i);
+        int np = m->getNumContacts();
+        if (np == 0) continue;
+        auto* i0 = static_cast<ObjectInfo*>(m->getBody0()->getUserPointer());
+        auto* i1 = static_cast<ObjectInfo*>(m->getBody1()->getUserPointer());
+        if (!i0 || !i1) continue;
+        bool trig = i0->Kind == ObjectKind::Trigger || i1->Kind == ObjectKind::Trigger;
+        if (trig) {
+            // The pair list only says the boxes overlap; a point at or below zero distance is real.
+            for (int k = 0; k < np; ++k) {
+                const btManifoldPoint& pt = m->getContactPoint(k);
+                if (pt.getDistance() > 0) continue;
+                Collider* c0 = ChildCollider(*i0, pt.m_index0);
+                Collider* c1 = ChildCollider(*i1, pt.m_index1);
+                if (!c0 || !c1) continue;
+                if (c0->InstanceId() > c1->InstanceId()) std::swap(c0, c1);
+                triggers[{c0->InstanceId(), c1->InstanceId()}] = {c0, c1};
+            }
+            continue;
+        }
+        Side s0 = SideOf(*i0), s1 = SideOf(*i1);
+        bool swap = s0.Id > s1.Id;
+        ContactKey key = swap ? ContactKey{s1.Id, s0.Id} : ContactKey{s0.Id, s1.Id};
+        std::vector<RawPoint> pts;
+        for (int k = 0; k < np; ++k) {
+            const btManifoldPoint& pt = m->getContactPoint(k);
+            if (pt.getDistance() > contactOffset) continue;
+            // Bullet's normal is on body 1 pointing toward body 0.
+            Vec3 n0 = ToVec(pt.m_normalWorldOnB);
+            Vec3 imp0 = n0 * pt.m_appliedImpulse + ToVec(pt.m_lateralFrictionDir1) * pt.m_appliedImpulseLateral1 +
+                        ToVec(pt.m_lateralFrictionDir2) * pt.m_appliedImpulseLateral2;
+            RawPoint r;
+            r.Point = (ToVec(pt.getPositionWorldOnA()) + ToVec(pt.getPositionWorldOnB())) * 0.5f;
+            r.Separation = pt.getDistance();
+            Collider* c0 = ChildCollider(*i0, pt.m_index0);
+            Collider* c1 = ChildCollider(*i1, pt.m_index1);
+            r.NormalToA = swap ? -n0 : n0;
+            r.ImpulseOnA = swap ? -imp0 : imp0;
+            r.ColA = swap ? c1 : c0;
+            r.ColB = swap ? c0 : c1;
+            pts.push_back(r);
+        }
+        if (pts.empty()) continue;
+        auto& pair = contacts[key];
+        if (pair.Points.empty()) {
+            pair.A = swap ? s1 : s0;
+            pair.B = swap ? s0 : s1;
+        }
+        pair.Points.insert(pair.Points.end(), pts.begin(), pts.end());
+    }
+
+    // Remember the pairs (with watched pointers) before any game code runs.
+    std::map<ContactKey, PairRecord> nowContacts, nowTriggers;
+    for (auto& [k, p] : contacts) {
+        PairRecord r;
+        r.A.Reset(p.A.Comp);
+        r.B.Reset(p.B.Comp);
+        r.NodeA.Reset(p.A.Node);
+        r.NodeB.Reset(p.B.Node);
+        r.BodyA.Reset(p.A.Body ? p.A.Body->Owner : nullptr);
+        r.BodyB.Reset(p.B.Body ? p.B.Body->Owner : nullptr);
+        r.ColA.Reset(p.Points.front().ColA);
+        r.ColB.Reset(p.Points.front().ColB);
+        nowContacts[k] = r;
+    }
+    for (auto& [k, t] : triggers) {
+        PairRecord r;
+        r.ColA.Reset(t.A);
+        r.ColB.Reset(t.B);
+        r.NodeA.Reset(t.A->Node());
+        r.NodeB.Reset(t.B->Node());
+        r.BodyA.Reset(t.A->AttachedBody());
+        r.BodyB.Reset(t.B->AttachedBody());
+        nowTriggers[k] = r;
+    }
+    auto prevContacts = std::move(PrevContacts);
+    auto prevTriggers = std::move(PrevTriggers);
+    PrevContacts = nowContacts;
+    PrevTriggers = nowTriggers;
+
+    // Contacts: enter / stay in pair order, then exits.
+    for (auto& [k, p] : contacts) {
+        bool stay = prevContacts.count(k) > 0;
+        const PairRecord& rec = nowContacts[k];
+        Collision forA = MakeCollision(p, true);
+        Collision forB = MakeCollision(p, false);
+        ForComponents(rec.NodeA.Get(), [&](Component* c) { stay ? c->OnContactStay(forA) : c->OnContactEnter(forA); });
+        // Game code may have destroyed the other side during the first call.
+        if (!rec.B.Get()) continue;
+        if (!rec.A.Get()) {
+            forB.Body = nullptr;
+            forB.Other = nullptr;
+            forB.OtherNode = nullptr;
+            for (auto& cp : forB.Contacts) cp.OtherCollider = nullptr;
+        }
+        ForComponents(rec.NodeB.Get(), [&](Component* c) { stay ? c->OnContactStay(forB) : c->OnContactEnter(forB); });
+    }
+    for (auto& [k, rec] : prevContacts) {
+        if (contacts.count(k)) continue;
+        auto exitFor = [&](const PairRecord& r, bool forA) {
+            Collision col;
+            const Ref<Component>& other = forA ? r.B : r.A;
+            if (other.Get()) {
+                col.Body = (forA ? r.BodyB : r.BodyA).Get();
+                col.Other = (forA ? r.ColB : r.ColA).Get();
+                col.OtherNode = (forA ? r.NodeB : r.NodeA).Get();
+            }
+            return col;
+        };
+        if (rec.A.Get()) {
+            Collision c = exitFor(rec, true);
+            ForComponents(rec.NodeA.Get(), [&](Component* comp) { comp->OnContactExit(c); });
+        }
+        if (rec.B.Get()) {
+            Collision c = exitFor(rec, false);
+            ForComponents(rec.NodeB.Get(), [&](Component* comp) { comp->OnContactExit(c); });
+        }
+    }
+
+    // Triggers: each side hears about the other shape on the shape's node and its body's node.
+    enum class Phase { Enter, Stay, Exit };
+    auto tell = [](const PairRecord& r, Phase ph) {
+        for (int side = 0; side < 2; ++side) {
+            Collider* self = (side == 0 ? r.ColA : r.ColB).Get();
+            Collider* other = (side == 0 ? r.ColB : r.ColA).Get();
+            if (!self || !other) continue;  // a destroyed shape has nothing to pass; dropped
+            SceneNode* n0 = self->Node();
+            RigidBody* body = (side == 0 ? r.BodyA : r.BodyB).Get();
+            SceneNode* n1 = body ? body->Node() : nullptr;
+            for (SceneNode* node : {n0, n1 == n0 ? nullptr : n1})
+                ForComponents(node, [&](Component* c) {
+                    if (!other->IsAlive()) return;
+                    if (ph == Phase::Enter) c->OnTriggerEnter(*other);
+                    else if (ph == Phase::Stay) c->OnTriggerStay(*other);
+                    else c->OnTriggerExit(*other);
+                });
+        }
+    };
+    for (auto& [k, rec] : nowTriggers) tell(rec, prevTriggers.count(k) ? Phase::Stay : Phase::Enter);
+    for (auto& [k, rec] : prevTriggers)
+        if (!nowTriggers.count(k)) tell(rec, Phase::Exit);
+}
+
+}  // namespace engine

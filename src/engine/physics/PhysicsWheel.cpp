@@ -1,0 +1,206 @@
+#include "engine/physics/PhysicsWheel.h"
+
+#include <algorithm>
+
+#include "engine/physics/PhysicsInternal.h"
+#include "engine/scene/SceneNode.h"
+
+namespace engine {
+
+namespace {
+constexpr float StictionOmega = 20.0f;   // rad/s, natural frequency of the patch spring
+constexpr float StictionZeta = 0.7f;     // damping ratio of the patch spring
+
+float SignOf(float v) { return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f); }
+
+// A damped spring holding the contact patch still, limited to the peak grip; `drift` is the
+// patch's travel since it was caught.
+float Stiction(float& drift, float v, float dt, float mass, float peak) {
+    drift += v * dt;
+    float f = -mass * (StictionOmega * StictionOmega * drift + 2.0f * StictionZeta * StictionOmega * v);
+    if (std::fabs(f) > peak && peak > 0) {
+        // Sliding: let the anchor follow so the spring does not wind up.
+        f = SignOf(f) * peak;
+        drift = -(f / mass + 2.0f * StictionZeta * StictionOmega * v) / (StictionOmega * StictionOmega);
+    }
+    return f;
+}
+}  // namespace
+
+PhysicsWheel::PhysicsWheel() = default;
+PhysicsWheel::~PhysicsWheel() {
+    if (_registered)
+        if (auto* w = PhysicsWorld::Instance()) w->Internal().RemoveWheel(this);
+}
+
+void PhysicsWheel::OnEnabled() {
+    if (auto* w = PhysicsWorld::Instance()) {
+        w->Internal().AddWheel(this);
+        _registered = true;
+    }
+}
+void PhysicsWheel::OnDisabled() {
+    if (auto* w = PhysicsWorld::Instance()) w->Internal().RemoveWheel(this);
+    _registered = false;
+    _grounded = false;
+    _lastTravel = -1;
+    _stickX = _stickY = 0;
+}
+void PhysicsWheel::OnDestroyed() { OnDisabled(); }
+
+void PhysicsWheel::ConfigureVehicleSubsteps(float speedThreshold, int stepsBelow, int stepsAbove) {
+    _speedThreshold = std::max(speedThreshold, 0.0f);
+    _stepsBelow = std::clamp(stepsBelow, 1, 1000);
+    _stepsAbove = std::clamp(stepsAbove, 1, 1000);
+}
+
+bool PhysicsWheel::GetGroundHit(WheelHit& hit) const {
+    if (!_grounded) return false;
+    hit = _hit;
+    return true;
+}
+
+float PhysicsWheel::Rpm() const { return _omega * 60.0f / (2.0f * Pi); }
+
+RigidBody* PhysicsWheel::AttachedBody() const {
+    return Node() ? Node()->GetComponentInParent<RigidBody>() : nullptr;
+}
+
+void PhysicsWheel::GetWorldPose(Vec3& position, Quat& rotation) const {
+    if (!Node()) return;
+    Quat mount = Node()->Rotation();
+    Vec3 down = -(mount * math::Up);
+    position = Node()->TransformPoint(Center) + down * (std::max(SuspensionDistance, 0.0f) - _travel);
+    rotation = mount * glm::angleAxis(SteerAngle * Deg2Rad, math::Up) * glm::angleAxis(_spin * Deg2Rad, math::Right);
+}
+
+void PhysicsWheel::Airborne(float dt) {
+    _grounded = false;
+    _travel = 0;
+    _lastTravel = -1;
+    _stickX = _stickY = 0;
+    float inertia = std::max(0.5f * Mass * Radius * Radius, 1e-4f);
+    float w = _omega + dt * (MotorTorque - WheelDampingRate * _omega) / inertia;
+    float brake = std::max(BrakeTorque, 0.0f) * dt / inertia;
+    _omega = std::fabs(w) <= brake ? 0.0f : w - SignOf(w) * brake;
+    _spin = math::Repeat(_spin + _omega * dt * Rad2Deg, 360.0f);
+}
+
+// One sub-step of the spin: the tyre force from the current slip, then ω semi-implicitly so a
+// stiff tyre on a light wheel stays stable, then the brake (which stops at zero, never reverses).
+float PhysicsWheel::SpinStep(float omega, float h, float vx, float load, float& forceOut) const {
+    float denom = std::max(std::fabs(vx), LowSpeed);
+    float slip = (omega * Radius - vx) / denom;
+    float grip = ForwardFriction.Stiffness * load;
+    float fx = SignOf(slip) * ForwardFriction.Evaluate(slip) * grip;
+    float dfdw = std::max(ForwardFriction.Slope(slip), 0.0f) * grip * Radius / denom;
+    float inertia = std::max(0.5f * Mass * Radius * Radius, 1e-4f);
+    float w = omega + h * (MotorTorque - fx * Radius) / (inertia + h * Radius * dfdw);
+    float brake = std::max(BrakeTorque, 0.0f) * h / inertia;
+    w = std::fabs(w) <= brake ? 0.0f : w - SignOf(w) * brake;
+    forceOut = fx;
+    return w;
+}
+
+void PhysicsWheel::Step(float dt) {
+    _body = nullptr;
+    SceneNode* node = Node();
+    RigidBody* rb = node ? node->GetComponentInParent<RigidBody>() : nullptr;
+    BodyState* bs = rb ? rb->State() : nullptr;
+    PhysicsWorld* world = PhysicsWorld::Instance();
+    if (!bs || !bs->InWorld || rb->IsKinematic() || !world || !(dt > 0)) {
+        Airborne(dt);
+        return;
+    }
+    _body = rb;
+    if (rb->IsSleeping()) {
+        if (MotorTorque == 0) return;  // parked: nothing to do until something wakes it
+        rb->WakeUp();
+    }
+    Quat mountRot = node->Rotation();
+    Vec3 up = mountRot * math::Up;
+    Vec3 mount = node->TransformPoint(Center);
+    float travelMax = std::max(SuspensionDistance, 0.0f);
+    float reach = travelMax + Radius;
+    RaycastHit ray;
+    if (!RaycastIgnoring(mount, -up, reach, world->LayerCollisionMask(rb->Node()->Layer), bs, ray)) {
+        Airborne(dt);
+        return;
+    }
+
+    // Suspension: travel from full extension; the spring rests at (1 - TargetPosition) of it.
+    _travel = math::Clamp(reach - ray.Distance, 0.0f, travelMax);
+    float rate = _lastTravel < 0 ? 0.0f : (_travel - _lastTravel) / dt;
+    _lastTravel = _travel;
+    float rest = (1.0f - math::Clamp01(TargetPosition)) * travelMax;
+    float load = std::max(0.0f, Spring * (_travel - rest) + Damper * rate);
+
+    // Contact patch frame in the ground plane.
+    Vec3 n = ray.Normal;
+    Quat wheelRot = mountRot * glm::angleAxis(SteerAngle * Deg2Rad, math::Up);
+    Vec3 fwd = wheelRot * math::Forward;
+    fwd = fwd - n * glm::dot(fwd, n);
+    float fl = glm::length(fwd);
+    fwd = fl > 1e-6f ? fwd / fl : glm::normalize(glm::cross(wheelRot * math::Right, n));
+    Vec3 side = glm::cross(n, fwd);
+    Vec3 v = rb->GetPointVelocity(ray.Point);
+    float vx = glm::dot(v, fwd);
+    float vy = glm::dot(v, side);
+    float denom = std::max(std::fabs(vx), LowSpeed);
+
+    // Spin and forward force, sub-stepped with the chassis velocity held.
+    int steps = glm::length(rb->Velocity()) < _speedThreshold ? _stepsBelow : _stepsAbove;
+    steps = std::max(steps, 1);
+    float h = dt / static_cast<float>(steps);
+    float sumFx = 0;
+    for (int i = 0; i < steps; ++i) {
+        float f;
+        _omega = SpinStep(_omega, h, vx, load, f);
+        sumFx += f;
+    }
+    float fx = sumFx / static_cast<float>(steps);
+    float alpha = std::atan2(vy, denom);
+    float fy = -SignOf(alpha) * SidewaysFriction.Evaluate(alpha) * SidewaysFriction.Stiffness * load;
+
+    // Low speed: blend in the patch spring (sideways always, forward while the brake holds).
+    float peakX = ForwardFriction.ExtremumValue * ForwardFriction.Stiffness * load;
+    float peakY = SidewaysFriction.ExtremumValue * SidewaysFriction.Stiffness * load;
+    float patchSpeed = std::sqrt(vx * vx + vy * vy);
+    float blend = StictionSpeed > 0 ? 1.0f - math::Clamp01(patchSpeed / StictionSpeed) : 0.0f;
+    float g = std::max(glm::length(world->Gravity()), 0.1f);
+    float patchMass = load / g;
+    if (blend > 0 && patchMass > 0) {
+        fy = math::LerpUnclamped(fy, Stiction(_stickY, vy, dt, patchMass, peakY), blend);
+        if (BrakeTorque > 0 && _omega == 0) fx = math::LerpUnclamped(fx, Stiction(_stickX, vx, dt, patchMass, peakX), blend);
+        else _stickX = 0;
+    } else {
+        _stickX = _stickY = 0;
+    }
+
+    // Combined slip: keep the pair inside the friction ellipse.
+    if (peakX > 0 && peakY > 0) {
+        float e = (fx / peakX) * (fx / peakX) + (fy / peakY) * (fy / peakY);
+        if (e > 1) {
+            float k = 1.0f / std::sqrt(e);
+            fx *= k;
+            fy *= k;
+        }
+    }
+
+    rb->AddForceAtPosition(n * load, ray.Point);
+    rb->AddForceAtPosition(fwd * fx + side * fy, ray.Point + up * ForceAppPointDistance);
+
+    _grounded = true;
+    _hitDistance = ray.Distance;
+    _hit.Point = ray.Point;
+    _hit.Normal = n;
+    _hit.ForwardDir = fwd;
+    _hit.SidewaysDir = side;
+    _hit.ForwardSlip = (_omega * Radius - vx) / denom;
+    _hit.SidewaysSlip = alpha;
+    _hit.Force = load;
+    _hit.Collider = ray.Collider;
+    _spin = math::Repeat(_spin + _omega * dt * Rad2Deg, 360.0f);
+}
+
+}  // namespace engine

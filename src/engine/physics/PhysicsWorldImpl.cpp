@@ -1,0 +1,452 @@
+// The world's bookkeeping: registration, syncing nodes into Bullet and back.
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/physics/Joint.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/PhysicsInternal.h"
+#include "engine/physics/PhysicsWheel.h"
+#include "engine/scene/SceneNode.h"
+
+namespace engine {
+
+namespace {
+bool SamePose(const Vec3& p0, const Quat& q0, const Vec3& p1, const Quat& q1) {
+    Vec3 d = p0 - p1;
+    if (glm::dot(d, d) > 1e-10f) return false;
+    return std::fabs(glm::dot(q0, q1)) > 1.0f - 1e-7f;
+}
+int DepthOf(const SceneNode* n) {
+    int d = 0;
+    for (; n; n = n->Parent()) ++d;
+    return d;
+}
+}  // namespace
+
+void ColliderWorldPose(const Collider& c, Vec3& pos, Quat& rot, Vec3& scale) {
+    const SceneNode* n = c.Node();
+    pos = n->TransformPoint(c.Center);
+    rot = n->Rotation();
+    scale = glm::abs(n->LossyScale());
+}
+
+BodyState* PhysicsWorld::Impl::FindBody(RigidBody* b) const { return b ? b->State() : nullptr; }
+
+// --- Registration ---
+
+void PhysicsWorld::Impl::AddBody(RigidBody* b) {
+    if (b->State()) return;
+    auto s = std::make_unique<BodyState>();
+    s->Owner = b;
+    s->Order = b->InstanceId();
+    s->Info.Kind = ObjectKind::Body;
+    s->Info.Body = s.get();
+    s->Info.Layer = b->Node()->Layer & 31;
+    s->Compound = std::make_unique<btCompoundShape>(true, 4);
+    s->Placeholder = std::make_unique<btSphereShape>(0.05f);
+    btRigidBody::btRigidBodyConstructionInfo ci(b->Mass(), nullptr, s->Compound.get(), btVector3(1, 1, 1));
+    ci.m_linearDamping = 0;
+    ci.m_angularDamping = 0;
+    ci.m_friction = 0.6f;
+    s->Rb = std::make_unique<btRigidBody>(ci);
+    s->Rb->setUserPointer(&s->Info);
+    s->Rb->setSleepingThresholds(b->SleepLinearThreshold(), b->SleepAngularThreshold());
+    b->SetState(s.get());
+    Bodies.push_back(std::move(s));
+    StructureDirty = true;
+}
+
+void PhysicsWorld::Impl::RemoveBody(RigidBody* b) {
+    BodyState* s = b->State();
+    if (!s) return;
+    for (auto& j : Joints)
+        if (j->A == s || j->B == s) DestroyConstraint(*j);
+    for (auto& c : Colliders)
+        if (c->Body == s) {
+            RemoveObjectFromWorld(*c);
+            c->Object.reset();
+            c->Shape.reset();  // rebuilt as a static shape or for the next body up
+            c->Body = nullptr;
+            c->ChildIndex = -1;
+        }
+    RemoveBodyFromWorld(*s);
+    b->SetState(nullptr);
+    std::erase_if(Bodies, [&](auto& p) { return p.get() == s; });
+    StructureDirty = true;
+}
+
+void PhysicsWorld::Impl::AddCollider(Collider* c) {
+    if (c->State()) return;
+    auto s = std::make_unique<ColliderState>();
+    s->Owner = c;
+    s->Order = c->InstanceId();
+    s->Info.Col = s.get();
+    c->SetState(s.get());
+    Colliders.push_back(std::move(s));
+    StructureDirty = true;
+}
+
+void PhysicsWorld::Impl::RemoveCollider(Collider* c) {
+    ColliderState* s = c->State();
+    if (!s) return;
+    RemoveObjectFromWorld(*s);
+    if (s->Body) {
+        std::erase(s->Body->Children, s);
+        std::erase(s->Body->Triggers, s);
+        BodyState* b = s->Body;
+        s->Body = nullptr;
+        RebuildBody(*b);
+    }
+    c->SetState(nullptr);
+    std::erase_if(Colliders, [&](auto& p) { return p.get() == s; });
+    StructureDirty = true;
+}
+
+void PhysicsWorld::Impl::AddWheel(PhysicsWheel* w) {
+    if (std::find(Wheels.begin(), Wheels.end(), w) == Wheels.end()) Wheels.push_back(w);
+}
+void PhysicsWorld::Impl::RemoveWheel(PhysicsWheel* w) { std::erase(Wheels, w); }
+
+// --- World membership ---
+
+void PhysicsWorld::Impl::AddBodyToWorld(BodyState& b) {
+    if (b.InWorld) return;
+    int layer = b.Info.Layer;
+    uint32_t mask = Filter.Matrix[layer];
+    int group = static_cast<int>(1u << layer);
+    if (!b.Owner->DetectCollisions() || !b.HasSolid) group = 0, mask = 0;
+    World->addRigidBody(b.Rb.get(), group, static_cast<int>(mask));
+    b.InWorld = true;
+}
+
+void PhysicsWorld::Impl::RemoveBodyFromWorld(BodyState& b) {
+    if (!b.InWorld) return;
+    World->removeRigidBody(b.Rb.get());
+    b.InWorld = false;
+}
+
+void PhysicsWorld::Impl::AddObjectToWorld(ColliderState& c) {
+    if (c.InWorld || !c.Object) return;
+    int layer = c.Info.Layer;
+    int group = static_cast<int>(1u << layer);
+    World->addCollisionObject(c.Object.get(), group, static_cast<int>(Filter.Matrix[layer]));
+    c.InWorld = true;
+}
+
+void PhysicsWorld::Impl::RemoveObjectFromWorld(ColliderState& c) {
+    if (!c.InWorld) return;
+    World->removeCollisionObject(c.Object.get());
+    c.InWorld = false;
+}
+
+bool PhysicsWorld::Impl::BuildShape(ColliderState& c, const Vec3& scale, bool asHull) {
+    if (auto* mc = dynamic_cast<MeshCollider*>(c.Owner)) {
+        mc->BuildAsHull = asHull;
+        if (asHull) Log::WarningOnce("MeshCollider on a dynamic body uses its convex hull: " + mc->Node()->Path());
+    }
+    c.Shape = c.Owner->BuildShape(scale);
+    c.BuiltKey = c.Owner->ShapeKey();
+    c.BuiltScale = scale;
+    c.BuiltAsHull = asHull;
+    return c.Shape && c.Shape->Shape;
+}
+
+// --- Structure: which shape belongs to which body ---
+
+void PhysicsWorld::Impl::ResolveStructure() {
+    StructureDirty = false;
+    std::vector<BodyState*> changed;
+    for (auto& cp : Colliders) {
+        ColliderState& c = *cp;
+        BodyState* body = nullptr;
+        for (const SceneNode* n = c.Owner->Node(); n && !body; n = n->Parent())
+            for (auto& comp : n->Components())
+                if (auto* rb = dynamic_cast<RigidBody*>(comp.get()); rb && rb->IsAlive() && rb->State()) {
+                    body = rb->State();
+                    break;
+                }
+        bool trigger = c.Owner->IsTrigger;
+        if (body == c.Body && trigger == c.WasTrigger && c.Shape) continue;
+        // Detach from the old owner.
+        if (c.Body) {
+            std::erase(c.Body->Children, &c);
+            std::erase(c.Body->Triggers, &c);
+            changed.push_back(c.Body);
+        }
+        RemoveObjectFromWorld(c);
+        c.Object.reset();
+        c.ChildIndex = -1;
+        c.Body = body;
+        c.WasTrigger = trigger;
+        c.Info.Body = body;
+        c.Info.Kind = trigger ? ObjectKind::Trigger : ObjectKind::Static;
+        Vec3 pos, scale;
+        Quat rot;
+        ColliderWorldPose(*c.Owner, pos, rot, scale);
+        bool asHull = body && !trigger && !body->Owner->IsKinematic();
+        if (!BuildShape(c, scale, asHull)) continue;
+        if (body && !trigger) {
+            body->Children.push_back(&c);
+            changed.push_back(body);
+            continue;
+        }
+        c.Object = std::make_unique<btCollisionObject>();
+        c.Object->setCollisionShape(c.Shape->Shape.get());
+        c.Object->setUserPointer(&c.Info);
+        c.Object->setFriction(c.Owner->Friction);
+        c.Object->setRestitution(c.Owner->Bounciness);
+        int flags = btCollisionObject::CF_STATIC_OBJECT;
+        if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        if (body) flags = (flags & ~btCollisionObject::CF_STATIC_OBJECT) | btCollisionObject::CF_KINEMATIC_OBJECT;
+        c.Object->setCollisionFlags(flags);
+        c.Object->setActivationState(DISABLE_DEACTIVATION);
+        c.Object->setWorldTransform(btTransform(ToBt(rot), ToBt(pos)));
+        c.Pos = pos;
+        c.Rot = rot;
+        c.Info.Layer = c.Owner->Node()->Layer & 31;
+        if (body) body->Triggers.push_back(&c);
+        AddObjectToWorld(c);
+    }
+    // Children in registration order keep the compound deterministic.
+    for (auto& bp : Bodies) {
+        BodyState& b = *bp;
+        auto byOrder = [](const ColliderState* x, const ColliderState* y) { return x->Order < y->Order; };
+        std::sort(b.Children.begin(), b.Children.end(), byOrder);
+        std::sort(b.Triggers.begin(), b.Triggers.end(), byOrder);
+        b.Depth = DepthOf(b.Owner->Node());
+    }
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    for (auto& bp : Bodies)
+        if (!bp->InWorld || std::find(changed.begin(), changed.end(), bp.get()) != changed.end()) RebuildBody(*bp);
+}
+
+void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
+    SceneNode* node = b.Owner->Node();
+    Vec3 bodyPos = node->Position();
+    Quat bodyRot = node->Rotation();
+    Quat inv = glm::inverse(bodyRot);
+    // Relative poses of the shapes in the body node's (unscaled) frame.
+    float totalVolume = 0;
+    Vec3 weighted{0};
+    for (ColliderState* c : b.Children) {
+        Vec3 pos, scale;
+        Quat rot;
+        ColliderWorldPose(*c->Owner, pos, rot, scale);
+        c->Pos = inv * (pos - bodyPos);
+        c->Rot = glm::normalize(inv * rot);
+        float v = std::max(c->Owner->Volume() * scale.x * scale.y * scale.z, 1e-6f);
+        totalVolume += v;
+        weighted += c->Pos * v;
+    }
+    b.AutoCom = totalVolume > 0 ? weighted / totalVolume : Vec3(0);
+    b.Com = b.Owner->HasCustomCenterOfMass() ? b.Owner->CustomCenterOfMass() : b.AutoCom;
+    while (b.Compound->getNumChildShapes() > 0) b.Compound->removeChildShapeByIndex(b.Compound->getNumChildShapes() - 1);
+    for (size_t i = 0; i < b.Children.size(); ++i) {
+        ColliderState* c = b.Children[i];
+        c->ChildIndex = static_cast<int>(i);
+        b.Compound->addChildShape(btTransform(ToBt(c->Rot), ToBt(c->Pos - b.Com)), c->Shape->Shape.get());
+    }
+    b.HasSolid = !b.Children.empty();
+    bool wasIn = b.InWorld;
+    RemoveBodyFromWorld(b);
+    b.Rb->setCollisionShape(b.HasSolid ? static_cast<btCollisionShape*>(b.Compound.get()) : b.Placeholder.get());
+    if (!b.Children.empty()) {
+        b.Rb->setFriction(b.Children[0]->Owner->Friction);
+        b.Rb->setRestitution(b.Children[0]->Owner->Bounciness);
+    }
+    btTransform t(ToBt(bodyRot), ToBt(bodyPos + bodyRot * b.Com));
+    b.Rb->setWorldTransform(t);
+    b.Rb->setInterpolationWorldTransform(t);
+    if (!wasIn) {
+        b.Rb->setLinearVelocity(btVector3(0, 0, 0));
+        b.Rb->setAngularVelocity(btVector3(0, 0, 0));
+    }
+    b.LastPos = bodyPos;
+    b.LastRot = bodyRot;
+    b.Info.Layer = node->Layer & 31;
+    ApplyMassProps(b);
+    UpdateCcd(b);
+    AddBodyToWorld(b);
+    b.Rb->activate(true);
+}
+
+void PhysicsWorld::Impl::ApplyMassProps(BodyState& b) {
+    btRigidBody& rb = *b.Rb;
+    RigidBody& o = *b.Owner;
+    int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    if (o.IsKinematic()) {
+        rb.setMassProps(0, btVector3(0, 0, 0));
+        rb.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+        rb.setActivationState(DISABLE_DEACTIVATION);
+        rb.setLinearVelocity(btVector3(0, 0, 0));
+        rb.setAngularVelocity(btVector3(0, 0, 0));
+    } else {
+        float m = o.Mass();
+        // Sum of the shapes' inertias, shared out by volume, moved to the centre of mass.
+        btVector3 inertia(0, 0, 0);
+        if (b.Children.empty()) {
+            b.Placeholder->calculateLocalInertia(m, inertia);
+            inertia *= 100.0f;  // as a 0.5 m sphere, not a 5 cm one
+        } else {
+            float total = 0;
+            for (ColliderState* c : b.Children) total += std::max(c->Owner->Volume() * c->BuiltScale.x * c->BuiltScale.y * c->BuiltScale.z, 1e-6f);
+            btMatrix3x3 sum;
+            sum.setValue(0, 0, 0, 0, 0, 0, 0, 0, 0);
+            for (ColliderState* c : b.Children) {
+                float share = m * std::max(c->Owner->Volume() * c->BuiltScale.x * c->BuiltScale.y * c->BuiltScale.z, 1e-6f) / total;
+                btVector3 li;
+                c->Shape->Shape->calculateLocalInertia(share, li);
+                btMatrix3x3 r(ToBt(c->Rot));
+                btMatrix3x3 local;
+                local.setValue(li.x(), 0, 0, 0, li.y(), 0, 0, 0, li.z());
+                btMatrix3x3 rotated = r * local * r.transpose();
+                btVector3 d = ToBt(c->Pos - b.Com);
+                float dd = d.dot(d);
+                btMatrix3x3 shift;
+                shift.setValue(dd - d.x() * d.x(), -d.x() * d.y(), -d.x() * d.z(), -d.y() * d.x(), dd - d.y() * d.y(),
+                               -d.y() * d.z(), -d.z() * d.x(), -d.z() * d.y(), dd - d.z() * d.z());
+                for (int i = 0; i < 3; ++i)
+                    for (int k = 0; k < 3; ++k) sum[i][k] += rotated[i][k] + shift[i][k] * share;
+            }
+            inertia.setValue(std::max(sum[0][0], 1e-6f), std::max(sum[1][1], 1e-6f), std::max(sum[2][2], 1e-6f));
+        }
+        rb.setCollisionFlags(flags);
+        rb.setMassProps(m, inertia);
+        if (rb.getActivationState() == DISABLE_DEACTIVATION) rb.forceActivationState(ACTIVE_TAG);
+    }
+    if (o.UseGravity()) {
+        rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        rb.setGravity(World->getGravity());
+    } else {
+        rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        rb.setGravity(btVector3(0, 0, 0));
+    }
+    rb.updateInertiaTensor();
+}
+
+void PhysicsWorld::Impl::UpdateCcd(BodyState& b) {
+    if (b.Owner->CollisionDetection() == CollisionDetectionMode::Discrete || !b.HasSolid) {
+        b.Rb->setCcdMotionThreshold(0);
+        b.Rb->setCcdSweptSphereRadius(0);
+        return;
+    }
+    btVector3 mn, mx;
+    b.Compound->getAabb(btTransform::getIdentity(), mn, mx);
+    btVector3 half = (mx - mn) * 0.5f;
+    float smallest = std::max(std::min({half.x(), half.y(), half.z()}), 0.01f);
+    // Sweep once the body moves more than half its thinnest size in a step.
+    b.Rb->setCcdMotionThreshold(smallest * 0.5f);
+    b.Rb->setCcdSweptSphereRadius(smallest * 0.8f);
+}
+
+// --- Per-step sync ---
+
+void PhysicsWorld::Impl::SyncCollider(ColliderState& c) {
+    Vec3 pos, scale;
+    Quat rot;
+    ColliderWorldPose(*c.Owner, pos, rot, scale);
+    bool asHull = c.Body && !c.Owner->IsTrigger && !c.Body->Owner->IsKinematic();
+    bool shapeChanged = c.Owner->ShapeKey() != c.BuiltKey || glm::any(glm::greaterThan(glm::abs(scale - c.BuiltScale), Vec3(1e-6f))) ||
+                        asHull != c.BuiltAsHull;
+    if (c.Object) {
+        if (shapeChanged) {
+            if (!BuildShape(c, scale, asHull)) {
+                RemoveObjectFromWorld(c);
+                return;
+            }
+            RemoveObjectFromWorld(c);
+            c.Object->setCollisionShape(c.Shape->Shape.get());
+            AddObjectToWorld(c);
+        }
+        int layer = c.Owner->Node()->Layer & 31;
+        if (layer != c.Info.Layer) {
+            c.Info.Layer = layer;
+            RemoveObjectFromWorld(c);
+            AddObjectToWorld(c);
+        }
+        if (!SamePose(pos, rot, c.Pos, c.Rot) || shapeChanged) {
+            c.Pos = pos;
+            c.Rot = rot;
+            c.Object->setWorldTransform(btTransform(ToBt(rot), ToBt(pos)));
+            if (c.InWorld) World->updateSingleAabb(c.Object.get());
+        }
+        return;
+    }
+    if (c.Body && c.ChildIndex >= 0) {
+        if (shapeChanged) {
+            BuildShape(c, scale, asHull);
+            RebuildBody(*c.Body);
+            return;
+        }
+        SceneNode* bn = c.Body->Owner->Node();
+        Quat inv = glm::inverse(bn->Rotation());
+        Vec3 rp = inv * (pos - bn->Position());
+        Quat rr = glm::normalize(inv * rot);
+        if (!SamePose(rp, rr, c.Pos, c.Rot)) RebuildBody(*c.Body);
+    }
+}
+
+void PhysicsWorld::Impl::Sync(const uint32_t*) {
+    if (StructureDirty) ResolveStructure();
+    // Shapes whose trigger flag flipped move between compound and standalone object.
+    for (auto& c : Colliders)
+        if (c->Owner->IsTrigger != c->WasTrigger) {
+            StructureDirty = true;
+            break;
+        }
+    if (StructureDirty) ResolveStructure();
+    for (auto& c : Colliders) SyncCollider(*c);
+    for (auto& bp : Bodies) {
+        BodyState& b = *bp;
+        if (!b.InWorld) continue;
+        SceneNode* node = b.Owner->Node();
+        int layer = node->Layer & 31;
+        if (layer != b.Info.Layer) {
+            b.Info.Layer = layer;
+            RemoveBodyFromWorld(b);
+            AddBodyToWorld(b);
+        }
+        Vec3 pos = node->Position();
+        Quat rot = node->Rotation();
+        bool moved = !SamePose(pos, rot, b.LastPos, b.LastRot);
+        if (b.MovePos) pos = b.MoveTargetPos;
+        if (b.MoveRot) rot = b.MoveTargetRot;
+        bool kinematic = b.Owner->IsKinematic();
+        if (moved || b.MovePos || b.MoveRot) {
+            btTransform t(ToBt(rot), ToBt(pos + rot * b.Com));
+            b.Rb->setWorldTransform(t);
+            // A kinematic body keeps its old interpolation pose so Bullet derives its velocity.
+            if (!kinematic) b.Rb->setInterpolationWorldTransform(t);
+            World->updateSingleAabb(b.Rb.get());
+            b.Rb->activate(true);
+            if (b.MovePos || b.MoveRot) {
+                node->SetPositionAndRotation(pos, rot);
+            }
+            b.LastPos = node->Position();
+            b.LastRot = node->Rotation();
+        }
+        b.MovePos = b.MoveRot = false;
+    }
+}
+
+void PhysicsWorld::Impl::WriteBack() {
+    std::vector<BodyState*> order;
+    order.reserve(Bodies.size());
+    for (auto& b : Bodies)
+        if (b->InWorld) order.push_back(b.get());
+    std::stable_sort(order.begin(), order.end(), [](BodyState* a, BodyState* b) { return a->Depth < b->Depth; });
+    for (BodyState* b : order) {
+        if (b->Owner->IsKinematic()) continue;  // already where code put it
+        if (!b->Rb->isActive()) continue;
+        const btTransform& t = b->Rb->getWorldTransform();
+        Quat rot = glm::normalize(ToQuat(t.getRotation()));
+        Vec3 pos = ToVec(t.getOrigin()) - rot * b->Com;
+        SceneNode* node = b->Owner->Node();
+        node->SetPositionAndRotation(pos, rot);
+        b->LastPos = node->Position();
+        b->LastRot = node->Rotation();
+    }
+}
+
+}  // namespace engine
