@@ -6,6 +6,7 @@ namespace game {
 
 MeasurementSystem VehicleSettings::EnumMeasurementSystem = MeasurementSystem::KM;
 int VehicleSettings::LayerForAiDetection = 0;
+bool VehicleSettings::IsMobilePlatform = false;
 
 std::function<bool(VehicleController&)> VehicleHooks::RestoreCar;
 std::function<void(CarController&)> VehicleHooks::EnterCar;

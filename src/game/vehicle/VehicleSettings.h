@@ -10,6 +10,7 @@ enum class MeasurementSystem { KM = 0, Mile = 1 };
 struct VehicleSettings {
     static MeasurementSystem EnumMeasurementSystem;  ///< unit of SpeedInHour
     static int LayerForAiDetection;                  ///< layer of the AI sensor box, 0..31
+    static bool IsMobilePlatform;                    ///< touch controls instead of mouse and keys
 };
 
 }  // namespace game
