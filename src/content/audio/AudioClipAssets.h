@@ -1,0 +1,12 @@
+#pragma once
+
+namespace content {
+
+/// Sample rate the registered clips are synthesised at (OpenAL resamples to the device).
+constexpr int AssetClipSampleRate = 48000;
+
+/// Makes the synthesised sounds loadable as AudioClip assets under "sounds/<Name>"
+/// (names from CarSoundNames()). False when the asset database is not built in.
+bool RegisterAudioClips();
+
+}  // namespace content
