@@ -14,7 +14,7 @@ void InputField::SetTextWithoutNotify(std::string_view text) {
     UpdateDisplay();
 }
 
-void InputField::SetText(std::string_view text) {
+void InputField::SetText(const std::string& text) {
     std::u32string before = _text;
     SetTextWithoutNotify(text);
     if (_text != before) OnValueChanged.Invoke(GetText());

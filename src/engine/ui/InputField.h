@@ -25,7 +25,7 @@ public:
     /// UTF-8.
     std::string GetText() const;
     /// Replaces the text (cut to the limit); raises OnValueChanged when it changes.
-    void SetText(std::string_view utf8);
+    void SetText(const std::string& utf8);
     void SetTextWithoutNotify(std::string_view utf8);
     /// Code point index of the caret, 0..length.
     size_t CaretPosition() const { return _caret; }
