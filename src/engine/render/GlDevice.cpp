@@ -581,7 +581,10 @@ void GlDevice::DrawSprites(const RenderFrame& f, const CameraView& v, RenderStat
         for (size_t i = 0; i + 1 < pts.size(); ++i) {
             float w0 = 0, w1 = 0;
             Color c0, c1;
-            Vec3 s0 = side(i, w0, c0) * (w0 * 0.5f), s1 = side(i + 1, w1, c1) * (w1 * 0.5f);
+            Vec3 s0 = side(i, w0, c0);
+            Vec3 s1 = side(i + 1, w1, c1);
+            s0 *= w0 * 0.5f;
+            s1 *= w1 * 0.5f;
             Vec3 l0 = ToLinear(c0), l1 = ToLinear(c1);
             Vec3 a0 = pts[i].Position - s0, b0 = pts[i].Position + s0;
             Vec3 a1 = pts[i + 1].Position - s1, b1 = pts[i + 1].Position + s1;

@@ -1,11 +1,14 @@
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/TrailRenderer.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderWindow.h"
 #include "RenderTestScene.h"
@@ -37,18 +40,28 @@ Png ReadPng(const std::string& path) {
     return png;
 }
 
-class RenderWindowTest : public testsupport::EngineFixture {
+// "offscreen": SDL's offscreen driver, else EGL; "egl": EGL surfaceless only; "window": a real
+// window, only where a display exists (CI runs these under Xvfb).
+class RenderWindowTest : public testsupport::EngineFixture, public ::testing::WithParamInterface<const char*> {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
+        std::string mode = GetParam();
+        const char* display = std::getenv("DISPLAY");
+        if (mode == "window" && !(display && *display)) GTEST_SKIP() << "no display for a visible window";
+        if (mode == "egl") setenv("WP_OFFSCREEN", "egl", 1);
+        else unsetenv("WP_OFFSCREEN");
         WindowOptions o;
         o.Width = 320;
         o.Height = 240;
-        o.Offscreen = true;
+        o.Offscreen = mode != "window";
         o.Msaa = 4;
+        o.Vsync = false;
         RenderStatus st;
         window = RenderWindow::Create(o, &st);
-        if (!window) GTEST_SKIP() << "no display and no offscreen GL path here: " << st.Error;
+        unsetenv("WP_OFFSCREEN");
+        if (!window) GTEST_SKIP() << "no GL context for mode " << mode << ": " << st.Error;
+        std::cout << "[ backend  ] " << window->Backend() << ", " << window->GpuName() << "\n";
         render = std::make_unique<RenderModule>(window.get());
         engine->AddModule(render.get(), 100);
     }
@@ -59,13 +72,24 @@ protected:
         window.reset();
     }
 
+    // Writes the frame as a PNG (kept in WP_KEEP_SCREENSHOTS when set, for a look) and reads it back.
+    Png Shoot(const std::string& name) {
+        std::string path = testsupport::TempDir("render_window") + "/" + name + ".png";
+        RenderStatus st = window->Screenshot(path);
+        EXPECT_TRUE(st.Ok) << st.Error;
+        if (const char* keep = std::getenv("WP_KEEP_SCREENSHOTS"))
+            std::filesystem::copy_file(path, std::string(keep) + "/" + name + "_" + GetParam() + ".png",
+                                       std::filesystem::copy_options::overwrite_existing);
+        return ReadPng(path);
+    }
+
     std::unique_ptr<RenderWindow> window;
     std::unique_ptr<RenderModule> render;
 };
 
 // Camera at (0, 3, -7) looking at the origin; a sun from the upper left-front casts the cube's
 // shadow onto the ground to the right and behind it.
-TEST_F(RenderWindowTest, LitCubeOnPlaneUnderSky) {
+TEST_P(RenderWindowTest, LitCubeOnPlaneUnderSky) {
     auto* camNode = SceneNode::Create("Camera");
     camNode->Tag = "MainCamera";
     camNode->SetPosition({0, 3, -7});
@@ -92,12 +116,7 @@ TEST_F(RenderWindowTest, LitCubeOnPlaneUnderSky) {
     rendertest::AddRenderer(cube, rendertest::Cube(1), cubeMat);
 
     Tick(2);
-    std::string path = testsupport::TempDir("render_window") + "/lit_cube.png";
-    RenderStatus st = window->Screenshot(path);
-    ASSERT_TRUE(st.Ok) << st.Error;
-    if (const char* keep = std::getenv("WP_KEEP_SCREENSHOT")) std::filesystem::copy_file(path, keep, std::filesystem::copy_options::overwrite_existing);
-
-    Png png = ReadPng(path);
+    Png png = Shoot("lit_cube");
     ASSERT_EQ(png.W, 320);
     ASSERT_EQ(png.H, 240);
 
@@ -135,11 +154,122 @@ TEST_F(RenderWindowTest, LitCubeOnPlaneUnderSky) {
     EXPECT_EQ(render->Stats().VisibleRenderers, 2);
 }
 
-TEST_F(RenderWindowTest, ScreenshotToAMissingFolderFails) {
+// Night: a headlight spot, a red lamp, additive sparks, a trail, and the 2-D overlay on top.
+TEST_P(RenderWindowTest, LightsEffectsAndOverlay) {
+    render->Environment.SkyZenith = {0.02f, 0.03f, 0.08f};
+    render->Environment.SkyHorizon = {0.05f, 0.06f, 0.1f};
+    render->Environment.AmbientIntensity = 0.2f;
+    render->Environment.Fog = false;
+
+    auto* camNode = SceneNode::Create("Camera");
+    camNode->SetPosition({0, 2, -6});
+    camNode->LookAt({0, 0, 4});
+    camNode->AddComponent<Camera>();
+
+    auto groundMat = std::make_shared<Material>("Asphalt");
+    groundMat->SetMainColor({0.5f, 0.5f, 0.5f});
+    rendertest::AddRenderer(SceneNode::Create("Ground"), rendertest::Plane(60), groundMat);
+
+    auto* head = SceneNode::Create("Headlight");
+    head->SetPosition({0, 1, -3});
+    head->LookAt({0, 0, 3});
+    auto* spot = head->AddComponent<Light>();
+    spot->Type = LightType::Spot;
+    spot->SpotAngle = 40;
+    spot->Range = 25;
+    spot->Intensity = 4;
+    spot->LightColor = {1, 0.95f, 0.8f};
+
+    auto* lamp = SceneNode::Create("Lamp");
+    lamp->SetPosition({4, 0.5f, 6});
+    auto* red = lamp->AddComponent<Light>();
+    red->Range = 4;
+    red->Intensity = 4;
+    red->LightColor = {1, 0.1f, 0.05f};
+
+    auto* sparks = SceneNode::Create("Sparks")->AddComponent<ParticleSystem>();
+    sparks->PlayOnAwake = false;
+    sparks->Blend = ParticleBlend::Additive;
+    for (int i = 0; i < 40; ++i)
+        sparks->Emit(EmitParams{Vec3(-3 + (i % 5) * 0.1f, 1.5f + (i / 5) * 0.05f, 5), Vec3(0), 0.6f, 10.0f,
+                                Color(1, 0.6f, 0.2f)});
+
+    auto* runner = SceneNode::Create("Runner");
+    auto* trail = runner->AddComponent<TrailRenderer>();
+    trail->Time = 10;
+    trail->StartWidth = trail->EndWidth = 0.4f;
+    trail->StartColor = trail->EndColor = {0.3f, 0.8f, 1.0f, 1.0f};
+    for (int i = 0; i <= 20; ++i) {
+        runner->SetPosition({-1 + i * 0.2f, 2.5f, 10});
+        Tick(1);
+    }
+
+    Image2D checker;
+    checker.Width = checker.Height = 2;
+    checker.Rgba = {0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+    TextureId tex = TextureRegistry::Register(&checker);
+    DrawList2D ui;
+    auto quad = [&](Vec2 a, Vec2 b, Color c, TextureId t, bool clip = false, Vec4 rect = Vec4(0)) {
+        uint32_t base = static_cast<uint32_t>(ui.Vertices.size());
+        ui.Vertices.push_back({a, {0, 0}, c});
+        ui.Vertices.push_back({{b.x, a.y}, {1, 0}, c});
+        ui.Vertices.push_back({b, {1, 1}, c});
+        ui.Vertices.push_back({{a.x, b.y}, {0, 1}, c});
+        uint32_t first = static_cast<uint32_t>(ui.Indices.size());
+        ui.Indices.insert(ui.Indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        ui.Commands.push_back({t, first, 6, clip, rect});
+    };
+    quad({10, 10}, {60, 40}, {0, 1, 0, 1}, 0);
+    quad({100, 10}, {140, 50}, Color::White(), tex);
+    quad({200, 10}, {300, 60}, {1, 0, 0, 1}, 0, true, {200, 10, 50, 50});
+    render->SetOverlay(&ui);
+    Tick(1);
+    Png png = Shoot("night");
+    ASSERT_EQ(png.W, 320);
+
+    auto* cam = Camera::Main();
+    auto luma = [&](const Vec3& world) {
+        Vec3 s = cam->WorldToScreenPoint(world);
+        return png.Luma(static_cast<int>(s.x), png.H - 1 - static_cast<int>(s.y));
+    };
+    auto px = [&](const Vec3& world) {
+        Vec3 s = cam->WorldToScreenPoint(world);
+        return png.At(static_cast<int>(s.x), png.H - 1 - static_cast<int>(s.y));
+    };
+    EXPECT_GT(luma({0, 0, 3}), luma({-7, 0, 3}) + 40) << "inside the headlight's cone vs outside";
+    const uint8_t* lampLit = px({4, 0, 6});
+    EXPECT_GT(lampLit[0], lampLit[2] + 30) << "the red lamp tints the ground";
+    EXPECT_GT(luma({-2.8f, 1.65f, 5}), luma({-2.8f, 3.2f, 5}) + 40) << "additive sparks glow";
+    const uint8_t* streak = px({0, 2.5f, 10});
+    EXPECT_GT(streak[2], 120) << "the trail ribbon is drawn";
+
+    const uint8_t* green = png.At(30, 25);
+    EXPECT_LT(green[0], 10);
+    EXPECT_GT(green[1], 245);
+    const uint8_t* blue = png.At(120, 30);
+    EXPECT_GT(blue[2], 245);
+    EXPECT_GT(png.At(220, 30)[0], 245) << "inside the clip rect";
+    EXPECT_LT(png.At(280, 30)[0], 100) << "clipped away";
+
+    // A changed image is uploaded again.
+    for (size_t i = 0; i < checker.Rgba.size(); i += 4) checker.Rgba[i] = 255, checker.Rgba[i + 2] = 0;
+    checker.Version++;
+    Tick(1);
+    Png again = Shoot("night_after_edit");
+    EXPECT_GT(again.At(120, 30)[0], 245);
+    EXPECT_LT(again.At(120, 30)[2], 10);
+    render->SetOverlay(nullptr);
+    TextureRegistry::Unregister(tex);
+}
+
+TEST_P(RenderWindowTest, ScreenshotToAMissingFolderFails) {
     Tick(1);
     RenderStatus st = window->Screenshot("/nonexistent-folder/x/shot.png");
     EXPECT_FALSE(st.Ok);
     EXPECT_NE(st.Error.find("shot.png"), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, RenderWindowTest, ::testing::Values("offscreen", "egl", "window"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
