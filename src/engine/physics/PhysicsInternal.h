@@ -154,11 +154,12 @@ struct PhysicsWorld::Impl {
     void RemoveBodyFromWorld(BodyState& b);
     void AddObjectToWorld(ColliderState& c);
     void RemoveObjectFromWorld(ColliderState& c);
-    void RefreshPairs(btCollisionObject* o);
+    void WakeTouching(const btCollisionObject* o);
     void UpdateCcd(BodyState& b);
     void SyncJoints(float dt);
     void BuildJoint(JointState& j);
     void DestroyConstraint(JointState& j);
+    void ClampFastBodies();
     void WriteBack();
     void CollectAndDeliver(float contactOffset);
     void CheckJointBreaks(float dt, std::vector<Joint*>& broken);

@@ -172,6 +172,7 @@ void PhysicsWorld::Step(float dt) {
     }
     I.World->stepSimulation(dt, 0, dt);
     ++_stepCount;
+    I.ClampFastBodies();
     I.WriteBack();
     I.World->updateAabbs();
     std::vector<Joint*> broken;

@@ -119,8 +119,18 @@ void PhysicsWorld::Impl::AddBodyToWorld(BodyState& b) {
     b.InWorld = true;
 }
 
+void PhysicsWorld::Impl::WakeTouching(const btCollisionObject* o) {
+    int n = Dispatcher->getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = Dispatcher->getManifoldByIndexInternal(i);
+        const btCollisionObject* other = m->getBody0() == o ? m->getBody1() : (m->getBody1() == o ? m->getBody0() : nullptr);
+        if (other) const_cast<btCollisionObject*>(other)->activate(true);
+    }
+}
+
 void PhysicsWorld::Impl::RemoveBodyFromWorld(BodyState& b) {
     if (!b.InWorld) return;
+    WakeTouching(b.Rb.get());
     World->removeRigidBody(b.Rb.get());
     b.InWorld = false;
 }
@@ -135,6 +145,7 @@ void PhysicsWorld::Impl::AddObjectToWorld(ColliderState& c) {
 
 void PhysicsWorld::Impl::RemoveObjectFromWorld(ColliderState& c) {
     if (!c.InWorld) return;
+    WakeTouching(c.Object.get());
     World->removeCollisionObject(c.Object.get());
     c.InWorld = false;
 }
@@ -248,7 +259,6 @@ void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
         b.Compound->addChildShape(btTransform(ToBt(c->Rot), ToBt(c->Pos - b.Com)), c->Shape->Shape.get());
     }
     b.HasSolid = !b.Children.empty();
-    bool wasIn = b.InWorld;
     RemoveBodyFromWorld(b);
     b.Rb->setCollisionShape(b.HasSolid ? static_cast<btCollisionShape*>(b.Compound.get()) : b.Placeholder.get());
     if (!b.Children.empty()) {
@@ -258,10 +268,6 @@ void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
     btTransform t(ToBt(bodyRot), ToBt(bodyPos + bodyRot * b.Com));
     b.Rb->setWorldTransform(t);
     b.Rb->setInterpolationWorldTransform(t);
-    if (!wasIn) {
-        b.Rb->setLinearVelocity(btVector3(0, 0, 0));
-        b.Rb->setAngularVelocity(btVector3(0, 0, 0));
-    }
     b.LastPos = bodyPos;
     b.LastRot = bodyRot;
     b.Info.Layer = node->Layer & 31;
@@ -340,6 +346,51 @@ void PhysicsWorld::Impl::UpdateCcd(BodyState& b) {
     b.Rb->setCcdSweptSphereRadius(smallest * 0.8f);
 }
 
+// Bullet's own swept-sphere clamp skips compound shapes (all our bodies), so it is done here after
+// the step: a sphere inside the body is swept from the old centre of mass to the new one, and the
+// body stops at the first solid thing in the way.
+void PhysicsWorld::Impl::ClampFastBodies() {
+    struct Sweep : public btCollisionWorld::ClosestConvexResultCallback {
+        Sweep(const btVector3& a, const btVector3& b) : ClosestConvexResultCallback(a, b) {}
+        const BodyState* Self = nullptr;
+        const uint32_t* Matrix = nullptr;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            auto* info = static_cast<const ObjectInfo*>(o->getUserPointer());
+            if (!info || info->Kind == ObjectKind::Trigger) return false;
+            if (info->Body == Self) return false;
+            if (info->Kind == ObjectKind::Body && (!info->Body->HasSolid || !info->Body->Owner->DetectCollisions())) return false;
+            return (Matrix[Self->Info.Layer] >> info->Layer) & 1u;
+        }
+    };
+    for (auto& bp : Bodies) {
+        BodyState& b = *bp;
+        if (!b.InWorld || !b.HasSolid || b.Owner->IsKinematic() || !b.Owner->DetectCollisions()) continue;
+        float threshold = b.Rb->getCcdMotionThreshold();
+        if (threshold <= 0 || !b.Rb->isActive()) continue;
+        btVector3 from = ToBt(b.PreCom);
+        btVector3 to = b.Rb->getCenterOfMassPosition();
+        btVector3 motion = to - from;
+        if (motion.length2() <= threshold * threshold) continue;
+        btSphereShape sphere(b.Rb->getCcdSweptSphereRadius());
+        Sweep cb(from, to);
+        cb.Self = &b;
+        cb.Matrix = Filter.Matrix;
+        btTransform tf(btQuaternion::getIdentity(), from), tt(btQuaternion::getIdentity(), to);
+        World->convexSweepTest(&sphere, tf, tt, cb, 0);
+        if (!cb.hasHit()) continue;
+        btTransform t = b.Rb->getWorldTransform();
+        t.setOrigin(from + motion * cb.m_closestHitFraction);
+        b.Rb->setWorldTransform(t);
+        b.Rb->setInterpolationWorldTransform(t);
+        // Keep the sliding part of the velocity, drop the part into the surface.
+        btVector3 n = cb.m_hitNormalWorld.normalized();
+        btVector3 v = b.Rb->getLinearVelocity();
+        float into = v.dot(n);
+        if (into < 0) b.Rb->setLinearVelocity(v - n * into);
+    }
+}
+
 // --- Per-step sync ---
 
 void PhysicsWorld::Impl::SyncCollider(ColliderState& c) {
@@ -375,7 +426,12 @@ void PhysicsWorld::Impl::SyncCollider(ColliderState& c) {
     }
     if (c.Body && c.ChildIndex >= 0) {
         if (shapeChanged) {
-            BuildShape(c, scale, asHull);
+            if (!BuildShape(c, scale, asHull)) {
+                // Nothing to collide with (e.g. the mesh was cleared): out of the compound until rebuilt.
+                std::erase(c.Body->Children, &c);
+                c.ChildIndex = -1;
+                c.Shape.reset();
+            }
             RebuildBody(*c.Body);
             return;
         }
@@ -388,6 +444,9 @@ void PhysicsWorld::Impl::SyncCollider(ColliderState& c) {
 }
 
 void PhysicsWorld::Impl::Sync(const uint32_t*) {
+    // A shape that could not be built (no mesh yet) is retried once its parameters change.
+    for (auto& c : Colliders)
+        if (!c->Shape && c->Owner->ShapeKey() != c->BuiltKey) StructureDirty = true;
     if (StructureDirty) ResolveStructure();
     // Shapes whose trigger flag flipped move between compound and standalone object.
     for (auto& c : Colliders)
