@@ -200,6 +200,11 @@ void RenderWindow::MakeCurrent() {
     if (_eglContext) eglMakeCurrent(_eglDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, _eglContext);
 }
 
+void RenderWindow::Finish() {
+    MakeCurrent();
+    glFinish();
+}
+
 glm::ivec2 RenderWindow::Size() const {
     if (!_window || _backend != "window") return {_offWidth, _offHeight};
     int w = 0, h = 0;

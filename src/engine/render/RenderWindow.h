@@ -41,6 +41,8 @@ public:
     /// Shows the frame (no-op without a surface).
     void SwapBuffers();
     void MakeCurrent();
+    /// Waits until the GPU has finished every command so far (timing, capture).
+    void Finish();
 
     /// Window size in screen coordinates.
     glm::ivec2 Size() const;

@@ -1,0 +1,180 @@
+// Render cost: CPU time of culling and submission for a yard of ~300 renderers, and whole
+// 1280x720 offscreen frames per second (on this machine: Mesa's software rasteriser).
+#include <cstdlib>
+#include <thread>
+
+#include <benchmark/benchmark.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/mesh/MeshHolder.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderModule.h"
+#include "engine/render/RenderWindow.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/SceneNode.h"
+
+using namespace engine;
+
+namespace {
+
+MeshPtr Box(int segments) {
+    // A subdivided box so the triangle count resembles a car part rather than 12 triangles.
+    auto m = std::make_shared<Mesh>();
+    m->SubMeshes.emplace_back();
+    for (int axis = 0; axis < 3; ++axis)
+        for (float s : {-1.0f, 1.0f}) {
+            Vec3 n(0), u(0), v(0);
+            n[axis] = s;
+            u[(axis + 1) % 3] = 1;
+            v[(axis + 2) % 3] = 1;
+            uint32_t base = static_cast<uint32_t>(m->Vertices.size());
+            for (int j = 0; j <= segments; ++j)
+                for (int i = 0; i <= segments; ++i) {
+                    float a = i / float(segments) - 0.5f, b = j / float(segments) - 0.5f;
+                    m->Vertices.push_back(n * 0.5f + u * a + v * b);
+                    m->Normals.push_back(n);
+                    m->Uvs.emplace_back(i / float(segments), j / float(segments));
+                }
+            auto& idx = m->SubMeshes[0].Indices;
+            for (int j = 0; j < segments; ++j)
+                for (int i = 0; i < segments; ++i) {
+                    uint32_t k = base + j * (segments + 1) + i, r = k + segments + 1;
+                    Vec3 a = m->Vertices[k], b = m->Vertices[k + 1], c = m->Vertices[r + 1];
+                    bool out = glm::dot(glm::cross(b - a, c - a), n) > 0;
+                    if (out) idx.insert(idx.end(), {k, k + 1, r + 1, k, r + 1, r});
+                    else idx.insert(idx.end(), {k, r + 1, k + 1, k, r, r + 1});
+                }
+        }
+    m->RecalculateBounds();
+    return m;
+}
+
+struct Yard {
+    std::unique_ptr<engine::Engine> Engine;
+    std::unique_ptr<RenderWindow> Window;
+    std::unique_ptr<RenderModule> Render;
+
+    explicit Yard(bool withWindow, int renderers = 300) {
+        Log::SetEcho(false);
+        Time::ResetForTests();
+        Engine = std::make_unique<engine::Engine>();
+        if (withWindow) {
+            WindowOptions o;
+            o.Width = 1280;
+            o.Height = 720;
+            o.Offscreen = true;
+            o.Vsync = false;
+            Window = RenderWindow::Create(o);
+        }
+        Render = std::make_unique<RenderModule>(Window.get());
+        Engine->AddModule(Render.get(), 100);
+
+        auto* cam = SceneNode::Create("Camera");
+        cam->Tag = "MainCamera";
+        cam->SetPosition({0, 6, -30});
+        cam->LookAt({0, 0, 10});
+        cam->AddComponent<Camera>()->FarClip = 500;
+        auto* sun = SceneNode::Create("Sun");
+        sun->SetRotation(math::LookRotation(glm::normalize(Vec3(0.4f, -1, 0.5f))));
+        sun->AddComponent<Light>()->Type = LightType::Directional;
+        for (int i = 0; i < 4; ++i) {
+            auto* lamp = SceneNode::Create("Lamp");
+            lamp->SetPosition({-20.0f + i * 13, 3, 10});
+            auto* l = lamp->AddComponent<Light>();
+            l->Range = 12;
+            l->Intensity = 2;
+        }
+        auto ground = std::make_shared<Material>("Ground");
+        ground->SetMainColor({0.4f, 0.42f, 0.38f});
+        auto* g = SceneNode::Create("Ground");
+        g->SetLocalScale({200, 0.1f, 200});
+        g->AddComponent<MeshHolder>()->SetSharedMesh(Box(1));
+        g->AddComponent<MeshRenderer>()->SetSharedMaterial(ground);
+
+        MeshPtr part = Box(6);  // 432 triangles
+        std::vector<MaterialPtr> paints;
+        for (int i = 0; i < 8; ++i) {
+            auto m = std::make_shared<Material>("Paint");
+            m->SetMainColor({0.2f + 0.1f * i, 0.3f, 0.9f - 0.1f * i});
+            m->SetFloat("_Metallic", i % 2 ? 0.8f : 0.0f);
+            m->SetFloat("_Glossiness", 0.3f + 0.08f * i);
+            paints.push_back(m);
+        }
+        // A grid that reaches past the view on all sides, so culling has work to do.
+        int side = static_cast<int>(std::ceil(std::sqrt(renderers)));
+        for (int i = 0; i < renderers; ++i) {
+            auto* n = SceneNode::Create("Part");
+            int x = i % side, z = i / side;
+            n->SetPosition({(x - side / 2) * 4.0f, 0.75f, (z - side / 2) * 4.0f + 20});
+            n->SetEulerAngles({0, static_cast<float>(i * 37 % 360), 0});
+            n->SetLocalScale({1.8f, 1.5f, 3.5f});
+            n->AddComponent<MeshHolder>()->SetSharedMesh(part);
+            n->AddComponent<MeshRenderer>()->SetSharedMaterial(paints[static_cast<size_t>(i) % paints.size()]);
+        }
+        auto* smoke = SceneNode::Create("Smoke");
+        smoke->SetPosition({0, 1, 0});
+        auto* ps = smoke->AddComponent<ParticleSystem>();
+        ps->EmissionRate = 60;
+        ps->StartLifetime = 3;
+    }
+    ~Yard() {
+        if (Engine) Engine->RemoveModule(Render.get());
+        Engine.reset();  // components go before the GL device and context
+        Render.reset();
+        Window.reset();
+    }
+};
+
+void Counters(benchmark::State& state, const Yard& yard, double cull, double submit) {
+    double n = static_cast<double>(state.iterations());
+    state.counters["cull_ms"] = cull / n;
+    state.counters["submit_ms"] = submit / n;
+    state.counters["visible"] = yard.Render->Stats().VisibleRenderers;
+    state.counters["renderers"] = yard.Render->Stats().Renderers;
+    state.counters["draws"] = yard.Render->Stats().DrawCalls;
+    state.counters["tris"] = static_cast<double>(yard.Render->Stats().Triangles);
+    state.counters["cores"] = std::thread::hardware_concurrency();
+}
+
+void BM_HeadlessCullFrame(benchmark::State& state) {
+    Yard yard(false, static_cast<int>(state.range(0)));
+    yard.Engine->Tick(1.0f / 60);
+    double cull = 0;
+    for (auto _ : state) {
+        yard.Engine->Tick(1.0f / 60);
+        cull += yard.Render->Stats().CullMs;
+    }
+    Counters(state, yard, cull, 0);
+}
+BENCHMARK(BM_HeadlessCullFrame)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// range(0): quality level. Real time, because the software rasteriser works on other threads.
+void BM_OffscreenFrame720p(benchmark::State& state) {
+    Yard yard(true);
+    if (!yard.Window) {
+        state.SkipWithError("no offscreen GL context on this machine");
+        return;
+    }
+    yard.Render->SetQualityLevel(static_cast<int>(state.range(0)));
+    for (int i = 0; i < 3; ++i) yard.Engine->Tick(1.0f / 60);  // uploads and target creation
+    yard.Window->Finish();
+    double cull = 0, submit = 0;
+    for (auto _ : state) {
+        yard.Engine->Tick(1.0f / 60);
+        yard.Window->Finish();
+        cull += yard.Render->Stats().CullMs;
+        submit += yard.Render->Stats().SubmitMs;
+    }
+    Counters(state, yard, cull, submit);
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.SetLabel(yard.Window->GpuName());
+}
+BENCHMARK(BM_OffscreenFrame720p)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();
