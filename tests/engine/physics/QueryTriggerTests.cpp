@@ -1,0 +1,116 @@
+#include "PhysicsFixture.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/SphereCollider.h"
+
+namespace physicstest {
+
+TEST_F(PhysicsFixture, RaysRespectLayerMasksAndTriggers) {
+    SceneNode* near = Box("Near", {0, 0, 5}, {1, 1, 1});
+    near->Layer = 3;
+    SceneNode* trig = Box("Trigger", {0, 0, 3}, {1, 1, 1});
+    trig->GetComponent<BoxCollider>()->IsTrigger = true;
+    SceneNode* far = Box("Far", {0, 0, 10}, {1, 1, 1}, 1);
+    far->GetComponent<RigidBody>()->SetUseGravity(false);
+    Steps(1);
+    struct Case {
+        uint32_t mask;
+        QueryTriggers triggers;
+        const char* expect;
+        float distance;
+    };
+    for (Case c : {Case{AllLayers, QueryTriggers::Ignore, "Near", 4.5f}, Case{AllLayers, QueryTriggers::Collide, "Trigger", 2.5f},
+                   Case{~(1u << 3), QueryTriggers::Ignore, "Far", 9.5f}, Case{1u << 3, QueryTriggers::Ignore, "Near", 4.5f},
+                   Case{1u << 7, QueryTriggers::Collide, nullptr, 0}}) {
+        RaycastHit hit;
+        bool got = Physics::Raycast({0, 0, 0}, {0, 0, 2}, 100, c.mask, c.triggers, hit);
+        if (!c.expect) {
+            EXPECT_FALSE(got);
+            continue;
+        }
+        ASSERT_TRUE(got) << c.expect;
+        EXPECT_EQ(hit.Node->Name, c.expect);
+        EXPECT_NEAR(hit.Distance, c.distance, 1e-3f);
+        EXPECT_NEAR(hit.Point.z, c.distance, 1e-3f);
+        EXPECT_NEAR(hit.Normal.z, -1.0f, 1e-3f);
+        EXPECT_EQ(hit.Body, hit.Node->GetComponent<RigidBody>());
+    }
+    // Out of reach.
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 4.0f, AllLayers, QueryTriggers::Ignore, hit));
+    // All hits, nearest first, capped.
+    auto all = Physics::RaycastAll({0, 0, 0}, {0, 0, 1}, 100, AllLayers, QueryTriggers::Collide, 8);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0].Node, trig);
+    EXPECT_EQ(all[1].Node, near);
+    EXPECT_EQ(all[2].Node, far);
+    EXPECT_EQ(Physics::RaycastAll({0, 0, 0}, {0, 0, 1}, 100, AllLayers, QueryTriggers::Collide, 2).size(), 2u);
+    // A sphere cast reaches the side of the box the ray misses.
+    RaycastHit sh;
+    ASSERT_TRUE(Physics::SphereCast({0.9f, 0, 0}, 0.5f, {0, 0, 1}, 100, AllLayers, QueryTriggers::Ignore, sh));
+    EXPECT_EQ(sh.Node, near);
+    // Box edges are rounded by the 4 cm collision margin: the edge line sits at (0.46, 4.54) and the
+    // sphere reaches it at 0.54 from its centre.
+    EXPECT_NEAR(sh.Distance, 4.54f - std::sqrt(0.54f * 0.54f - 0.44f * 0.44f), 0.005f);
+    EXPECT_FALSE(Physics::Raycast({0.9f, 0, 0}, {0, 0, 1}, 100, AllLayers, QueryTriggers::Ignore, hit));
+    auto overlap = Physics::OverlapSphere({0, 0, 4.2f}, 0.5f);
+    ASSERT_EQ(overlap.size(), 1u);
+    EXPECT_EQ(overlap[0]->Node(), near);
+}
+
+TEST_F(PhysicsFixture, TriggersNeedRealOverlapAndTellBothSides) {
+    // A box turned 45° about Y: its bounding box corner is empty space.
+    SceneNode* zone = Box("Zone", {0, 0, 0}, {2, 2, 2});
+    zone->SetRotation(math::Euler(0, 45, 0));
+    zone->GetComponent<BoxCollider>()->IsTrigger = true;
+    auto* zoneRec = zone->AddComponent<Recorder>();
+    SceneNode* ball = SceneNode::Create("Ball");
+    ball->SetPosition({1.2f, 0, 1.2f});  // inside the AABB (±1.414), outside the box
+    ball->AddComponent<SphereCollider>()->Radius = 0.2f;
+    auto* rb = ball->AddComponent<RigidBody>();
+    rb->SetUseGravity(false);
+    auto* ballRec = ball->AddComponent<Recorder>();
+    Steps(5);
+    EXPECT_TRUE(zoneRec->TriggerEnter.empty());
+    EXPECT_TRUE(ballRec->TriggerEnter.empty());
+    // Inside for real.
+    ball->SetPosition({0.5f, 0, 0.5f});
+    Steps(3);
+    ASSERT_EQ(zoneRec->TriggerEnter.size(), 1u);
+    EXPECT_EQ(zoneRec->TriggerEnter[0], "Ball");
+    ASSERT_EQ(ballRec->TriggerEnter.size(), 1u);
+    EXPECT_EQ(ballRec->TriggerEnter[0], "Zone");
+    EXPECT_GE(zoneRec->TriggerStay.size(), 1u);
+    EXPECT_TRUE(zoneRec->Enter.empty());  // no contact calls for triggers
+    EXPECT_NEAR(glm::length(ball->Position() - Vec3(0.5f, 0, 0.5f)), 0.0f, 1e-4f);  // not pushed
+    // Disabling the ball's shape is an exit on both sides.
+    ball->GetComponent<SphereCollider>()->SetEnabled(false);
+    Steps(1);
+    ASSERT_EQ(zoneRec->TriggerExit.size(), 1u);
+    EXPECT_EQ(ballRec->TriggerExit.size(), 1u);
+    // Back on, then moved out.
+    ball->GetComponent<SphereCollider>()->SetEnabled(true);
+    Steps(2);
+    EXPECT_EQ(zoneRec->TriggerEnter.size(), 2u);
+    ball->SetPosition({5, 0, 0});
+    Steps(2);
+    EXPECT_EQ(zoneRec->TriggerExit.size(), 2u);
+    EXPECT_EQ(ballRec->TriggerExit.size(), 2u);
+}
+
+TEST_F(PhysicsFixture, TriggerChildOfABodyReportsToTheBodyNodeAndIgnoresItsOwnBody) {
+    Ground();
+    SceneNode* car = Box("Car", {0, 0.5f, 0}, {1, 1, 1}, 10);
+    auto* carRec = car->AddComponent<Recorder>();
+    SceneNode* sensor = Box("Sensor", {0, 0.5f, 0}, {3, 3, 3}, 0, car);
+    sensor->GetComponent<BoxCollider>()->IsTrigger = true;
+    SceneNode* other = Box("Other", {1.2f, 0.5f, 0}, {0.5f, 0.5f, 0.5f}, 1);
+    Steps(5);
+    // The sensor sees the other box and the ground, never the car itself.
+    std::vector<std::string> names = carRec->TriggerEnter;
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Ground", "Other"}));
+    EXPECT_EQ(sensor->GetComponent<BoxCollider>()->AttachedBody(), car->GetComponent<RigidBody>());
+    (void)other;
+}
+
+}  // namespace physicstest
