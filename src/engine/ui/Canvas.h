@@ -8,7 +8,7 @@
 namespace engine {
 
 /// Root of a UI tree. Its widgets are the RectTransform nodes below it.
-class Canvas : public Component {
+class Canvas final : public Component {
 public:
     enum class Mode { ScreenSpaceOverlay, WorldSpace };
     enum class Scaling { ConstantPixelSize, ScaleWithScreenSize };

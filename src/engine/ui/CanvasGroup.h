@@ -5,7 +5,7 @@ namespace engine {
 
 /// Fade group: its alpha multiplies through every widget below it; it can also stop hits
 /// and make the selectables below it non-interactable. Nested groups combine.
-class CanvasGroup : public Component {
+class CanvasGroup final : public Component {
 public:
     float Alpha = 1;              ///< 0..1
     bool BlocksRaycasts = true;   ///< false lets pointer hits pass through everything below

@@ -4,7 +4,7 @@
 namespace engine {
 
 /// Sizes a row inside a layout group.
-class LayoutElement : public Component {
+class LayoutElement final : public Component {
 public:
     float PreferredHeight = -1;  ///< canvas units; negative keeps the row's own height
     float MinHeight = -1;        ///< canvas units; negative for none

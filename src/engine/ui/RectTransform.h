@@ -10,7 +10,7 @@ namespace engine {
 /// Rectangle layout data of a widget, relative to its parent's rectangle.
 /// Layout space is y-up in canvas units: anchor (0,0) is the parent's bottom-left corner,
 /// (1,1) its top-right. The UiSystem computes the rectangle each layout pass.
-class RectTransform : public Component {
+class RectTransform final : public Component {
 public:
     Vec2 AnchorMin{0.5f, 0.5f};       ///< 0..1 of the parent's size
     Vec2 AnchorMax{0.5f, 0.5f};       ///< 0..1 of the parent's size

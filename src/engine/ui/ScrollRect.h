@@ -10,7 +10,7 @@ namespace engine {
 
 /// A scroll view: its own rectangle is the viewport; Content (a direct child) moves inside it
 /// by drag or wheel and is held so no gap opens at either end.
-class ScrollRect : public Component, public PointerHandler {
+class ScrollRect final : public Component, public PointerHandler {
 public:
     Ref<RectTransform> Content;  ///< a direct child of this node
     bool Vertical = true;

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UiRect.h"
 
@@ -18,6 +20,8 @@ struct UiItem {
     bool Clipped = false;
     UiRect Clip;                   ///< screen pixels, when Clipped
     int Depth = 0;                 ///< below the canvas node
+    uint32_t FirstGraphic = 0, GraphicCount = 0;        ///< range in UiSystem::Graphics()
+    uint32_t FirstSelectable = 0, SelectableCount = 0;  ///< range in UiSystem::Selectables()
 };
 
 }  // namespace engine

@@ -1,14 +1,19 @@
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/core/Time.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneNode.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/DrawListBuilder.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/LayoutElement.h"
+#include "engine/ui/PointerEventReceiver.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
@@ -56,22 +61,39 @@ void Send(SceneNode* n, void (PointerHandler::*fn)(const PointerEventData&), con
     }
 }
 
-/// Canvases that are roots of a UI tree (a canvas under another canvas is a plain widget).
-std::vector<Canvas*> RootCanvases() {
-    std::vector<Canvas*> out;
-    Engine* engine = Engine::Instance();
-    if (!engine) return out;
-    for (Scene* s : engine->LiveScenes())
-        for (SceneNode* root : s->RootNodes())
-            for (Canvas* c : root->GetComponentsInChildren<Canvas>(false)) {
-                if (!c->Enabled()) continue;
-                bool nested = false;
-                for (SceneNode* p = c->Node()->Parent(); p && !nested; p = p->Parent())
-                    nested = EnabledComponent<Canvas>(p) != nullptr;
-                if (!nested) out.push_back(c);
-            }
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->SortOrder < b->SortOrder; });
-    return out;
+/// What the layout pass needs from one node, found in a single pass over its components.
+/// The engine's own UI types are told apart by exact type (cheap); anything else by a cast.
+struct NodeParts {
+    RectTransform* Rect = nullptr;
+    VerticalLayoutGroup* Vertical = nullptr;
+    ScrollRect* Scroll = nullptr;
+};
+
+NodeParts Gather(SceneNode* node, CanvasGroup::State& group, std::vector<Graphic*>& graphics,
+                 std::vector<Selectable*>& selectables) {
+    NodeParts p;
+    for (const auto& owned : node->Components()) {
+        Component* c = owned.get();
+        if (!c->IsAlive()) continue;
+        const std::type_info& t = typeid(*c);
+        if (t == typeid(RectTransform)) {
+            if (!p.Rect) p.Rect = static_cast<RectTransform*>(c);
+        } else if (t == typeid(CanvasGroup)) {
+            if (c->Enabled()) group = static_cast<CanvasGroup*>(c)->Combine(group);
+        } else if (t == typeid(VerticalLayoutGroup)) {
+            if (!p.Vertical && c->Enabled()) p.Vertical = static_cast<VerticalLayoutGroup*>(c);
+        } else if (t == typeid(ScrollRect)) {
+            if (!p.Scroll && c->Enabled()) p.Scroll = static_cast<ScrollRect*>(c);
+        } else if (t == typeid(Image) || t == typeid(Text)) {
+            graphics.push_back(static_cast<Graphic*>(c));
+        } else if (t == typeid(Button)) {
+            selectables.push_back(static_cast<Button*>(c));
+        } else if (t != typeid(Canvas) && t != typeid(LayoutElement) && t != typeid(PointerEventReceiver)) {
+            if (auto* g = dynamic_cast<Graphic*>(c)) graphics.push_back(g);
+            if (auto* sel = dynamic_cast<Selectable*>(c)) selectables.push_back(sel);
+        }
+    }
+    return p;
 }
 
 }  // namespace
@@ -91,17 +113,42 @@ void UiSystem::SetScreenSize(int width, int height) {
     _screen = {static_cast<float>(std::max(1, width)), static_cast<float>(std::max(1, height))};
 }
 
+void UiSystem::FindCanvases(SceneNode* node, std::vector<Canvas*>& out) {
+    if (!node->IsAlive() || !node->ActiveSelf()) return;
+    for (const auto& c : node->Components())
+        if (c->IsAlive() && c->Enabled() && typeid(*c) == typeid(Canvas)) {
+            // A canvas below another one is laid out as a plain widget of the outer tree.
+            out.push_back(static_cast<Canvas*>(c.get()));
+            return;
+        }
+    for (size_t i = 0; i < node->ChildCount(); ++i) FindCanvases(node->GetChild(i), out);
+}
+
 void UiSystem::Layout() {
     _items.clear();
-    for (Canvas* canvas : RootCanvases()) {
+    _graphics.clear();
+    _selectables.clear();
+    std::vector<Canvas*> canvases;
+    if (Engine* engine = Engine::Instance())
+        for (Scene* scene : engine->LiveScenes())
+            for (SceneNode* root : scene->RootNodes()) FindCanvases(root, canvases);
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](Canvas* a, Canvas* b) { return a->SortOrder < b->SortOrder; });
+
+    for (Canvas* canvas : canvases) {
         SceneNode* node = canvas->Node();
         float s = canvas->ScaleFactorFor(_screen);
         canvas->SetScaleFactor(s);
-        auto* rt = node->GetComponent<RectTransform>();
         UiItem item;
         item.Node = node;
         item.Root = canvas;
         item.Scale = s;
+        item.FirstGraphic = static_cast<uint32_t>(_graphics.size());
+        item.FirstSelectable = static_cast<uint32_t>(_selectables.size());
+        NodeParts parts = Gather(node, item.Group, _graphics, _selectables);
+        item.GraphicCount = static_cast<uint32_t>(_graphics.size()) - item.FirstGraphic;
+        item.SelectableCount = static_cast<uint32_t>(_selectables.size()) - item.FirstSelectable;
+        RectTransform* rt = parts.Rect;
         if (canvas->RenderMode == Canvas::Mode::ScreenSpaceOverlay) {
             item.Rect = {0, 0, _screen.x / s, _screen.y / s};
             item.ToScreen = Mat3(1.0f);
@@ -121,45 +168,45 @@ void UiSystem::Layout() {
             item.ToScreen[2] = {p->x - pivot.x * size.x * s, p->y + pivot.y * size.y * s, 1};
         }
         if (rt) rt->SetComputed(item.Rect, item.ToScreen);
-        for (auto* g : node->GetComponents<CanvasGroup>())
-            if (g->Enabled()) item.Group = g->Combine(item.Group);
         _items.push_back(item);
-        size_t self = _items.size() - 1;
-        if (auto* vlg = EnabledComponent<VerticalLayoutGroup>(node)) vlg->Apply();
-        UiItem parent = _items[self];
-        for (SceneNode* child : node->Children()) LayoutNode(child, parent);
+        if (parts.Vertical) parts.Vertical->Apply();
+        for (size_t i = 0; i < node->ChildCount(); ++i) LayoutNode(node->GetChild(i), item, parts.Scroll);
     }
 }
 
-void UiSystem::LayoutNode(SceneNode* node, const UiItem& parent) {
+void UiSystem::LayoutNode(SceneNode* node, const UiItem& parent, ScrollRect* parentScroll) {
     if (!node->IsAlive() || !node->ActiveSelf()) return;
     UiItem item = parent;
     item.Node = node;
     item.Depth = parent.Depth + 1;
-    auto* vlg = EnabledComponent<VerticalLayoutGroup>(node);
-    if (auto* rt = node->GetComponent<RectTransform>()) {
-        if (vlg && vlg->FitContentHeight)
-            rt->SizeDelta.y = vlg->PreferredHeight() - (rt->AnchorMax.y - rt->AnchorMin.y) * parent.Rect.Height;
+    item.FirstGraphic = static_cast<uint32_t>(_graphics.size());
+    item.FirstSelectable = static_cast<uint32_t>(_selectables.size());
+    NodeParts parts = Gather(node, item.Group, _graphics, _selectables);
+    item.GraphicCount = static_cast<uint32_t>(_graphics.size()) - item.FirstGraphic;
+    item.SelectableCount = static_cast<uint32_t>(_selectables.size()) - item.FirstSelectable;
+    if (RectTransform* rt = parts.Rect) {
+        if (parts.Vertical && parts.Vertical->FitContentHeight)
+            rt->SizeDelta.y =
+                parts.Vertical->PreferredHeight() - (rt->AnchorMax.y - rt->AnchorMin.y) * parent.Rect.Height;
         UiRect rect = rt->ComputeRect(parent.Rect);
-        if (SceneNode* p = node->Parent())
-            if (auto* sr = EnabledComponent<ScrollRect>(p); sr && sr->Content == rt) rect = sr->ClampContent(parent.Rect, rect);
+        if (parentScroll && parentScroll->Content == rt) rect = parentScroll->ClampContent(parent.Rect, rect);
         item.Rect = rect;
         item.ToScreen = rt->ComputeToScreen(parent.ToScreen, rect);
         rt->SetComputed(item.Rect, item.ToScreen);
     }
-    for (auto* g : node->GetComponents<CanvasGroup>())
-        if (g->Enabled()) item.Group = g->Combine(item.Group);
     _items.push_back(item);
 
-    if (vlg) vlg->Apply();
-    if (auto* slider = EnabledComponent<Slider>(node)) slider->UpdateVisuals();
+    if (parts.Vertical) parts.Vertical->Apply();
+    for (uint32_t i = 0; i < item.SelectableCount; ++i)
+        if (auto* slider = dynamic_cast<Slider*>(_selectables[item.FirstSelectable + i]); slider && slider->Enabled())
+            slider->UpdateVisuals();
     UiItem forChildren = item;
-    if (auto* sr = EnabledComponent<ScrollRect>(node); sr && sr->ClipContent) {
+    if (parts.Scroll && parts.Scroll->ClipContent) {
         UiRect view = ui::Bounds(item.ToScreen, item.Rect);
         forChildren.Clip = item.Clipped ? UiRect::Intersect(item.Clip, view) : view;
         forChildren.Clipped = true;
     }
-    for (SceneNode* child : node->Children()) LayoutNode(child, forChildren);
+    for (size_t i = 0; i < node->ChildCount(); ++i) LayoutNode(node->GetChild(i), forChildren, parts.Scroll);
 }
 
 SceneNode* UiSystem::Raycast(Vec2 p) {
@@ -172,8 +219,10 @@ SceneNode* UiSystem::HitTest(Vec2 p) const {
         if (!it->Group.BlocksRaycasts) continue;
         SceneNode* n = it->Node;
         if (!n->IsAlive()) continue;
-        for (Graphic* g : n->GetComponents<Graphic>())
-            if (g->Enabled() && g->RaycastTarget && g->HitTest(*it, p)) return n;
+        for (uint32_t i = 0; i < it->GraphicCount; ++i) {
+            Graphic* g = _graphics[it->FirstGraphic + i];
+            if (g->IsAlive() && g->Enabled() && g->RaycastTarget && g->HitTest(*it, p)) return n;
+        }
     }
     return nullptr;
 }
@@ -339,17 +388,19 @@ void UiSystem::AfterFrame() {
     float dt = Time::UnscaledDeltaTime();
     _caretClock += dt;
     for (const UiItem& item : _items) {
-        SceneNode* n = item.Node;
-        if (!n->IsAlive()) continue;
-        for (Selectable* s : n->GetComponents<Selectable>())
-            if (s->Enabled()) s->UpdateVisualState();
-        for (Graphic* g : n->GetComponents<Graphic>()) g->AdvanceTint(dt);
+        if (!item.Node->IsAlive()) continue;
+        for (uint32_t i = 0; i < item.SelectableCount; ++i)
+            if (Selectable* s = _selectables[item.FirstSelectable + i]; s->IsAlive() && s->Enabled()) s->UpdateVisualState();
+        for (uint32_t i = 0; i < item.GraphicCount; ++i)
+            if (Graphic* g = _graphics[item.FirstGraphic + i]; g->IsAlive()) g->AdvanceTint(dt);
     }
 }
 
 void UiSystem::SceneUnloading(Scene&) {
     _pointers.clear();
     _items.clear();
+    _graphics.clear();
+    _selectables.clear();
 }
 
 void UiSystem::EmitCaret(DrawListBuilder& out, const UiItem& item, InputField& field) {
@@ -367,18 +418,20 @@ void UiSystem::EmitCaret(DrawListBuilder& out, const UiItem& item, InputField& f
 void UiSystem::BuildDrawList(DrawList2D& out) {
     Layout();
     // Every label bakes its glyphs first, so no atlas grows while triangles are being emitted.
-    for (const UiItem& item : _items)
-        if (item.Group.Alpha > 0)
-            for (Text* t : item.Node->GetComponents<Text>())
-                if (t->Enabled()) t->Prepare(item);
+    for (const UiItem& item : _items) {
+        if (item.Group.Alpha <= 0) continue;
+        for (uint32_t i = 0; i < item.GraphicCount; ++i)
+            if (auto* t = dynamic_cast<Text*>(_graphics[item.FirstGraphic + i]); t && t->IsAlive() && t->Enabled())
+                t->Prepare(item);
+    }
     DrawListBuilder b(out);
     InputField* field = FocusedField();
     SceneNode* caretNode = field && field->TextComponent ? field->TextComponent->Node() : nullptr;
     for (const UiItem& item : _items) {
         if (item.Group.Alpha <= 0) continue;
         b.SetClip(item.Clipped, item.Clip);
-        for (Graphic* g : item.Node->GetComponents<Graphic>())
-            if (g->Enabled()) g->Populate(b, item);
+        for (uint32_t i = 0; i < item.GraphicCount; ++i)
+            if (Graphic* g = _graphics[item.FirstGraphic + i]; g->IsAlive() && g->Enabled()) g->Populate(b, item);
         if (item.Node == caretNode) EmitCaret(b, item, *field);
     }
 }

@@ -14,6 +14,9 @@ class Engine;
 class Selectable;
 class InputField;
 class DrawListBuilder;
+class Graphic;
+class ScrollRect;
+class Canvas;
 
 /// Runs the UI: finds the canvases of the live scenes, lays them out for the screen size,
 /// dispatches pointer, wheel, text and key input fed by the app, and emits the 2-D draw list.
@@ -61,6 +64,9 @@ public:
     void BuildDrawList(DrawList2D& out);
     /// What the last layout pass placed, in draw order.
     const std::vector<UiItem>& Items() const { return _items; }
+    /// Graphics and selectables of the placed nodes, indexed by the items' ranges.
+    const std::vector<Graphic*>& Graphics() const { return _graphics; }
+    const std::vector<Selectable*>& Selectables() const { return _selectables; }
 
     void AfterFrame() override;
     void SceneUnloading(Scene&) override;
@@ -77,7 +83,8 @@ private:
         bool Dragging = false;
         bool EligibleForClick = false;
     };
-    void LayoutNode(SceneNode* node, const UiItem& parent);
+    void LayoutNode(SceneNode* node, const UiItem& parent, ScrollRect* parentScroll);
+    void FindCanvases(SceneNode* node, std::vector<Canvas*>& out);
     SceneNode* HitTest(Vec2 screenPos) const;  // against the last layout
     void UpdateHover(PointerState& st, SceneNode* hit, PointerEventData& e);
     void ReleasePress(PointerState& st, SceneNode* hit, PointerEventData& e, bool allowClick);
@@ -89,6 +96,8 @@ private:
     Vec2 _screen{1920, 1080};
     bool _enabled = true;
     std::vector<UiItem> _items;
+    std::vector<Graphic*> _graphics;
+    std::vector<Selectable*> _selectables;
     std::unordered_map<int, PointerState> _pointers;
     Ref<Selectable> _selected;
     float _caretClock = 0;

@@ -12,7 +12,7 @@ struct UiPadding {
 
 /// Stacks the active child rows top-down with spacing inside padding. It drives the rows'
 /// anchors, pivot, position and height (and width when ControlChildWidth).
-class VerticalLayoutGroup : public Component {
+class VerticalLayoutGroup final : public Component {
 public:
     UiPadding Padding;
     float Spacing = 0;               ///< canvas units between rows
