@@ -115,6 +115,22 @@ TEST_P(RenderWindowTest, LitCubeOnPlaneUnderSky) {
     cube->SetEulerAngles({0, 30, 0});
     rendertest::AddRenderer(cube, rendertest::Cube(1), cubeMat);
 
+    // A checker-textured crate with a tiled texture, to the left.
+    std::vector<uint8_t> checker(8 * 8 * 4);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            uint8_t v = ((x + y) % 2) ? 230 : 30;
+            uint8_t* p = &checker[(static_cast<size_t>(y) * 8 + x) * 4];
+            p[0] = v, p[1] = v, p[2] = static_cast<uint8_t>(v / 2), p[3] = 255;
+        }
+    auto crateMat = std::make_shared<Material>("Crate");
+    auto checkerTex = std::make_shared<Texture>(8, 8, checker);
+    checkerTex->Filter = TextureFilter::Point;
+    crateMat->SetMainTexture(checkerTex);
+    auto* crate = SceneNode::Create("Crate");
+    crate->SetPosition({-2.2f, 0.5f, 1.0f});
+    rendertest::AddRenderer(crate, rendertest::Cube(1), crateMat);
+
     Tick(2);
     Png png = Shoot("lit_cube");
     ASSERT_EQ(png.W, 320);
@@ -150,8 +166,24 @@ TEST_P(RenderWindowTest, LitCubeOnPlaneUnderSky) {
     auto [lx, ly] = pixel(litPoint);
     EXPECT_LT(png.Luma(sx, sy) + 25.0f, png.Luma(lx, ly)) << "shadow at " << sx << "," << sy << " lit at " << lx << "," << ly;
 
-    EXPECT_GT(render->Stats().DrawCalls, 2);
-    EXPECT_EQ(render->Stats().VisibleRenderers, 2);
+    // The crate's texture shows: its front face has both dark and bright squares.
+    float lo = 255, hi = 0;
+    for (float u = -0.4f; u <= 0.4f; u += 0.05f) {
+        auto [x, y] = pixel({-2.2f + u, 0.5f + u * 0.5f, 0.5f});
+        lo = std::min(lo, png.Luma(x, y));
+        hi = std::max(hi, png.Luma(x, y));
+    }
+    EXPECT_GT(hi - lo, 60.0f);
+
+    EXPECT_GT(render->Stats().DrawCalls, 3);
+    EXPECT_EQ(render->Stats().VisibleRenderers, 3);
+
+    // Resizing the target resizes the frame.
+    window->SetSize(200, 100);
+    Tick(1);
+    Png small = Shoot("lit_cube_small");
+    EXPECT_EQ(small.W, 200);
+    EXPECT_EQ(small.H, 100);
 }
 
 // Night: a headlight spot, a red lamp, additive sparks, a trail, and the 2-D overlay on top.
