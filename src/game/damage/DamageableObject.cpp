@@ -14,7 +14,7 @@ void DamageableObject::InitDamageObject() {
     if (IsInited) return;
     IsInited = true;
     InitHealth = Health;
-    HealthPercent = 1;
+    HealthPercent = InitHealth > 0 ? 1.0f : 0.0f;
 }
 
 void DamageableObject::RefreshPercent() {

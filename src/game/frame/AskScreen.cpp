@@ -21,7 +21,7 @@ void AskScreen::ShowScreen(const std::string& questionKey, bool show, std::funct
                            std::function<void()> onDisagree) {
     if (titleText) {
         auto* loc = platform::Localizer::Instance();
-        titleText->SetText(loc ? loc->Localize(questionKey) : questionKey);
+        titleText->Content = loc ? loc->Localize(questionKey) : questionKey;
     }
     if (show) Extensions::SmoothAppear(group.Get(), 2);
     else Extensions::SmoothDisappear(group.Get(), 2);

@@ -26,7 +26,7 @@ void LoadingScreen::OnStart() {
 float LoadingScreen::GroupAlpha() const { return group ? group->Alpha : 0.0f; }
 
 void LoadingScreen::SetDispatcher(bool on) {
-    if (auto* ui = engine::UiSystem::Instance()) ui->Enabled = on;
+    if (auto* ui = engine::UiSystem::Instance()) ui->SetEnabled(on);
 }
 
 void LoadingScreen::EnableLoadingScreen(bool enable, bool forceShow) {

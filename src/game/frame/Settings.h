@@ -28,16 +28,16 @@ struct ResourcesSettings {
 };
 
 struct SettingsRoot {
-    std::shared_ptr<GameSettings> GameSettings;
-    std::shared_ptr<ResourcesSettings> ResourcesSettings;
+    std::shared_ptr<game::GameSettings> GameSettings;
+    std::shared_ptr<game::ResourcesSettings> ResourcesSettings;
 };
 
 /// Static access to the settings, loaded from the resources by the name "Settings" on first use.
 class B {
 public:
     static SettingsRoot& Settings();
-    static GameSettings& GameSettings() { return *Settings().GameSettings; }
-    static ResourcesSettings& ResourcesSettings() { return *Settings().ResourcesSettings; }
+    static game::GameSettings& GameSettings() { return *Settings().GameSettings; }
+    static game::ResourcesSettings& ResourcesSettings() { return *Settings().ResourcesSettings; }
     /// Folder the "Settings" resource is read from (default: the assets' settings folder).
     static void SetResourceFolder(std::string folder);
     /// Forgets the loaded settings (tests).

@@ -38,11 +38,12 @@ void Wheel::SetCurrentGroundConfig(GroundConfigPtr config) {
 }
 
 void Wheel::SetMotorTorque(float motorTorque, bool forceSetTroque) {
-    if (_wheel && (DriveWheel || forceSetTroque)) _wheel->MotorTorque = motorTorque;
+    // A torn-off wheel no longer drives or steers.
+    if (_wheel && !IsDead() && (DriveWheel || forceSetTroque)) _wheel->MotorTorque = motorTorque;
 }
 
 void Wheel::SetSteerAngle(float steerAngle) {
-    if (_wheel && IsSteeringWheel()) _wheel->SteerAngle = SteerPercent * steerAngle;
+    if (_wheel && !IsDead() && IsSteeringWheel()) _wheel->SteerAngle = SteerPercent * steerAngle;
 }
 
 void Wheel::SetBrakeTorque(float brakeTorque) { CurrentBrakeTorque = MaxBrakeTorque * brakeTorque; }
@@ -202,6 +203,7 @@ void Wheel::DoDeath() {
     if (_wheel) {
         _wheel->MotorTorque = 0;
         _wheel->BrakeTorque = 0;
+        _wheel->SteerAngle = 0;
         _wheel->SetEnabled(false);
     }
     if (WheelView) {

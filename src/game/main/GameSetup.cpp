@@ -1,0 +1,33 @@
+#include "game/main/GameSetup.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/scene/SceneNode.h"
+#include "engine/ui/UiTypes.h"
+#include "game/frame/FrameTypes.h"
+#include "game/frame/PlayerController.h"
+#include "game/frame/Settings.h"
+#include "game/vehicle/CarController.h"
+
+namespace game {
+
+void SetupGame(const std::string& assetsDir) {
+    B::SetResourceFolder(assetsDir + "/settings");
+    engine::RegisterUiTypes();
+    RegisterFrameTypes();
+}
+
+void AddGameReport(nlohmann::json& report) {
+    PlayerController* pc = PlayerController::Instance();
+    CarController* car = pc ? pc->Car() : nullptr;
+    if (!car || !car->Node()) return;
+    nlohmann::json p;
+    p["speed"] = car->CurrentSpeed;
+    auto pos = car->Node()->Position();
+    p["position"] = nlohmann::json::array({pos.x, pos.y, pos.z});
+    p["gear"] = car->CurrentGear;
+    p["engineRpm"] = car->EngineRPM;
+    report["player"] = p;
+}
+
+}  // namespace game

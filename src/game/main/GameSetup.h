@@ -1,0 +1,11 @@
+#pragma once
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace game {
+/// Registers every game type and points the shared settings at the assets folder.
+void SetupGame(const std::string& assetsDir);
+/// The game's part of the --report JSON ("player", ...).
+void AddGameReport(nlohmann::json& report);
+}  // namespace game

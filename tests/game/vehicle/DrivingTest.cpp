@@ -1,0 +1,55 @@
+#include <cmath>
+
+#include "TestCar.h"
+
+namespace {
+
+using vehicletest::CarFixture;
+
+float Heading(const engine::SceneNode* node) {
+    return engine::math::SignedAngle(engine::math::Forward, engine::math::Flatten(node->Forward()), engine::math::Up);
+}
+
+TEST_F(CarFixture, CarAcceleratesTurnsBrakesAndReverses) {
+    MakeGround();
+    MakeCar();
+    car->StartEngineOnCreate = true;
+    car->EngineIsOn = true;
+    car->EngineRPM = car->MinRPM();
+    RunFor(1.0);  // settle on the springs
+    ASSERT_TRUE(car->VehicleIsGrounded);
+    EXPECT_LT(car->CurrentSpeed, 0.2f);
+
+    driver->Acceleration = 1;
+    RunFor(4.0);
+    EXPECT_GT(car->CurrentSpeed, 8);
+    EXPECT_EQ(car->VehicleDirection(), 1);
+    EXPECT_GE(car->CurrentGear, 2);  // the automatic box shifted up
+    EXPECT_GT(car->Node()->Position().z, 10);
+    EXPECT_NEAR(Heading(car->Node()), 0, 3);
+
+    driver->Acceleration = 0.3f;
+    driver->Horizontal = 1;
+    float before = Heading(car->Node());
+    RunFor(1.5);
+    EXPECT_GT(car->CurrentSteerAngle, 3);
+    EXPECT_GT(Heading(car->Node()) - before, 15);  // turned right
+
+    driver->Horizontal = 0;
+    driver->Acceleration = 0;
+    driver->BrakeReverse = 1;
+    float speed = car->CurrentSpeed;
+    RunFor(1.0);
+    EXPECT_LT(car->CurrentSpeed, speed - 5);
+    RunFor(4.0);  // stop, select reverse, back up
+    EXPECT_EQ(car->CurrentGear, -1);
+    EXPECT_EQ(car->VehicleDirection(), -1);
+    EXPECT_GT(car->CurrentSpeed, 1.5f);
+
+    driver->BrakeReverse = 0;
+    driver->Acceleration = 1;  // the throttle brakes in reverse
+    RunFor(3.0);
+    EXPECT_LT(car->CurrentSpeed, 1);
+}
+
+}  // namespace
