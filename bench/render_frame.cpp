@@ -169,6 +169,7 @@ void BM_OffscreenFrame720p(benchmark::State& state) {
         cull += yard.Render->Stats().CullMs;
         submit += yard.Render->Stats().SubmitMs;
     }
+    if (const char* shot = std::getenv("WP_BENCH_SCREENSHOT")) yard.Window->Screenshot(shot);
     Counters(state, yard, cull, submit);
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.SetLabel(yard.Window->GpuName());

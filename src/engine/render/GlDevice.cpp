@@ -153,6 +153,7 @@ GlDevice::GlDevice(RenderWindow* window) : _window(window) {
 
 GlDevice::~GlDevice() {
     _window->MakeCurrent();
+    _window->ClearCaptureFramebuffer();
     for (auto& [k, m] : _meshes) {
         glDeleteVertexArrays(1, &m.Vao);
         glDeleteBuffers(1, &m.Vbo);

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <unistd.h>
+
 #include <SDL.h>
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>

@@ -76,6 +76,8 @@ public:
     uint32_t ContextId() const { return _contextId; }
     /// The framebuffer holding the finished frame (0 = the window's back buffer).
     void SetCaptureFramebuffer(uint32_t fbo, int width, int height);
+    /// Forgets the capture framebuffer (its owner is going away).
+    void ClearCaptureFramebuffer() { _hasCapture = false; }
     /// Framebuffer the finished frame is copied to for display (none when surfaceless).
     bool HasDefaultFramebuffer() const { return _window != nullptr; }
 
