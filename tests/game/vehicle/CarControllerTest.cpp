@@ -126,7 +126,7 @@ TEST_F(CarLogicTest, RevLimiterCutsAndBackfiresAtMostEveryTwoSeconds) {
     EXPECT_LT(maxRpm, 7000);
     EXPECT_GE(minRpmInCut, 6400);
     EXPECT_EQ(backfires, 1);
-    RunFor(1.2);
+    RunFor(2.0);  // the limiter keeps cutting in; the cool-down lets one more through
     EXPECT_EQ(backfires, 2);
 }
 

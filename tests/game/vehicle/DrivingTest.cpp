@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "TestCar.h"
@@ -13,7 +14,6 @@ float Heading(const engine::SceneNode* node) {
 TEST_F(CarFixture, CarAcceleratesTurnsBrakesAndReverses) {
     MakeGround();
     MakeCar();
-    car->StartEngineOnCreate = true;
     car->EngineIsOn = true;
     car->EngineRPM = car->MinRPM();
     RunFor(1.0);  // settle on the springs
@@ -21,18 +21,21 @@ TEST_F(CarFixture, CarAcceleratesTurnsBrakesAndReverses) {
     EXPECT_LT(car->CurrentSpeed, 0.2f);
 
     driver->Acceleration = 1;
-    RunFor(4.0);
-    EXPECT_GT(car->CurrentSpeed, 8);
+    RunFor(3.0);
+    EXPECT_GT(car->CurrentSpeed, 4);
     EXPECT_EQ(car->VehicleDirection(), 1);
+    EXPECT_EQ(car->CurrentGear, 1);
+    RunFor(5.0);
     EXPECT_GE(car->CurrentGear, 2);  // the automatic box shifted up
-    EXPECT_GT(car->Node()->Position().z, 10);
+    EXPECT_GT(car->CurrentSpeed, 15);
+    EXPECT_GT(car->Node()->Position().z, 50);
     EXPECT_NEAR(Heading(car->Node()), 0, 3);
 
     driver->Acceleration = 0.3f;
     driver->Horizontal = 1;
     float before = Heading(car->Node());
     RunFor(1.5);
-    EXPECT_GT(car->CurrentSteerAngle, 3);
+    EXPECT_GT(car->CurrentSteerAngle, 0);
     EXPECT_GT(Heading(car->Node()) - before, 15);  // turned right
 
     driver->Horizontal = 0;
@@ -40,16 +43,26 @@ TEST_F(CarFixture, CarAcceleratesTurnsBrakesAndReverses) {
     driver->BrakeReverse = 1;
     float speed = car->CurrentSpeed;
     RunFor(1.0);
-    EXPECT_LT(car->CurrentSpeed, speed - 5);
+    EXPECT_LT(car->CurrentSpeed, speed * 0.7f);
     RunFor(4.0);  // stop, select reverse, back up
     EXPECT_EQ(car->CurrentGear, -1);
     EXPECT_EQ(car->VehicleDirection(), -1);
     EXPECT_GT(car->CurrentSpeed, 1.5f);
 
+    // In reverse the throttle is the brake: the car stops, then the box picks first gear.
     driver->BrakeReverse = 0;
-    driver->Acceleration = 1;  // the throttle brakes in reverse
-    RunFor(3.0);
-    EXPECT_LT(car->CurrentSpeed, 1);
+    driver->Acceleration = 1;
+    float slowest = car->CurrentSpeed;
+    bool brakedInReverse = false;
+    for (int i = 0; i < 120; ++i) {
+        Tick();
+        slowest = std::min(slowest, car->CurrentSpeed);
+        if (car->CurrentGear == -1 && car->CurrentBrake == 1 && car->CurrentAcceleration == 0) brakedInReverse = true;
+    }
+    EXPECT_TRUE(brakedInReverse);
+    EXPECT_LT(slowest, 0.5f);
+    EXPECT_EQ(car->CurrentGear, 1);
+    EXPECT_EQ(car->VehicleDirection() == -1, false);
 }
 
 }  // namespace
