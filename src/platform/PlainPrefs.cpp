@@ -12,7 +12,17 @@ PlainPrefs::PlainPrefs(std::string path) : _path(std::move(path)) {
     if (!_path.empty()) Load();
 }
 
-PlainPrefs::~PlainPrefs() { Flush(); }
+namespace {
+PlainPrefs* g_plainInstance = nullptr;
+}
+
+PlainPrefs* PlainPrefs::Instance() { return g_plainInstance; }
+void PlainPrefs::SetInstance(PlainPrefs* prefs) { g_plainInstance = prefs; }
+
+PlainPrefs::~PlainPrefs() {
+    Flush();
+    if (g_plainInstance == this) g_plainInstance = nullptr;
+}
 
 void PlainPrefs::Load() {
     files::RemoveStaleTemps(_path);

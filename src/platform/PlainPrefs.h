@@ -40,6 +40,10 @@ public:
     bool LoadedFromFile() const { return _loadedFromFile; }
     const std::string& Path() const { return _path; }
 
+    /// The process-wide settings store the app set up (may be null, e.g. in tests).
+    static PlainPrefs* Instance();
+    static void SetInstance(PlainPrefs* prefs);
+
 private:
     void Load();
     void Set(std::string_view key, PrefValues::Value value);

@@ -20,11 +20,23 @@ Engine::Engine() {
     _active->SetLive(true);
 }
 
-Engine::~Engine() {
+void Engine::Shutdown() {
     RoutineScheduler::Clear();
-    if (_active) _active->DestroyAllImmediate();
-    if (_persistent) _persistent->DestroyAllImmediate();
-    FlushDestroys();
+    FlushDestroys();  // queued objects still live in the scenes about to go
+    for (Scene* s : LiveScenes()) {
+        s->Visit([](SceneNode& n) { n.MarkDestroyedRecursive(); });
+        for (auto& c : _created)
+            if (c && !c->IsAlive()) c = nullptr;
+        std::erase(_created, nullptr);
+        s->DestroyAllImmediate();
+    }
+    _pendingStart.clear();
+    _destroyComponents.clear();
+    _destroyNodes.clear();
+}
+
+Engine::~Engine() {
+    Shutdown();
     _active.reset();
     _persistent.reset();
     if (s_instance == this) s_instance = nullptr;

@@ -39,6 +39,10 @@ public:
 
     void SetFocus(bool focused);
     void SetPaused(bool paused);
+    /// Destroys every node of every scene (with their calls) while the modules still exist;
+    /// the engine stays usable but empty. The destructor does it too.
+    void Shutdown();
+
     void RequestQuit() { _quit = true; }
     bool QuitRequested() const { return _quit; }
 

@@ -10,10 +10,12 @@
 
 namespace game {
 
-void AskScreen::OnCreated() { s_instance.Reset(this); }
+void AskScreen::OnCreated() {
+    s_instance.Reset(this);
+    if (!group) group.Reset(Node()->GetComponent<engine::CanvasGroup>());
+}
 
 void AskScreen::OnStart() {
-    if (!group) group.Reset(Node()->GetComponent<engine::CanvasGroup>());
     if (auto* e = engine::Engine::Instance()) e->KeepAcrossScenes(Node());
 }
 

@@ -15,11 +15,14 @@ engine::GameEvent<bool>& LoadingScreen::LoadingScreenStatusChanged() {
     return event;
 }
 
-void LoadingScreen::OnCreated() { s_instance.Reset(this); }
-
-void LoadingScreen::OnStart() {
+// Taken at creation, not at start: the boot script forces the overlay on before any first frame.
+void LoadingScreen::OnCreated() {
+    s_instance.Reset(this);
     if (!group) group.Reset(Node()->GetComponent<engine::CanvasGroup>());
     if (!canvas && Node()->ChildCount() > 0) canvas.Reset(Node()->GetChild(0));
+}
+
+void LoadingScreen::OnStart() {
     if (auto* e = engine::Engine::Instance()) e->KeepAcrossScenes(Node());
 }
 

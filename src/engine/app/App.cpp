@@ -1,0 +1,329 @@
+#include "engine/app/App.h"
+
+#include <SDL2/SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/app/DevOverlay.h"
+#include "engine/audio/AudioModule.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/data/AssetDatabase.h"
+#include "engine/data/SceneManager.h"
+#include "engine/input/InputModule.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderModule.h"
+#include "engine/render/RenderWindow.h"
+#include "engine/scene/Engine.h"
+#include "engine/ui/UiSystem.h"
+#include "platform/AnalyticsLog.h"
+#include "platform/Localizer.h"
+#include "platform/PlainPrefs.h"
+#include "platform/PrefsStore.h"
+#include "platform/SaveFolder.h"
+
+#ifndef WP_SOURCE_ASSETS
+#define WP_SOURCE_ASSETS "assets"
+#endif
+
+namespace engine {
+
+namespace {
+/// Saves are written through at the end of every frame that changed them.
+struct SaveFlushModule : EngineModule {
+    void EndFrame() override {
+        if (auto* p = platform::PrefsStore::Instance(); p && p->IsDirty()) p->Flush();
+        if (auto* p = platform::PlainPrefs::Instance()) p->Flush();
+    }
+};
+/// Mouse, touch, wheel and text events reach the UI dispatcher in window pixels.
+void FeedUi(UiSystem& ui, const SDL_Event& ev) {
+    switch (ev.type) {
+        case SDL_MOUSEMOTION:
+            if (ev.motion.which != SDL_TOUCH_MOUSEID)
+                ui.FeedPointer(MousePointerId, Vec2(ev.motion.x, ev.motion.y), PointerPhase::Move);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT)
+                ui.FeedPointer(MousePointerId, Vec2(ev.button.x, ev.button.y),
+                               ev.type == SDL_MOUSEBUTTONDOWN ? PointerPhase::Down : PointerPhase::Up);
+            break;
+        case SDL_MOUSEWHEEL: {
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            ui.FeedScroll(Vec2(x, y), static_cast<float>(ev.wheel.y));
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            Vec2 size = ui.ScreenSize();
+            Vec2 p(ev.tfinger.x * size.x, ev.tfinger.y * size.y);
+            PointerPhase phase = ev.type == SDL_FINGERDOWN ? PointerPhase::Down
+                                 : ev.type == SDL_FINGERUP ? PointerPhase::Up
+                                                           : PointerPhase::Move;
+            ui.FeedPointer(static_cast<int>(ev.tfinger.fingerId), p, phase);
+            break;
+        }
+        case SDL_TEXTINPUT:
+            ui.FeedText(ev.text.text);
+            break;
+        case SDL_KEYDOWN:
+            if (ev.key.keysym.sym == SDLK_BACKSPACE) ui.FeedKey(UiKey::Backspace);
+            if (ev.key.keysym.sym == SDLK_RETURN || ev.key.keysym.sym == SDLK_KP_ENTER) ui.FeedKey(UiKey::Enter);
+            break;
+        default: break;
+    }
+}
+}  // namespace
+
+std::string ResolveAssetsDir(const std::string& option) {
+    namespace fs = std::filesystem;
+    if (!option.empty()) return option;
+    if (const char* env = std::getenv("WP_ASSETS"); env && *env) return env;
+    for (const char* c : {"assets", "../assets", WP_SOURCE_ASSETS})
+        if (fs::exists(fs::path(c) / "scenes" / "index.json")) return c;
+    return WP_SOURCE_ASSETS;
+}
+
+struct App::Impl {
+    std::unique_ptr<platform::PrefsStore> prefs;
+    std::unique_ptr<platform::PlainPrefs> plainPrefs;
+    std::unique_ptr<platform::Localizer> localizer;
+    std::unique_ptr<platform::AnalyticsLog> analytics;
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<SceneManager> scenes;
+    std::unique_ptr<InputModule> input;
+    std::unique_ptr<PhysicsWorld> physics;
+    std::unique_ptr<UiSystem> ui;
+    std::unique_ptr<AudioModule> audio;
+    std::unique_ptr<RenderWindow> window;
+    std::unique_ptr<RenderModule> render;
+    std::unique_ptr<DevOverlay> overlay;
+    SaveFlushModule saves;
+    DrawList2D overlayList;
+    std::string pendingScreenshot;
+    int64_t frames = 0;
+};
+
+App::App(AppOptions options) : _impl(std::make_unique<Impl>()), _options(std::move(options)) {}
+
+App::~App() {
+    if (_impl) {
+        // Scene objects unregister from the modules as they go, and the modules from the engine:
+        // nodes first, then modules (overlay, render before the window), then the engine.
+        if (auto* e = _impl->engine.get()) {
+            e->Shutdown();
+            for (EngineModule* m : std::initializer_list<EngineModule*>{_impl->input.get(), _impl->physics.get(),
+                                                                        _impl->audio.get(), &_impl->saves})
+                if (m) e->RemoveModule(m);
+        }
+        _impl->overlay.reset();
+        _impl->render.reset();
+        _impl->window.reset();
+        _impl->audio.reset();
+        _impl->ui.reset();
+        _impl->physics.reset();
+        _impl->input.reset();
+        _impl->scenes.reset();
+        _impl->engine.reset();
+        if (_impl->prefs) _impl->prefs->Flush();
+        if (_impl->plainPrefs) _impl->plainPrefs->Flush();
+        platform::PrefsStore::SetInstance(nullptr);
+        platform::PlainPrefs::SetInstance(nullptr);
+        platform::Localizer::SetInstance(nullptr);
+        platform::AnalyticsLog::SetInstance(nullptr);
+    }
+}
+
+Engine* App::GetEngine() const { return _impl->engine.get(); }
+
+void App::RequestScreenshot(const std::string& path) { _impl->pendingScreenshot = path; }
+
+int App::Run() {
+    auto& I = *_impl;
+    const AppOptions& o = _options;
+    Random::Global().Seed(o.Seed);
+    _assetsDir = ResolveAssetsDir(o.AssetsDir);
+
+    // Outside services.
+    if (!o.DataDir.empty()) platform::SaveFolder::SetOverride(o.DataDir);
+    auto folder = platform::SaveFolder::Ensure();
+    if (!folder) Log::Error("No save folder: progress will not be kept");
+    I.prefs = folder ? std::make_unique<platform::PrefsStore>(platform::PrefsStoreOptions::InFolder(*folder))
+                     : std::make_unique<platform::PrefsStore>();
+    platform::PrefsStore::SetInstance(I.prefs.get());
+    I.plainPrefs = folder ? std::make_unique<platform::PlainPrefs>(*folder + "/settings.json")
+                          : std::make_unique<platform::PlainPrefs>();
+    platform::PlainPrefs::SetInstance(I.plainPrefs.get());
+    I.localizer = std::make_unique<platform::Localizer>(_assetsDir + "/lang");
+    platform::Localizer::SetInstance(I.localizer.get());
+    I.analytics = std::make_unique<platform::AnalyticsLog>();
+    if (folder) I.analytics->Initialize(platform::AnalyticsLog::FileSink(*folder + "/analytics.log"));
+    platform::AnalyticsLog::SetInstance(I.analytics.get());
+
+    // A window when playing or when a picture is wanted; --offscreen renders without a display.
+    bool wantWindow = !o.Headless || !o.Screenshot.empty();
+    if (wantWindow) {
+        WindowOptions w;
+        w.Width = o.Width;
+        w.Height = o.Height;
+        w.Offscreen = o.Offscreen || o.Headless;
+        w.Fullscreen = o.Fullscreen.value_or(I.plainPrefs->GetInt("Fullscreen", 0) != 0) && !w.Offscreen;
+        w.Vsync = !o.Headless;
+        RenderStatus status;
+        I.window = RenderWindow::Create(w, &status);
+        if (!I.window) {
+            Log::Error("No window: " + status.Error);
+            if (!o.Headless) return 1;
+        }
+    }
+
+    I.engine = std::make_unique<Engine>();
+    AssetDatabase::SetRoot(_assetsDir);
+    I.scenes = std::make_unique<SceneManager>(I.engine.get(), -100);
+    I.input = std::make_unique<InputModule>(false);
+    I.input->LoadBindings(_assetsDir + "/input/bindings.json");
+    if (!o.InputFile.empty() && !I.input->LoadTrack(o.InputFile)) return 2;
+    I.physics = std::make_unique<PhysicsWorld>();
+    I.ui = std::make_unique<UiSystem>(I.engine.get(), 200);
+    I.audio = o.Headless ? AudioModule::CreateSilent() : std::make_unique<AudioModule>();
+    I.render = std::make_unique<RenderModule>(I.window.get());
+    I.render->SetOverlayCallback([&I]() -> const DrawList2D* {
+        I.overlayList.Clear();
+        I.ui->BuildDrawList(I.overlayList);
+        return &I.overlayList;
+    });
+    if (I.window) {
+        I.input->OpenSdlDevices();
+        auto size = I.window->Size();
+        I.input->SetScreenSize(size.x, size.y);
+        I.ui->SetScreenSize(size.x, size.y);
+        if (!I.window->IsOffscreen()) I.overlay = std::make_unique<DevOverlay>(I.window.get());
+    } else {
+        I.render->SetHeadlessScreenSize(o.Width, o.Height);
+        I.ui->SetScreenSize(o.Width, o.Height);
+    }
+    Engine& engine = *I.engine;
+    engine.AddModule(I.input.get(), -50);
+    engine.AddModule(I.physics.get(), 100);
+    engine.AddModule(I.audio.get(), 300);
+    engine.AddModule(I.render.get(), 400);
+    engine.AddModule(&I.saves, 500);
+
+    if (OnSetup) OnSetup(*this);
+
+    std::string first = o.Scene.empty() ? BootScene : o.Scene;
+    if (!SceneManager::LoadScene(first)) {
+        Log::Error("Cannot open scene \"" + first + "\"");
+        if (o.ReportFile.size()) WriteReport(o.ReportFile);
+        return 3;
+    }
+
+    const double fixedFrame = 1.0 / o.Fps;
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    bool quit = false;
+    while (!quit) {
+        double dt = fixedFrame;
+        if (I.window && !o.Headless) {
+            auto now = Clock::now();
+            dt = std::chrono::duration<double>(now - last).count();
+            last = now;
+            if (dt > 0.25) dt = 0.25;  // a stall (window drag, breakpoint) is not a time jump
+            bool open = I.window->PollEvents([&](const void* e) {
+                const SDL_Event& ev = *static_cast<const SDL_Event*>(e);
+                if (I.overlay && I.overlay->HandleEvent(e)) return;
+                if (ev.type == SDL_KEYDOWN && !ev.key.repeat) {
+                    SDL_Keycode k = ev.key.keysym.sym;
+                    bool alt = (ev.key.keysym.mod & KMOD_ALT) != 0;
+                    if (k == SDLK_F11 || (alt && k == SDLK_RETURN)) {
+                        I.window->ToggleFullscreen();
+                        I.plainPrefs->SetInt("Fullscreen", I.window->IsFullscreen() ? 1 : 0);
+                        return;
+                    }
+                    if (k == SDLK_F12) {
+                        I.pendingScreenshot = "wreckpark-" + std::to_string(I.frames) + ".png";
+                        return;
+                    }
+                    if (k == SDLK_F1 && I.overlay) {
+                        I.overlay->Toggle();
+                        return;
+                    }
+                }
+                if (ev.type == SDL_WINDOWEVENT) {
+                    if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                        auto size = I.window->Size();
+                        I.input->SetScreenSize(size.x, size.y);
+                        I.ui->SetScreenSize(size.x, size.y);
+                    } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                        engine.SetFocus(false);
+                        if (I.prefs) I.prefs->Flush();
+                    } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                        engine.SetFocus(true);
+                    }
+                }
+                I.input->HandleSdlEvent(e);
+                FeedUi(*I.ui, ev);
+            });
+            if (!open) quit = true;
+        }
+        if (I.overlay) I.overlay->BeginFrame();
+        engine.Tick(static_cast<float>(dt));
+        ++I.frames;
+        if (I.overlay) I.overlay->EndFrame(I.render.get());
+        if (I.window) {
+            bool atFrame = !o.Screenshot.empty() && I.frames == o.AtFrame;
+            if (atFrame || !I.pendingScreenshot.empty()) {
+                std::string path = atFrame ? o.Screenshot : I.pendingScreenshot;
+                auto st = I.window->Screenshot(path);
+                if (st.Ok) Log::Info("Screenshot written to " + path);
+                else Log::Error("Screenshot failed: " + st.Error);
+                I.pendingScreenshot.clear();
+            }
+            I.window->SwapBuffers();
+        }
+        if (engine.QuitRequested()) quit = true;
+        if (o.Frames >= 0 && I.frames >= o.Frames) quit = true;
+        if (o.Seconds >= 0 && Time::RealtimeSinceStartup() >= o.Seconds - 1e-9) quit = true;
+        if (!o.Screenshot.empty() && o.Headless && o.Frames < 0 && o.Seconds < 0 && I.frames >= o.AtFrame) quit = true;
+    }
+    engine.SetPaused(true);
+    if (I.prefs) I.prefs->Flush();
+    if (!o.ReportFile.empty() && !WriteReport(o.ReportFile)) return 4;
+    return 0;
+}
+
+bool App::WriteReport(const std::string& path) const {
+    nlohmann::json r;
+    Engine* e = _impl->engine.get();
+    r["scene"] = e && e->ActiveScene() ? e->ActiveScene()->Name : "";
+    r["frames"] = _impl->frames;
+    r["gameTime"] = Time::GameTime();
+    r["realTime"] = Time::RealtimeSinceStartup();
+    r["timeScale"] = Time::TimeScale();
+    r["seed"] = _options.Seed;
+    nlohmann::json log;
+    log["errors"] = Log::ErrorCount();
+    log["warnings"] = Log::WarningCount();
+    log["lines"] = Log::LastLines(20);
+    r["log"] = log;
+    if (OnReport) OnReport(r);
+    std::ofstream out(path);
+    if (!out) {
+        Log::Error("Cannot write report " + path);
+        return false;
+    }
+    out << r.dump(2) << "\n";
+    return static_cast<bool>(out);
+}
+
+}  // namespace engine

@@ -1,0 +1,41 @@
+#include "engine/app/AppOptions.h"
+
+#include <CLI/CLI.hpp>
+
+namespace engine {
+
+std::optional<std::string> ParseCommandLine(int argc, char** argv, AppOptions& o, int& exitCode) {
+    CLI::App cli{"wreckpark: crash cars, throw the driver, score stunts"};
+    cli.add_flag("--headless", o.Headless, "Run without window, GPU or sound (deterministic virtual clock)");
+    cli.add_option("--scene", o.Scene, "Start in this scene instead of the boot scene");
+    cli.add_option("--frames", o.Frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
+    cli.add_option("--seconds", o.Seconds, "Stop after S seconds of the run's clock")->check(CLI::NonNegativeNumber);
+    cli.add_option("--input", o.InputFile, "Play an input track (JSON)")->check(CLI::ExistingFile);
+    cli.add_option("--seed", o.Seed, "Random seed");
+    cli.add_option("--report", o.ReportFile, "Write a JSON report at exit");
+    cli.add_option("--fps", o.Fps, "Virtual frames per second of a headless run")->check(CLI::Range(1.0, 1000.0));
+    cli.add_option("--screenshot", o.Screenshot, "Write a PNG of a frame");
+    cli.add_option("--at-frame", o.AtFrame, "Frame of the screenshot")->check(CLI::NonNegativeNumber);
+    cli.add_option("--data-dir", o.DataDir, "Save folder (default $XDG_DATA_HOME/wreckpark)");
+    cli.add_option("--assets", o.AssetsDir, "Assets folder");
+    cli.add_option("--width", o.Width, "Window width")->check(CLI::Range(160, 16384));
+    cli.add_option("--height", o.Height, "Window height")->check(CLI::Range(120, 16384));
+    bool fullscreen = false, windowed = false;
+    auto* fs = cli.add_flag("--fullscreen", fullscreen, "Start fullscreen");
+    auto* win = cli.add_flag("--windowed", windowed, "Start in a window");
+    cli.add_flag("--offscreen", o.Offscreen, "Render offscreen (no display needed)");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        exitCode = e.get_exit_code();
+        if (exitCode == 0) return cli.help();
+        return std::string(e.what()) + "\nRun with --help for the options.";
+    }
+    if (fs->count() > 0) o.Fullscreen = true;
+    if (win->count() > 0) o.Fullscreen = false;
+    if (!o.Screenshot.empty() && o.AtFrame < 0) o.AtFrame = 1;
+    exitCode = 0;
+    return std::nullopt;
+}
+
+}  // namespace engine

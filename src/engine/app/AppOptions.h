@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+/// The command line. Other tools drive the game through it: keep the names stable.
+struct AppOptions {
+    bool Headless = false;        ///< --headless: no window, GPU or sound card
+    std::string Scene;            ///< --scene NAME: start here instead of the boot scene
+    int64_t Frames = -1;          ///< --frames N: stop after N frames
+    double Seconds = -1;          ///< --seconds S: stop after S seconds of the run's clock
+    std::string InputFile;        ///< --input FILE: input track
+    uint64_t Seed = 1;            ///< --seed N
+    std::string ReportFile;       ///< --report FILE: JSON summary at exit
+    double Fps = 60;              ///< --fps N: virtual frames per second of a headless run
+    std::string Screenshot;       ///< --screenshot FILE
+    int64_t AtFrame = -1;         ///< --at-frame N (with --screenshot)
+    std::string DataDir;          ///< --data-dir DIR: save folder override
+    std::string AssetsDir;        ///< --assets DIR
+    int Width = 1280, Height = 720;
+    std::optional<bool> Fullscreen;  ///< --fullscreen / --windowed; else the remembered setting
+    bool Offscreen = false;       ///< --offscreen: render without a display (screenshots)
+};
+
+/// Parses argv; on error or --help returns a message and sets exitCode.
+std::optional<std::string> ParseCommandLine(int argc, char** argv, AppOptions& out, int& exitCode);
+
+}  // namespace engine

@@ -1,0 +1,73 @@
+#include "engine/app/DevOverlay.h"
+
+#include <SDL2/SDL.h>
+#include <imgui.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderModule.h"
+#include "engine/scene/Engine.h"
+
+namespace engine {
+
+DevOverlay::DevOverlay(RenderWindow*) {
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    SDL_GLContext context = SDL_GL_GetCurrentContext();
+    if (!window || !context) return;
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGui::GetIO().IniFilename = nullptr;  // nothing written beside the game
+    ImGui::StyleColorsDark();
+    ImGui_ImplSDL2_InitForOpenGL(window, context);
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+    _ready = true;
+}
+
+DevOverlay::~DevOverlay() {
+    if (!_ready) return;
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+}
+
+bool DevOverlay::HandleEvent(const void* e) {
+    if (!_ready) return false;
+    ImGui_ImplSDL2_ProcessEvent(static_cast<const SDL_Event*>(e));
+    if (!_visible) return false;
+    const SDL_Event& ev = *static_cast<const SDL_Event*>(e);
+    ImGuiIO& io = ImGui::GetIO();
+    bool mouse = ev.type == SDL_MOUSEMOTION || ev.type == SDL_MOUSEBUTTONDOWN || ev.type == SDL_MOUSEBUTTONUP ||
+                 ev.type == SDL_MOUSEWHEEL;
+    bool keys = ev.type == SDL_KEYDOWN || ev.type == SDL_KEYUP || ev.type == SDL_TEXTINPUT;
+    return (mouse && io.WantCaptureMouse) || (keys && io.WantCaptureKeyboard);
+}
+
+void DevOverlay::BeginFrame() {
+    if (!_ready || !_visible) return;
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    _inFrame = true;
+}
+
+void DevOverlay::EndFrame(RenderModule* render) {
+    if (!_inFrame) return;
+    _inFrame = false;
+    Engine* e = Engine::Instance();
+    const auto& s = e ? e->LastFrameStats() : Engine::FrameStats{};
+    _avgFrameMs = _avgFrameMs * 0.95 + s.TotalMs * 0.05;
+    ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_FirstUseEver);
+    ImGui::Begin("wreckpark", nullptr, ImGuiWindowFlags_AlwaysAutoResize);
+    ImGui::Text("frame %.2f ms (avg %.2f)", s.TotalMs, _avgFrameMs);
+    ImGui::Text("scripts %.2f ms  physics %.2f ms  render %.2f ms", s.ScriptsMs, s.PhysicsMs, s.RenderMs);
+    if (render) ImGui::Text("draw calls %d  triangles %d", render->Stats().DrawCalls, render->Stats().Triangles);
+    if (auto* w = PhysicsWorld::Instance()) ImGui::Text("physics steps %lld", static_cast<long long>(w->StepCount()));
+    if (GameLines)
+        for (const auto& line : GameLines()) ImGui::TextUnformatted(line.c_str());
+    ImGui::End();
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+}  // namespace engine
