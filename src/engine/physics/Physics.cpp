@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include "engine/physics/PhysicsInternal.h"
 #include "engine/scene/SceneNode.h"
 
@@ -55,6 +57,7 @@ struct RayCallback : public btCollisionWorld::RayResultCallback {
     bool All = false;
     std::vector<Hit> Hits;
     btVector3 From, To;
+    RayCallback() { m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest; }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return Filter.Object(static_cast<const btCollisionObject*>(proxy->m_clientObject));

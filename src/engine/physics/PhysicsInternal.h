@@ -119,6 +119,7 @@ struct PhysicsWorld::Impl {
     std::vector<PhysicsWheel*> Wheels;
     bool StructureDirty = true;
     float LastDt = 0.02f;
+    int64_t RebuildCount = 0;  // compound rebuilds (tests watch it)
 
     struct ContactKey {
         uint64_t A, B;

@@ -162,13 +162,21 @@ void PhysicsWheel::Step(float dt) {
     float alpha = std::atan2(vy, denom);
     float fy = -SignOf(alpha) * SidewaysFriction.Evaluate(alpha) * SidewaysFriction.Stiffness * load;
 
+    // Near standstill the curve's slope acts as a very stiff damper on the chassis; applied once per
+    // step it would overshoot and jitter. Never push harder than what stops this wheel's share of
+    // the car (load / g) in about two steps.
+    float g = std::max(glm::length(world->Gravity()), 0.1f);
+    float patchMass = load / g;
+    float cap = 0.5f * patchMass / dt;
+    float slideX = std::fabs(_omega * Radius - vx);
+    fx = math::Clamp(fx, -cap * slideX, cap * slideX);
+    fy = math::Clamp(fy, -cap * std::fabs(vy), cap * std::fabs(vy));
+
     // Low speed: blend in the patch spring (sideways always, forward while the brake holds).
     float peakX = ForwardFriction.ExtremumValue * ForwardFriction.Stiffness * load;
     float peakY = SidewaysFriction.ExtremumValue * SidewaysFriction.Stiffness * load;
     float patchSpeed = std::sqrt(vx * vx + vy * vy);
     float blend = StictionSpeed > 0 ? 1.0f - math::Clamp01(patchSpeed / StictionSpeed) : 0.0f;
-    float g = std::max(glm::length(world->Gravity()), 0.1f);
-    float patchMass = load / g;
     if (blend > 0 && patchMass > 0) {
         fy = math::LerpUnclamped(fy, Stiction(_stickY, vy, dt, patchMass, peakY), blend);
         if (BrakeTorque > 0 && _omega == 0) fx = math::LerpUnclamped(fx, Stiction(_stickX, vx, dt, patchMass, peakX), blend);

@@ -23,6 +23,30 @@ int DepthOf(const SceneNode* n) {
 }
 }  // namespace
 
+// The shape's pose in its body's (unscaled) frame, composed from local transforms only so that it
+// is bit-identical from step to step while nothing between them moves.
+void RelativePose(const Collider& c, const SceneNode* bodyNode, Vec3& pos, Quat& rot) {
+    Vec3 p = c.Center;
+    Quat q(1, 0, 0, 0);
+    const SceneNode* n = c.Node();
+    for (; n && n != bodyNode; n = n->Parent()) {
+        p = n->LocalRotation() * (n->LocalScale() * p) + n->LocalPosition();
+        q = n->LocalRotation() * q;
+    }
+    if (n == bodyNode) {
+        pos = p * bodyNode->LossyScale();
+        rot = glm::normalize(q);
+        return;
+    }
+    // Not below the body any more (re-parented this frame): fall back to world poses.
+    Vec3 wp, sc;
+    Quat wr;
+    ColliderWorldPose(c, wp, wr, sc);
+    Quat inv = glm::inverse(bodyNode->Rotation());
+    pos = inv * (wp - bodyNode->Position());
+    rot = glm::normalize(inv * wr);
+}
+
 void ColliderWorldPose(const Collider& c, Vec3& pos, Quat& rot, Vec3& scale) {
     const SceneNode* n = c.Node();
     pos = n->TransformPoint(c.Center);
@@ -233,10 +257,10 @@ void PhysicsWorld::Impl::ResolveStructure() {
 }
 
 void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
+    ++RebuildCount;
     SceneNode* node = b.Owner->Node();
     Vec3 bodyPos = node->Position();
     Quat bodyRot = node->Rotation();
-    Quat inv = glm::inverse(bodyRot);
     // Relative poses of the shapes in the body node's (unscaled) frame.
     float totalVolume = 0;
     Vec3 weighted{0};
@@ -244,8 +268,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
         Vec3 pos, scale;
         Quat rot;
         ColliderWorldPose(*c->Owner, pos, rot, scale);
-        c->Pos = inv * (pos - bodyPos);
-        c->Rot = glm::normalize(inv * rot);
+        RelativePose(*c->Owner, node, c->Pos, c->Rot);
         float v = std::max(c->Owner->Volume() * scale.x * scale.y * scale.z, 1e-6f);
         totalVolume += v;
         weighted += c->Pos * v;
@@ -435,10 +458,9 @@ void PhysicsWorld::Impl::SyncCollider(ColliderState& c) {
             RebuildBody(*c.Body);
             return;
         }
-        SceneNode* bn = c.Body->Owner->Node();
-        Quat inv = glm::inverse(bn->Rotation());
-        Vec3 rp = inv * (pos - bn->Position());
-        Quat rr = glm::normalize(inv * rot);
+        Vec3 rp;
+        Quat rr;
+        RelativePose(*c.Owner, c.Body->Owner->Node(), rp, rr);
         if (!SamePose(rp, rr, c.Pos, c.Rot)) RebuildBody(*c.Body);
     }
 }

@@ -34,6 +34,16 @@ TEST_F(PhysicsFixture, RaysRespectLayerMasksAndTriggers) {
         EXPECT_NEAR(hit.Normal.z, -1.0f, 1e-3f);
         EXPECT_EQ(hit.Body, hit.Node->GetComponent<RigidBody>());
     }
+    // Exact against a large box (the suspension rays rely on it; Bullet's default convex ray test is
+    // off by a millimetre or two here).
+    SceneNode* slab = Box("Slab", {0, -20.5f, 0}, {200, 1, 200});
+    Steps(1);
+    for (float x : {0.0f, 0.3f, 1.7f, 13.3f}) {
+        RaycastHit h;
+        ASSERT_TRUE(Physics::Raycast({x, -19.6f, 0.37f}, {0, -1, 0}, 1.0f, AllLayers, QueryTriggers::Ignore, h));
+        EXPECT_EQ(h.Node, slab);
+        EXPECT_NEAR(h.Distance, 0.4f, 1e-4f) << x;
+    }
     // Out of reach.
     RaycastHit hit;
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 4.0f, AllLayers, QueryTriggers::Ignore, hit));
