@@ -42,8 +42,8 @@ TEST_F(CarFixture, CarAcceleratesTurnsBrakesAndReverses) {
     driver->Acceleration = 0;
     driver->BrakeReverse = 1;
     float speed = car->CurrentSpeed;
-    RunFor(1.0);
-    EXPECT_LT(car->CurrentSpeed, speed * 0.7f);
+    RunFor(2.0);
+    EXPECT_LT(car->CurrentSpeed, speed * 0.5f);
     RunFor(4.0);  // stop, select reverse, back up
     EXPECT_EQ(car->CurrentGear, -1);
     EXPECT_EQ(car->VehicleDirection(), -1);
