@@ -147,6 +147,9 @@ void PhysicsWorld::Impl::BuildJoint(JointState& j) {
         y = SafeNormal(y - x * glm::dot(x, y), Vec3(0, 0, 1));
         Vec3 z = glm::cross(x, y);
         btMatrix3x3 basisW(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
+        btQuaternion fw;
+        basisW.getRotation(fw);
+        j.FrameLocal = glm::normalize(glm::inverse(na->Rotation()) * ToQuat(fw));
         btTransform frameW(basisW, ToBt(anchorW));
         btTransform frameA = ta.inverse() * frameW;
         btTransform frameWB(basisW, ToBt(connectedW));
@@ -187,8 +190,7 @@ void PhysicsWorld::Impl::SyncJoints(float) {
             if (h->UseLimits) {
                 float lo = std::min(h->Limits.Min, h->Limits.Max) * Deg2Rad;
                 float hi = std::max(h->Limits.Min, h->Limits.Max) * Deg2Rad;
-                // Bullet measures the connected side against this one: the opposite sign of Angle().
-                c->setLimit(-hi, -lo, 0.9f, 0.3f, math::Clamp01(h->Limits.Bounciness));
+                c->setLimit(lo, hi, 0.9f, 0.3f, math::Clamp01(h->Limits.Bounciness));
             } else {
                 c->setLimit(1.0f, -1.0f);  // low > high: free
             }
@@ -206,7 +208,9 @@ void PhysicsWorld::Impl::SyncJoints(float) {
             float s2 = math::Clamp(cj->Swing2Limit, 0, 180) * Deg2Rad;
             c->setAngularLowerLimit(btVector3(cj->LowTwistLimit * Deg2Rad, -s1, -s2));
             c->setAngularUpperLimit(btVector3(cj->HighTwistLimit * Deg2Rad, s1, s2));
-            Vec3 target = EulerXYZ(glm::normalize(cj->TargetRotation));
+            // The target is a node-space rotation; the drive works in the joint frame's angles.
+            Quat inFrame = glm::inverse(j.FrameLocal) * glm::normalize(cj->TargetRotation) * j.FrameLocal;
+            Vec3 target = EulerXYZ(inFrame);
             bool drive = cj->DriveSpring > 0 || cj->DriveDamper > 0;
             for (int i = 0; i < 3; ++i) {
                 c->enableSpring(3 + i, drive);
@@ -214,6 +218,10 @@ void PhysicsWorld::Impl::SyncJoints(float) {
                 c->setStiffness(3 + i, cj->DriveSpring);
                 c->setDamping(3 + i, cj->DriveDamper);
                 c->setEquilibriumPoint(3 + i, target[i]);
+            }
+            if (drive) {
+                j.A->Rb->activate(true);
+                if (j.B) j.B->Rb->activate(true);
             }
         }
     }

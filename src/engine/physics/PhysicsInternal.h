@@ -93,6 +93,7 @@ struct JointState {
     Quat RelStart{1, 0, 0, 0};  // inverse(qB) * qA when made
     Vec3 AxisInB{1, 0, 0};      // hinge axis in B's (or world) frame at creation
     Vec3 AxisWorldStart{1, 0, 0};
+    Quat FrameLocal{1, 0, 0, 0};  // joint frame in this node's space (configurable joint)
     bool Broken = false;
     bool InWorld = false;
 };
