@@ -35,7 +35,7 @@ struct PendingBinding {
     Component* Owner = nullptr;
     void* Event = nullptr;  ///< the GameEvent field
     const EventAdapter* Adapter = nullptr;
-    Json Spec;              ///< {"target", "type", "op", "arg"}
+    Json Entry;              ///< {"target", "type", "op", "arg"}
 };
 
 /// State of one file being decoded: where we are (for messages), the first error, and the

@@ -177,7 +177,7 @@ bool DecodeEventBindings(const Json& j, void* event, const EventAdapter& adapter
         p.Owner = c.CurrentComponent();
         p.Event = event;
         p.Adapter = &adapter;
-        p.Spec = b;
+        p.Entry = b;
         c.DeferBinding(std::move(p));
     }
     return true;
@@ -206,9 +206,9 @@ bool ResolveBindings(DecodeContext& c) {
     std::vector<Ready> ready;
     for (const PendingBinding& p : c.Bindings()) {
         auto fail = [&](const std::string& msg) { return c.FailRaw(p.Location + ": " + msg); };
-        const std::string target = p.Spec["target"].get<std::string>();
-        const std::string typeName = p.Spec.contains("type") ? p.Spec["type"].get<std::string>() : "SceneNode";
-        const std::string opName = p.Spec["op"].get<std::string>();
+        const std::string target = p.Entry["target"].get<std::string>();
+        const std::string typeName = p.Entry.contains("type") ? p.Entry["type"].get<std::string>() : "SceneNode";
+        const std::string opName = p.Entry["op"].get<std::string>();
         SceneNode* node = c.ResolvePath(target, p.From);
         if (!node) return fail("no node at \"" + target + "\"");
         const TypeInfo* type = TypeRegistry::Find(typeName);
@@ -230,10 +230,10 @@ bool ResolveBindings(DecodeContext& c) {
         const ResolvedOperation* op = type->FindOperation(opName);
         if (!op) return fail(typeName + " has no operation \"" + opName + "\"");
         const OpKind want = op->Info->Arg;
-        if (p.Spec.contains("arg")) {
+        if (p.Entry.contains("arg")) {
             if (want == OpKind::None) return fail(typeName + "." + opName + " takes no argument");
             DecodeContext argCtx(p.Location);
-            if (!DecodeArg(p.Spec["arg"], want, b.Arg, argCtx))
+            if (!DecodeArg(p.Entry["arg"], want, b.Arg, argCtx))
                 return fail("arg: " + argCtx.Error().substr(p.Location.size() + 2));
             b.HasArg = true;
         } else if (want != OpKind::None && !OpKindConverts(p.Adapter->ArgKind, want)) {

@@ -8,12 +8,12 @@ namespace engine::detail {
 
 bool DecodeFloats(const Json& j, float* out, int count, DecodeContext& c) {
     static const char* const Names[] = {"x", "y", "z", "w"};
-    const std::string expected = "array of " + std::to_string(count) + " numbers";
+    auto expected = [count] { return "array of " + std::to_string(count) + " numbers"; };
     if (j.is_array()) {
         if (static_cast<int>(j.size()) != count)
-            return c.Fail("expected " + expected + ", got " + std::to_string(j.size()) + " values");
+            return c.Fail("expected " + expected() + ", got " + std::to_string(j.size()) + " values");
         for (int i = 0; i < count; ++i) {
-            if (!j[i].is_number()) return c.TypeMismatch(expected, j[i]);
+            if (!j[i].is_number()) return c.TypeMismatch(expected(), j[i]);
             out[i] = j[i].get<float>();
         }
         return true;
@@ -28,7 +28,7 @@ bool DecodeFloats(const Json& j, float* out, int count, DecodeContext& c) {
         }
         return true;
     }
-    return c.TypeMismatch(expected, j);
+    return c.TypeMismatch(expected(), j);
 }
 
 bool DecodeQuat(const Json& j, Quat& q, DecodeContext& c) {
