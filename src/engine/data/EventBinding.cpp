@@ -42,31 +42,35 @@ Connection Attach(void* event, const EventAdapter& adapter, const EventBinding& 
     });
 }
 
-bool DecodeArg(const Json& j, OpKind kind, OpValue& out, DecodeContext& c) {
+/// The constant argument as the operation's kind; "" or the error.
+std::string DecodeArg(const Json& j, OpKind kind, OpValue& out) {
+    auto mismatch = [&](const char* expected) {
+        return std::string("expected ") + expected + ", got " + DecodeContext::JsonTypeName(j);
+    };
     switch (kind) {
         case OpKind::Bool:
-            if (!j.is_boolean()) return c.TypeMismatch("boolean", j);
+            if (!j.is_boolean()) return mismatch("boolean");
             out = j.get<bool>();
-            return true;
+            return "";
         case OpKind::Int:
-            if (!j.is_number_integer()) return c.TypeMismatch("integer", j);
+            if (!j.is_number_integer()) return mismatch("integer");
             out = j.get<int>();
-            return true;
+            return "";
         case OpKind::Float:
-            if (!j.is_number()) return c.TypeMismatch("number", j);
+            if (!j.is_number()) return mismatch("number");
             out = j.get<float>();
-            return true;
+            return "";
         case OpKind::Double:
-            if (!j.is_number()) return c.TypeMismatch("number", j);
+            if (!j.is_number()) return mismatch("number");
             out = j.get<double>();
-            return true;
+            return "";
         case OpKind::String:
-            if (!j.is_string()) return c.TypeMismatch("string", j);
+            if (!j.is_string()) return mismatch("string");
             out = j.get<std::string>();
-            return true;
+            return "";
         case OpKind::None: break;
     }
-    return c.Fail("takes no argument");
+    return "takes no argument";
 }
 
 Json EncodeArg(const OpValue& v) {
@@ -232,9 +236,7 @@ bool ResolveBindings(DecodeContext& c) {
         const OpKind want = op->Info->Arg;
         if (p.Entry.contains("arg")) {
             if (want == OpKind::None) return fail(typeName + "." + opName + " takes no argument");
-            DecodeContext argCtx(p.Location);
-            if (!DecodeArg(p.Entry["arg"], want, b.Arg, argCtx))
-                return fail("arg: " + argCtx.Error().substr(p.Location.size() + 2));
+            if (std::string error = DecodeArg(p.Entry["arg"], want, b.Arg); !error.empty()) return fail("arg: " + error);
             b.HasArg = true;
         } else if (want != OpKind::None && !OpKindConverts(p.Adapter->ArgKind, want)) {
             return fail(typeName + "." + opName + " needs an argument of type " + OpKindName(want));

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <future>
+#include <system_error>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -181,7 +182,12 @@ std::shared_ptr<AsyncLoad> SceneManager::StartAsync(const std::string& name, int
     job->Handle->_sceneName = name;
     job->Handle->_buildIndex = index;
     job->Label = label;
-    job->Parse = std::async(std::launch::async, [path, label] { return SceneLoader::ReadJson(path, label); });
+    auto read = [path, label] { return SceneLoader::ReadJson(path, label); };
+    try {
+        job->Parse = std::async(std::launch::async, read);
+    } catch (const std::system_error&) {
+        job->Parse = std::async(std::launch::deferred, read);  // no thread to be had: parse next frame
+    }
     auto handle = job->Handle;
     _jobs.push_back(std::move(job));
     return handle;
