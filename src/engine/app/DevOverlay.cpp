@@ -61,7 +61,9 @@ void DevOverlay::EndFrame(RenderModule* render) {
     ImGui::Begin("wreckpark", nullptr, ImGuiWindowFlags_AlwaysAutoResize);
     ImGui::Text("frame %.2f ms (avg %.2f)", s.TotalMs, _avgFrameMs);
     ImGui::Text("scripts %.2f ms  physics %.2f ms  render %.2f ms", s.ScriptsMs, s.PhysicsMs, s.RenderMs);
-    if (render) ImGui::Text("draw calls %d  triangles %d", render->Stats().DrawCalls, render->Stats().Triangles);
+    if (render)
+        ImGui::Text("draw calls %d  triangles %lld", render->Stats().DrawCalls,
+                    static_cast<long long>(render->Stats().Triangles));
     if (auto* w = PhysicsWorld::Instance()) ImGui::Text("physics steps %lld", static_cast<long long>(w->StepCount()));
     if (GameLines)
         for (const auto& line : GameLines()) ImGui::TextUnformatted(line.c_str());

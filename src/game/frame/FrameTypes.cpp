@@ -6,6 +6,11 @@
 #include "engine/ui/Text.h"
 #include "game/frame/AskScreen.h"
 #include "game/frame/CanvasGroupController.h"
+#include "game/frame/EscapeToMenu.h"
+#include "game/frame/GameController.h"
+#include "game/frame/PlayerController.h"
+#include "game/vehicle/CarController.h"
+#include "game/vehicle/VehicleController.h"
 #include "game/frame/LoadScene.h"
 #include "game/frame/LoadingScreen.h"
 
@@ -37,6 +42,26 @@ void DescribeAskScreen(engine::TypeBuilder<AskScreen>& t) {
 void DescribeNothing(engine::TypeBuilder<Init>&) {}
 void DescribeKeep(engine::TypeBuilder<KeepAcrossScenes>&) {}
 void DescribeFadeCompanion(engine::TypeBuilder<CanvasGroupController>&) {}
+void DescribeEscape(engine::TypeBuilder<EscapeToMenu>& t) { t.Field("MenuScene", &EscapeToMenu::MenuScene); }
+void DescribeInitializePlayer(engine::TypeBuilder<InitializePlayer>& t) {
+    t.Field("TargetVehicle", &InitializePlayer::TargetVehicle);
+}
+void DescribePlayerController(engine::TypeBuilder<PlayerController>& t) {
+    t.Base<InitializePlayer>();
+    t.Field("InitializeObjects", &PlayerController::InitializeObjects);
+    t.Field("NeedAddAudiolistinerToCar", &PlayerController::NeedAddAudiolistinerToCar);
+    t.Field("CanExitFromCar", &PlayerController::CanExitFromCar);
+}
+void DescribeGameController(engine::TypeBuilder<GameController>& t) {
+    t.Field("DontDestroy", &GameController::DontDestroy);
+    t.Field("TimeScaleText", &GameController::TimeScaleText);
+    t.Field("StartPositions", &GameController::StartPositions);
+    t.Field("AllCars", &GameController::AllCars);
+    t.Field("m_SplitScreen", &GameController::m_SplitScreen);
+    t.Operation("SetNextCar", &GameController::SetNextCar);
+    t.Operation("RestartScene", &GameController::RestartScene);
+    t.Operation("ChangeTimeScale", &GameController::ChangeTimeScale);
+}
 }  // namespace
 
 void RegisterFrameTypes() {
@@ -46,6 +71,10 @@ void RegisterFrameTypes() {
     WP_REGISTER_COMPONENT(Init, "Init", DescribeNothing);
     WP_REGISTER_COMPONENT(KeepAcrossScenes, "KeepAcrossScenes", DescribeKeep);
     WP_REGISTER_COMPONENT(CanvasGroupController, "CanvasGroupController", DescribeFadeCompanion);
+    WP_REGISTER_COMPONENT(EscapeToMenu, "EscapeToMenu", DescribeEscape);
+    WP_REGISTER_COMPONENT(InitializePlayer, "InitializePlayer", DescribeInitializePlayer);
+    WP_REGISTER_COMPONENT(PlayerController, "PlayerController", DescribePlayerController);
+    WP_REGISTER_COMPONENT(GameController, "GameController", DescribeGameController);
 }
 
 }  // namespace game

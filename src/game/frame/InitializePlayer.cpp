@@ -11,25 +11,25 @@ namespace game {
 GameController* InitializePlayer::GetGameController() const { return GameController::Instance(); }
 
 void InitializePlayer::OnStart() {
-    if (_initialized) return;
+    if (IsInitialized) return;
     if (TargetVehicle) Initialize(TargetVehicle.Get());
     else Node()->SetActive(false);
 }
 
 bool InitializePlayer::Initialize(VehicleController* vehicle) {
-    if (_initialized) Uninitialize();
+    if (IsInitialized) Uninitialize();
     Node()->SetActive(true);
-    _vehicle.Reset(vehicle);
-    _car.Reset(dynamic_cast<CarController*>(vehicle));
-    _initialized = vehicle != nullptr;
-    if (!_initialized) engine::Log::Error("Error initialize player: Car is null");
-    return _initialized;
+    Vehicle.Reset(vehicle);
+    Car.Reset(dynamic_cast<CarController*>(vehicle));
+    IsInitialized = vehicle != nullptr;
+    if (!IsInitialized) engine::Log::Error("Error initialize player: Car is null");
+    return IsInitialized;
 }
 
 void InitializePlayer::Uninitialize() {
-    _vehicle.Reset();
-    _car.Reset();
-    _initialized = false;
+    Vehicle.Reset();
+    Car.Reset();
+    IsInitialized = false;
     if (Node()) Node()->SetActive(false);
 }
 

@@ -7,13 +7,14 @@
 #include "game/frame/Settings.h"
 #include "game/vehicle/CarController.h"
 #include "game/vehicle/VehicleController.h"
+#include "game/vehicle/VehicleHooks.h"
 
 namespace game {
 
 void PlayerController::OnCreated() { s_instance.Reset(this); }
 
 void PlayerController::OnDestroyed() {
-    if (auto* v = Vehicle()) v->IsPlayerVehicle = false;
+    if (auto* v = Vehicle.Get()) v->IsPlayerVehicle = false;
 }
 
 PlayerController* PlayerController::SpawnPlayerTemplate() {
@@ -30,6 +31,18 @@ PlayerController* PlayerController::SpawnPlayerTemplate() {
     auto* pc = node->GetComponent<PlayerController>();
     if (!pc) engine::Log::Error("Player template \"" + key + "\" has no PlayerController");
     return pc;
+}
+
+void PlayerController::InstallVehicleHooks() {
+    VehicleHooks::EnterCar = [](CarController& car) {
+        if (auto* pc = GetOrCreatePlayerController()) pc->EnterInCar(&car);
+    };
+    VehicleHooks::ExitCar = [](CarController&) {
+        if (auto* pc = Instance()) pc->ExitFromCar();
+    };
+    VehicleHooks::TryExitFromCar = [](engine::SceneNode& from) {
+        if (auto* pc = from.GetComponentInParent<PlayerController>()) pc->ExitFromCar();
+    };
 }
 
 PlayerController* PlayerController::GetOrCreatePlayerController() {
@@ -49,12 +62,12 @@ bool PlayerController::Initialize(VehicleController* vehicle) {
 }
 
 void PlayerController::Uninitialize() {
-    if (auto* car = Car()) {
+    if (auto* car = Car.Get()) {
         car->EngineIsOn = false;
         car->EngineRPM = 0;
         car->OnStopEngineAction.SafeInvoke();
     }
-    if (auto* v = Vehicle()) v->IsPlayerVehicle = false;
+    if (auto* v = Vehicle.Get()) v->IsPlayerVehicle = false;
     InitializePlayer::Uninitialize();
     for (auto& part : InitializeObjects)
         if (part) part->Uninitialize();
@@ -67,7 +80,7 @@ void PlayerController::EnterInCar(CarController* car) {
 
 void PlayerController::ExitFromCar() {
     if (!CanExitFromCar) return;
-    CarController* car = Car();
+    CarController* car = Car.Get();
     Uninitialize();
     OnExitAction.Invoke(car);
 }

@@ -50,6 +50,10 @@ SettingsRoot LoadRoot() {
     } catch (const std::exception& e) {
         engine::Log::Error("Settings: " + path + ": " + e.what() + "; using defaults");
     }
+    // The vehicle code reads its own copy of the shared settings.
+    VehicleSettings::EnumMeasurementSystem = root.GameSettings->EnumMeasurementSystem;
+    VehicleSettings::LayerForAiDetection = root.GameSettings->LayerForAiDetection;
+    VehicleSettings::IsMobilePlatform = GameSettings::IsMobilePlatform();
     return root;
 }
 }  // namespace

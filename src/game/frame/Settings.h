@@ -4,10 +4,9 @@
 #include <vector>
 
 #include "game/frame/Layer.h"
+#include "game/vehicle/VehicleSettings.h"
 
 namespace game {
-
-enum class MeasurementSystem { KM = 0, Mile = 1 };
 
 /// Shared game settings (designer data in assets/settings/Settings.json).
 struct GameSettings {

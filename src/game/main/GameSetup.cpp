@@ -8,6 +8,7 @@
 #include "game/frame/PlayerController.h"
 #include "game/frame/Settings.h"
 #include "game/vehicle/CarController.h"
+#include "game/vehicle/VehicleTypes.h"
 
 namespace game {
 
@@ -15,11 +16,13 @@ void SetupGame(const std::string& assetsDir) {
     B::SetResourceFolder(assetsDir + "/settings");
     engine::RegisterUiTypes();
     RegisterFrameTypes();
+    RegisterVehicleTypes();
+    PlayerController::InstallVehicleHooks();
 }
 
 void AddGameReport(nlohmann::json& report) {
     PlayerController* pc = PlayerController::Instance();
-    CarController* car = pc ? pc->Car() : nullptr;
+    CarController* car = pc ? pc->Car.Get() : nullptr;
     if (!car || !car->Node()) return;
     nlohmann::json p;
     p["speed"] = car->CurrentSpeed;

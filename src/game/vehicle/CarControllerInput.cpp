@@ -33,15 +33,7 @@ bool HasPositioningAI(CarController& car) {
 }  // namespace
 
 bool CarControllerInput::Initialize(VehicleController* vehicle) {
-    if (IsInitialized) Uninitialize();
-    Node()->SetActive(true);
-    Vehicle.Reset(vehicle);
-    Car.Reset(dynamic_cast<CarController*>(vehicle));
-    IsInitialized = vehicle != nullptr;
-    if (!IsInitialized) {
-        engine::Log::Error("Error initialize player: Car is null");
-        return false;
-    }
+    if (!InitializePlayer::Initialize(vehicle)) return false;
     IsFirstPlayer = true;
     if (Car && !HasPositioningAI(*Car)) Car->SetCarControl(this);
     return true;
@@ -49,17 +41,10 @@ bool CarControllerInput::Initialize(VehicleController* vehicle) {
 
 void CarControllerInput::Uninitialize() {
     if (Car && Car->CarControl() == this) Car->SetCarControl(nullptr);
-    Vehicle.Reset();
-    Car.Reset();
-    IsInitialized = false;
-    Node()->SetActive(false);
+    InitializePlayer::Uninitialize();
 }
 
-void CarControllerInput::OnStart() {
-    if (IsInitialized) return;
-    if (TargetVehicle) Initialize(TargetVehicle.Get());
-    else Node()->SetActive(false);
-}
+void CarControllerInput::OnStart() { InitializePlayer::OnStart(); }
 
 void CarControllerInput::OnDestroyed() { DestroyedAction.SafeInvoke(); }
 

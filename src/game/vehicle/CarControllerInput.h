@@ -5,7 +5,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/input/Key.h"
-#include "engine/scene/SceneScript.h"
+#include "game/frame/InitializePlayer.h"
 #include "game/vehicle/ICarControl.h"
 
 namespace game {
@@ -15,8 +15,7 @@ class CarController;
 
 /// The player's driver: turns keys, pads, mouse and touch into the car's driver values and
 /// one-shot commands. On mobile the on-screen controls write the values through the setters.
-/// Carries the player-object binding itself (Vehicle, Car, Initialize, Uninitialize).
-class CarControllerInput : public engine::SceneScript, public ICarControl {
+class CarControllerInput : public InitializePlayer, public ICarControl {
 public:
     // --- Designer fields ---
     float HorizontalChangeSpeed = 10;         ///< 1/s, steering follow rate
@@ -60,12 +59,8 @@ public:
     std::string DpadY = "DpadY";
     std::string MouseX = "Mouse X";
     std::string MouseY = "Mouse Y";
-    engine::Ref<VehicleController> TargetVehicle;  ///< bound before the first frame when set
 
     // --- Binding ---
-    engine::Ref<VehicleController> Vehicle;
-    engine::Ref<CarController> Car;  ///< null when the vehicle is no car
-    bool IsInitialized = false;
     bool IsFirstPlayer = false;
 
     // --- State (the ICarControl values plus) ---
@@ -81,8 +76,8 @@ public:
     engine::CallbackList<> DestroyedAction;
 
     /// Binds to a vehicle (releasing a previous one); false with a log line for none.
-    virtual bool Initialize(VehicleController* vehicle);
-    virtual void Uninitialize();
+    bool Initialize(VehicleController* vehicle) override;
+    void Uninitialize() override;
 
     // --- Setters for the on-screen controls ---
     void SetAcceleration(float value) { Acceleration = value; }

@@ -73,7 +73,7 @@ TEST_F(PlayerSetupTest, ExitOnlyAfterEnteringAndBindingNothingFails) {
     player->OnExitAction.AddListener([&](CarController*) { ++exits; });
     player->ExitFromCar();  // bound by the controller, not EnterInCar
     EXPECT_EQ(exits, 0);
-    EXPECT_TRUE(player->IsInitialized());
+    EXPECT_TRUE(player->IsInitialized);
     player->EnterInCar(a);
     a->EngineIsOn = true;
     player->ExitFromCar();
