@@ -86,20 +86,54 @@ void PhysicsWheel::Airborne(float dt) {
     _spin = math::Repeat(_spin + _omega * dt * Rad2Deg, 360.0f);
 }
 
-// One sub-step of the spin: the tyre force from the current slip, then ω semi-implicitly so a
-// stiff tyre on a light wheel stays stable, then the brake (which stops at zero, never reverses).
-float PhysicsWheel::SpinStep(float omega, float h, float vx, float load, float& forceOut) const {
-    float denom = std::max(std::fabs(vx), LowSpeed);
-    float slip = (omega * Radius - vx) / denom;
-    float grip = ForwardFriction.Stiffness * load;
-    float fx = SignOf(slip) * ForwardFriction.Evaluate(slip) * grip;
-    float dfdw = std::max(ForwardFriction.Slope(slip), 0.0f) * grip * Radius / denom;
-    float inertia = std::max(0.5f * Mass * Radius * Radius, 1e-4f);
-    float w = omega + h * (MotorTorque - fx * Radius) / (inertia + h * Radius * dfdw);
-    float brake = std::max(BrakeTorque, 0.0f) * h / inertia;
-    w = std::fabs(w) <= brake ? 0.0f : w - SignOf(w) * brake;
-    forceOut = fx;
-    return w;
+// The spin over one physics step: per sub-step the tyre force from the current slip, then ω
+// semi-implicitly (a stiff tyre on a light wheel stays stable), then the brake, which stops the
+// wheel at zero and never reverses it. Returns the mean tyre force. Once ω stops changing the
+// remaining sub-steps would repeat the same force, so they are added at once.
+float PhysicsWheel::SpinSteps(int steps, float h, float vx, float load) {
+    const FrictionCurve& c = ForwardFriction;
+    const float xe = std::max(c.ExtremumSlip, 1e-6f);
+    const float xa = std::max(c.AsymptoteSlip, xe + 1e-6f);
+    const float ye = c.ExtremumValue, ya = c.AsymptoteValue;
+    const float invXe = 1.0f / xe, invSpan = 1.0f / (xa - xe);
+    const float grip = c.Stiffness * load;
+    const float r = Radius;
+    const float invDenom = 1.0f / std::max(std::fabs(vx), LowSpeed);
+    const float inertia = std::max(0.5f * Mass * r * r, 1e-4f);
+    const float brake = std::max(BrakeTorque, 0.0f) * h / inertia;
+    const float motor = MotorTorque;
+    float w = _omega;
+    float sum = 0;
+    for (int i = 0; i < steps; ++i) {
+        float slip = (w * r - vx) * invDenom;
+        float s = std::fabs(slip);
+        float value, slope;
+        if (s <= xe) {
+            float u = s * invXe;
+            value = ye * (2.0f * u - u * u);
+            slope = ye * (2.0f - 2.0f * u) * invXe;
+        } else if (s >= xa) {
+            value = ya;
+            slope = 0;
+        } else {
+            float u = (s - xe) * invSpan;
+            value = ye + (ya - ye) * (3.0f * u * u - 2.0f * u * u * u);
+            slope = (ya - ye) * 6.0f * u * (1.0f - u) * invSpan;
+        }
+        float fx = SignOf(slip) * value * grip;
+        float dfdw = std::max(slope, 0.0f) * grip * r * invDenom;
+        float next = w + h * (motor - fx * r) / (inertia + h * r * dfdw);
+        next = std::fabs(next) <= brake ? 0.0f : next - SignOf(next) * brake;
+        sum += fx;
+        bool settled = std::fabs(next - w) <= 1e-6f * (1.0f + std::fabs(w));
+        w = next;
+        if (settled) {
+            sum += fx * static_cast<float>(steps - i - 1);
+            break;
+        }
+    }
+    _omega = w;
+    return sum / static_cast<float>(steps);
 }
 
 void PhysicsWheel::Step(float dt) {
@@ -151,14 +185,7 @@ void PhysicsWheel::Step(float dt) {
     // Spin and forward force, sub-stepped with the chassis velocity held.
     int steps = glm::length(rb->Velocity()) < _speedThreshold ? _stepsBelow : _stepsAbove;
     steps = std::max(steps, 1);
-    float h = dt / static_cast<float>(steps);
-    float sumFx = 0;
-    for (int i = 0; i < steps; ++i) {
-        float f;
-        _omega = SpinStep(_omega, h, vx, load, f);
-        sumFx += f;
-    }
-    float fx = sumFx / static_cast<float>(steps);
+    float fx = SpinSteps(steps, dt / static_cast<float>(steps), vx, load);
     float alpha = std::atan2(vy, denom);
     float fy = -SignOf(alpha) * SidewaysFriction.Evaluate(alpha) * SidewaysFriction.Stiffness * load;
 

@@ -61,7 +61,7 @@ public:
 
 private:
     void Airborne(float dt);
-    float SpinStep(float omega, float h, float vx, float load, float& forceOut) const;
+    float SpinSteps(int steps, float h, float vx, float load);
 
     bool _registered = false;
     float _speedThreshold = 40;

@@ -234,7 +234,8 @@ void PhysicsWorld::Impl::ResolveStructure() {
         if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         if (body) flags = (flags & ~btCollisionObject::CF_STATIC_OBJECT) | btCollisionObject::CF_KINEMATIC_OBJECT;
         c.Object->setCollisionFlags(flags);
-        c.Object->setActivationState(DISABLE_DEACTIVATION);
+        // Static shapes never move by themselves; awake bodies still test against them.
+        c.Object->setActivationState(body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
         c.Object->setWorldTransform(btTransform(ToBt(rot), ToBt(pos)));
         c.Pos = pos;
         c.Rot = rot;
