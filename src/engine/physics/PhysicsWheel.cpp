@@ -104,6 +104,7 @@ float PhysicsWheel::SpinSteps(int steps, float h, float vx, float load) {
     const float motor = MotorTorque;
     float w = _omega;
     float sum = 0;
+    float gain = h / inertia;  // h / (I + h·r·∂F/∂ω), refreshed every few sub-steps (the divide is the slow part)
     for (int i = 0; i < steps; ++i) {
         float slip = (w * r - vx) * invDenom;
         float s = std::fabs(slip);
@@ -121,8 +122,8 @@ float PhysicsWheel::SpinSteps(int steps, float h, float vx, float load) {
             slope = (ya - ye) * 6.0f * u * (1.0f - u) * invSpan;
         }
         float fx = SignOf(slip) * value * grip;
-        float dfdw = std::max(slope, 0.0f) * grip * r * invDenom;
-        float next = w + h * (motor - fx * r) / (inertia + h * r * dfdw);
+        if ((i & 3) == 0) gain = h / (inertia + h * r * std::max(slope, 0.0f) * grip * r * invDenom);
+        float next = w + gain * (motor - fx * r);
         next = std::fabs(next) <= brake ? 0.0f : next - SignOf(next) * brake;
         sum += fx;
         bool settled = std::fabs(next - w) <= 1e-6f * (1.0f + std::fabs(w));
