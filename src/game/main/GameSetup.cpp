@@ -2,8 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/audio/AudioClipAssets.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/ui/UiTypes.h"
+#include "game/damage/DamageTypes.h"
+#include "game/effects/EffectsTypes.h"
 #include "game/frame/FrameTypes.h"
 #include "game/frame/PlayerController.h"
 #include "game/frame/Settings.h"
@@ -16,7 +19,10 @@ void SetupGame(const std::string& assetsDir) {
     B::SetResourceFolder(assetsDir + "/settings");
     engine::RegisterUiTypes();
     RegisterFrameTypes();
+    RegisterDamageTypes();
     RegisterVehicleTypes();
+    RegisterEffectsTypes();
+    content::RegisterAudioClips();
     PlayerController::InstallVehicleHooks();
 }
 
