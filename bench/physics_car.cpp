@@ -1,5 +1,6 @@
 // One physics step of a four-wheel car on a 10k-triangle ground: our PhysicsWheel (100 spin
-// sub-steps per wheel) against Bullet's btRaycastVehicle on the same ground and chassis.
+// sub-steps per wheel), and the game's full car (engine, gearbox, brakes, steering and wheel scripts
+// on top), against Bullet's btRaycastVehicle on the same ground and chassis.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -22,6 +23,10 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneNode.h"
+#include "engine/scene/SceneScript.h"
+#include "game/vehicle/CarController.h"
+#include "game/vehicle/ICarControl.h"
+#include "game/vehicle/Wheel.h"
 
 using namespace engine;
 
@@ -96,6 +101,63 @@ struct OurCar {
         for (int i = 0; i < 50; ++i) World->Simulate(Dt);
     }
     void Step() { World->Simulate(Dt); }
+    float Speed() const { return glm::length(Body->Velocity()); }
+};
+
+/// A driver holding the throttle and a little steering.
+struct ThrottleDriver : SceneScript, game::ICarControl {
+    ThrottleDriver() {
+        Acceleration = 1;
+        Horizontal = 0.2f;
+    }
+};
+
+/// The game's car: CarController and Wheel scripts driving the same chassis through the engine's
+/// frame (scripts' physics step, then the world), one fixed step per tick.
+struct GameCar {
+    std::unique_ptr<Engine> Eng;
+    std::unique_ptr<PhysicsWorld> World;
+    SceneNode* Car = nullptr;
+    RigidBody* Body = nullptr;
+    game::CarController* Controller = nullptr;
+
+    explicit GameCar(const Ground& g) {
+        Log::SetEcho(false);
+        Time::ResetForTests();
+        Eng = std::make_unique<Engine>();
+        World = std::make_unique<PhysicsWorld>();
+        Eng->AddModule(World.get(), 100);
+        SceneNode* ground = SceneNode::Create("Ground");
+        ground->AddComponent<MeshCollider>()->SetTriangles(g.Vertices, g.Indices);
+        Car = SceneNode::Create("Car");
+        Car->SetActive(false);
+        SceneNode* shell = SceneNode::Create("Shell", Car);
+        shell->SetLocalPosition({0, 0.2f, 0});
+        shell->AddComponent<BoxCollider>()->Size = {1.6f, 0.5f, 4.0f};
+        Body = Car->AddComponent<RigidBody>();
+        Body->SetMass(1500);
+        Car->AddComponent<ThrottleDriver>();
+        Controller = Car->AddComponent<game::CarController>();
+        const char* names[] = {"FL", "FR", "RL", "RR"};
+        for (size_t i = 0; i < 4; ++i) {
+            SceneNode* w = SceneNode::Create(names[i], Car);
+            w->SetLocalPosition(Mounts[i]);
+            w->AddComponent<PhysicsWheel>();
+            auto* wheel = w->AddComponent<game::Wheel>();
+            wheel->SteerPercent = i < 2 ? 1.0f : 0.0f;
+            wheel->DriveWheel = i >= 2;
+            Controller->Wheels.emplace_back(wheel);
+        }
+        Car->SetActive(true);
+        Reset();
+    }
+    void Reset() {
+        Car->SetPositionAndRotation({0, 0.45f, 0}, Quat(1, 0, 0, 0));
+        Body->SetVelocity({0, 0, 0});
+        Body->SetAngularVelocity({0, 0, 0});
+        for (int i = 0; i < 50; ++i) Step();
+    }
+    void Step() { Eng->Tick(Dt); }
     float Speed() const { return glm::length(Body->Velocity()); }
 };
 
@@ -182,6 +244,22 @@ void BM_OurPhysicsWheelCar(benchmark::State& state) {
 }
 BENCHMARK(BM_OurPhysicsWheelCar)->Unit(benchmark::kMicrosecond);
 
+void BM_GameFullCar(benchmark::State& state) {
+    GameCar car(SharedGround());
+    int n = 0;
+    for (auto _ : state) {
+        car.Step();
+        if (++n % 1000 == 0) {
+            state.PauseTiming();
+            car.Reset();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["speed_mps"] = car.Speed();
+    state.counters["gear"] = car.Controller->CurrentGear;
+}
+BENCHMARK(BM_GameFullCar)->Unit(benchmark::kMicrosecond);
+
 void BM_BulletRaycastVehicle(benchmark::State& state) {
     BulletCar car(SharedGround());
     int n = 0;
@@ -235,7 +313,11 @@ int main(int argc, char** argv) {
     auto ours = reporter.PerIteration.find("BM_OurPhysicsWheelCar");
     auto theirs = reporter.PerIteration.find("BM_BulletRaycastVehicle");
     if (ours != reporter.PerIteration.end() && theirs != reporter.PerIteration.end() && theirs->second > 0)
-        std::printf("car step ratio (PhysicsWheel / btRaycastVehicle): %.2fx (target <= 1.5x)\n", ours->second / theirs->second);
+        std::printf("car step ratio (PhysicsWheel / btRaycastVehicle): %.2fx\n", ours->second / theirs->second);
+    auto full = reporter.PerIteration.find("BM_GameFullCar");
+    if (full != reporter.PerIteration.end() && theirs != reporter.PerIteration.end() && theirs->second > 0)
+        std::printf("full car step ratio (game car / btRaycastVehicle): %.2fx (target <= 1.5x)\n",
+                    full->second / theirs->second);
     benchmark::Shutdown();
     return 0;
 }
