@@ -84,10 +84,10 @@ vec3 Brdf(vec3 n, vec3 v, vec3 l, vec3 albedo, float metallic, float roughness, 
     vec3 F = FresnelSchlick(max(dot(h, v), 0.0), f0);
     float D = DistributionGGX(nh, a);
     float G = GeometrySchlick(nv, k) * GeometrySchlick(nl, k);
-    vec3 spec = D * G * F / max(4.0 * nv * nl, 1e-4);
+    vec3 specular = D * G * F / max(4.0 * nv * nl, 1e-4);
     vec3 kd = (1.0 - F) * (1.0 - metallic);
     // Lights are scaled by PI so intensity 1 on white gives white, as artists expect.
-    return (kd * albedo / PI + spec) * nl * PI;
+    return (kd * albedo / PI + specular) * nl * PI;
 }
 
 float Shadow(vec3 n) {
