@@ -1,0 +1,407 @@
+#include "game/damage/VehicleDamageController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Format.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/mesh/MeshHolder.h"
+#include "engine/mesh/PerlinNoise.h"
+#include "engine/physics/ConvexHullCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/scene/SceneNode.h"
+#include "game/damage/CrashTypes.h"
+#include "game/damage/DetachableObject.h"
+#include "game/damage/MoveableDO.h"
+#include "game/vehicle/CarController.h"
+
+namespace game {
+
+using engine::Vec3;
+
+namespace {
+constexpr float Epsilon = 0.00001f;
+
+bool BoxesOverlap(const Vec3& center, float half, const engine::Bounds& b) {
+    Vec3 mn = b.Min(), mx = b.Max();
+    return center.x + half >= mn.x && center.x - half <= mx.x && center.y + half >= mn.y &&
+           center.y - half <= mx.y && center.z + half >= mn.z && center.z - half <= mx.z;
+}
+}  // namespace
+
+void DamageableObjectData::ApplyDamage() {
+    if (Damage > 0 && Object) Object->SetDamage(Damage);
+    Damage = 0;
+}
+
+std::vector<uint32_t> SelectHullIndices(const std::vector<Vec3>& verts, size_t maxPoints) {
+    std::vector<uint32_t> out;
+    if (verts.size() <= maxPoints) {
+        for (uint32_t i = 0; i < verts.size(); ++i) out.push_back(i);
+        return out;
+    }
+    // Extremes along evenly spread directions: the dented hull keeps the same spanning vertices,
+    // so each rebuild copies a fixed, small set instead of re-hulling every vertex.
+    const float golden = 2.39996323f;
+    for (size_t i = 0; i < maxPoints; ++i) {
+        float y = 1.0f - 2.0f * (static_cast<float>(i) + 0.5f) / static_cast<float>(maxPoints);
+        float r = std::sqrt(std::max(0.0f, 1.0f - y * y));
+        float a = golden * static_cast<float>(i);
+        Vec3 d(std::cos(a) * r, y, std::sin(a) * r);
+        uint32_t best = 0;
+        float bestDot = -engine::MaxFloat;
+        for (uint32_t k = 0; k < verts.size(); ++k) {
+            float v = glm::dot(verts[k], d);
+            if (v > bestDot) bestDot = v, best = k;
+        }
+        if (std::find(out.begin(), out.end(), best) == out.end()) out.push_back(best);
+    }
+    return out;
+}
+
+engine::AnimationCurve VehicleDamageController::DefaultSmoothRestoreCurve() {
+    engine::Keyframe a(0, 0, -0.8f, -0.8f);
+    a.InWeight = 0;
+    a.OutWeight = 0.8f;
+    engine::Keyframe b(1, 1, -1.4f, -1.4f);
+    b.InWeight = 0.7f;
+    b.OutWeight = -0.1f;
+    return engine::AnimationCurve({a, b});
+}
+
+VehicleDamageController::VehicleDamageController() = default;
+VehicleDamageController::~VehicleDamageController() = default;
+
+Vec3 VehicleDamageController::CenterPoint() const {
+    return TR ? TR->TransformPoint(LocalCenterPoint) : LocalCenterPoint;
+}
+
+void VehicleDamageController::OnCreated() { InstallCrashHooks(); }
+void VehicleDamageController::OnStart() { SetUp(); }
+
+bool VehicleDamageController::IsIgnoredBelow(const engine::SceneNode& node) const {
+    for (auto& ignore : IgnoreFindInChildsMeshesAndColliders)
+        if (ignore && &node != ignore.Get() && node.IsChildOf(ignore.Get())) return true;
+    return false;
+}
+
+bool VehicleDamageController::IsIgnoredCollider(const engine::Collider* c) const {
+    for (auto& ignore : IgnoreDeformColliders)
+        if (ignore.Get() == c) return true;
+    return false;
+}
+
+void VehicleDamageController::AttachShape(DamageMeshData& entry, engine::MeshCollider* collider) {
+    engine::SceneNode* node = entry.Node.Get();
+    // A moving body gets hulls: a triangle mesh suits static ground only.
+    if (RB) {
+        auto* hull = node->GetComponent<engine::ConvexHullCollider>();
+        if (!hull) {
+            hull = node->AddComponent<engine::ConvexHullCollider>();
+            hull->Center = collider->Center;
+            hull->IsTrigger = collider->IsTrigger;
+            hull->Friction = collider->Friction;
+            hull->Bounciness = collider->Bounciness;
+            hull->SetEnabled(collider->Enabled());
+        }
+        collider->SetEnabled(false);
+        entry.Hull.Reset(hull);
+        entry.HullIndices = SelectHullIndices(entry.Verts, MaxHullPoints);
+        UploadShape(entry);
+    } else {
+        entry.Collider.Reset(collider);
+    }
+}
+
+void VehicleDamageController::SetUp() {
+    if (_setUp || !Node()) return;
+    _setUp = true;
+    TR.Reset(Node());
+    RB.Reset(Node()->GetComponent<engine::RigidBody>());
+    Controller.Reset(Node()->GetComponent<CarController>());
+    InitialMass = RB ? RB->Mass() : 0;
+
+    DamageableMeshes.clear();
+    for (auto* holder : Node()->GetComponentsInChildren<engine::MeshHolder>(false)) {
+        if (std::find(IgnoreDeformMeshes.begin(), IgnoreDeformMeshes.end(), holder) != IgnoreDeformMeshes.end())
+            continue;
+        if (!holder->SharedMesh() || !holder->SharedMesh()->Readable || IsIgnoredBelow(*holder->Node())) continue;
+        DamageMeshData entry;
+        entry.Node.Reset(holder->Node());
+        entry.Holder.Reset(holder);
+        holder->GetMesh();
+        entry.Mesh = holder->CurrentMesh();
+        entry.Mesh->RecalculateBounds();  // the cull test needs bounds even if the asset never set them
+        entry.InitialVerts = entry.Mesh->Vertices;
+        entry.Verts = entry.Mesh->Vertices;
+        DamageableMeshes.push_back(std::move(entry));
+        auto& added = DamageableMeshes.back();
+        auto* collider = holder->Node()->GetComponent<engine::MeshCollider>();
+        if (collider && !IsIgnoredCollider(collider)) {
+            if (!RB) collider->SetMesh(added.Mesh);
+            AttachShape(added, collider);
+        } else if (auto* hull = holder->Node()->GetComponent<engine::ConvexHullCollider>();
+                   hull && RB && !IsIgnoredCollider(hull)) {
+            added.Hull.Reset(hull);
+            added.HullIndices = SelectHullIndices(added.Verts, MaxHullPoints);
+            UploadShape(added);
+        }
+    }
+    if (DamageableMeshes.empty())
+        engine::Log::Error("DeformMeshes not found (Maybe the 'Read/Write Enabled' checkbox is disabled)");
+
+    for (auto* collider : Node()->GetComponentsInChildren<engine::MeshCollider>(false)) {
+        if (IsIgnoredCollider(collider) || !collider->GetMesh() || !collider->GetMesh()->Readable ||
+            IsIgnoredBelow(*collider->Node()))
+            continue;
+        bool held = false;
+        for (auto& e : DamageableMeshes) held = held || e.Collider.Get() == collider || e.Node.Get() == collider->Node();
+        if (held) continue;
+        DamageMeshData entry;
+        entry.Node.Reset(collider->Node());
+        entry.Mesh = collider->GetMesh()->Clone();
+        entry.Mesh->RecalculateBounds();
+        entry.InitialVerts = entry.Mesh->Vertices;
+        entry.Verts = collider->GetMesh()->Vertices;
+        entry.ShapeUsesPrivateMesh = false;
+        DamageableMeshes.push_back(std::move(entry));
+        AttachShape(DamageableMeshes.back(), collider);
+    }
+
+    DetachableObjects.clear();
+    for (auto* d : Node()->GetComponentsInChildren<DetachableObject>(false)) DetachableObjects.emplace_back(d);
+    DamageableObjects.clear();
+    for (auto* d : Node()->GetComponentsInChildren<DamageableObject>(false)) DamageableObjects.push_back({engine::Ref<DamageableObject>(d), 0});
+    MoveObjects.clear();
+    for (auto* m : Node()->GetComponentsInChildren<MoveableDO>(true)) MoveObjects.emplace_back(m);
+
+    Vec3 sum(0);
+    size_t count = 0;
+    for (auto& e : DamageableMeshes) {
+        Vec3 offset = e.Node->LocalPosition();
+        for (auto& v : e.Verts) sum += v + offset;
+        count += e.Verts.size();
+    }
+    // No vertices at all: the root's origin rather than a division by zero.
+    LocalCenterPoint = count > 0 ? sum / static_cast<float>(count) : Vec3(0);
+}
+
+void VehicleDamageController::OnPhysicsStep() { ChecDamageQueue(); }
+
+void VehicleDamageController::OnContactEnter(const engine::Collision& collision) { HandleCollision(collision, false); }
+void VehicleDamageController::OnContactStay(const engine::Collision& collision) { HandleCollision(collision, true); }
+
+void VehicleDamageController::HandleCollision(const engine::Collision& collision, bool fromStayCollistion) {
+    if (!_setUp) SetUp();
+    float impulse = glm::length(collision.Impulse);
+    if (impulse / engine::Time::FixedDeltaTime() < MinCollisionForce ||
+        static_cast<int>(DamageQueue.size()) > MaxDamageQueueCount)
+        return;
+
+    float ki = engine::math::Clamp(impulse * 0.001f, 0.0f, MaxImpulseMagnitude);
+    Vec3 velocity = collision.RelativeVelocity;
+    float v = glm::length(velocity);
+
+    float massFactor = 1;
+    if (collision.Body && !collision.Body->IsKinematic() && RB && RB->Mass() > 0) {
+        float r = engine::math::Clamp01(collision.Body->Mass() / RB->Mass());
+        massFactor = r <= 0.1f ? std::sqrt(r) : 1.0f;
+    }
+
+    float strength = fromStayCollistion ? std::max(v, ki) : v;
+    if (strength * DamageFactor > 1) {
+        Vec3 force(0), normal(0);
+        if (fromStayCollistion && ki > v) {
+            force = collision.Impulse * 0.001f;
+            if (glm::length(force) > MaxImpulseMagnitude) force = glm::normalize(force) * MaxImpulseMagnitude;
+            normal = impulse > Epsilon ? collision.Impulse / impulse : Vec3(0);
+        }
+        int n = std::min(static_cast<int>(collision.Contacts.size()), std::max(MaxContactPoints, 0));
+        Vec3 center = CenterPoint();
+        for (int i = 0; i < n; ++i) {
+            const auto& contact = collision.Contacts[static_cast<size_t>(i)];
+            Vec3 f, nrm;
+            if (!fromStayCollistion) {
+                f = velocity;
+                nrm = contact.Normal;
+            } else {
+                if (v > ki) {
+                    force = velocity;
+                    normal = contact.Normal;
+                }
+                f = force;
+                nrm = normal;
+                // Point the force into the car whatever side the impulse came from.
+                if (glm::dot(f, contact.Point - center) > 0) {
+                    f = -f;
+                    nrm = -nrm;
+                }
+            }
+            DamageData data;
+            data.DamagePoint = contact.Point;
+            data.DamageForce = f;
+            data.SurfaceNormal = nrm;
+            data.MassFactor = massFactor;
+            data.DamageMultiplier = 1.0f / static_cast<float>(n);
+            DamageQueue.push_back(data);
+            if (EnableLogAndGizmo) {
+                CurrentGizmoIndex = (CurrentGizmoIndex + 1) % static_cast<int>(GizmosData.size());
+                GizmosData[static_cast<size_t>(CurrentGizmoIndex)] = {contact.Point, nrm, f};
+            }
+        }
+        if (EnableLogAndGizmo) {
+            if (v > ki || !fromStayCollistion)
+                engine::Log::Info(engine::Format("relativeVelocity {0}", v));
+            else
+                engine::Log::Info(engine::Format("impuls {0}", ki));
+        }
+        if (!fromStayCollistion) ChecDamageQueue();
+    }
+    CollisionEvent.Invoke(collision);
+}
+
+void VehicleDamageController::ChecDamageQueue() {
+    if (DamageQueue.empty()) return;
+    for (int i = 0; i < MaxContactPoints && !DamageQueue.empty(); ++i) {
+        DamageData data = DamageQueue.front();
+        DamageQueue.pop_front();
+        DoSetDamage(data);
+    }
+    FinalizeDamage();
+}
+
+void VehicleDamageController::DoSetDamage(const DamageData& data) {
+    if (!_setUp) SetUp();
+    Vec3 p = data.DamagePoint;
+    Vec3 force = data.DamageForce;
+    float f = glm::length(force);
+    if (f > MaxCollisionMagnitude && f > 0) {
+        force *= MaxCollisionMagnitude / f;
+        f = MaxCollisionMagnitude;
+    }
+    Vec3 dir = f > Epsilon ? force / f : Vec3(0);
+    float a = engine::math::Clamp01(glm::dot(data.SurfaceNormal, dir));
+    Vec3 center = CenterPoint();
+    Vec3 toCenter = center - p;
+    float centerDist = glm::length(toCenter);
+    Vec3 t = centerDist > Epsilon ? toCenter / centerDist : Vec3(0);
+    float k = a * (glm::dot(dir, t) + 1) * 0.3f;
+    if (k <= 0.02f) return;
+
+    float damage = f * DamageFactor * data.MassFactor;
+    float radius = MaxDeformRadiusInMaxMag * damage / MaxCollisionMagnitude;
+    float r2 = radius * radius;
+    if (!(r2 > 0)) return;
+    float invR2 = 1.0f / r2;
+    float s = DamageFactor * k * 0.01f;
+
+    for (auto& e : DamageableMeshes) {
+        if (!e.Node || !e.Mesh) continue;
+        Vec3 lp = e.Node->InverseTransformPoint(p);
+        // The cull box must hold the whole dent sphere, so its half-size is the radius.
+        if (!BoxesOverlap(lp, radius, e.Mesh->LocalBounds())) continue;
+        Vec3 step = e.Node->InverseTransformDirection(force) * (s * DeformMultiplier);
+        bool changed = false;
+        const float noiseSize = static_cast<float>(NoiseSize);
+        for (auto& x : e.Verts) {
+            Vec3 d = x - lp;
+            float d2 = glm::dot(d, d);
+            if (d2 >= r2) continue;
+            float w = DamageDistanceCurve.Evaluate(d2 * invR2);
+            float noise = UseNoise ? engine::PerlinNoise::Sample(noiseSize * x.x, noiseSize * x.y) + 0.5f : 1.0f;
+            x += step * (w * noise);
+            changed = true;
+        }
+        e.Damaged = e.Damaged || changed;
+    }
+
+    for (auto& d : DamageableObjects) {
+        DamageableObject* part = d.Object.Get();
+        if (!part || part->Health <= 0) continue;
+        Vec3 c = part->Node()->TransformPoint(part->LocalCenterPoint());
+        Vec3 diff = c - p;
+        float d2 = glm::dot(diff, diff);
+        if (d2 < r2) d.TrySetMaxDamage(k * damage * DamageDistanceCurve.Evaluate(d2 * invR2) * data.DamageMultiplier);
+    }
+
+    engine::SceneNode* steerWheel = Controller ? Controller->SteerWheel.Get() : nullptr;
+    for (auto& m : MoveObjects) {
+        MoveableDO* part = m.Get();
+        if (!part || part->Health <= 0 || part->Node() == steerWheel) continue;
+        Vec3 c = part->Node()->TransformPoint(part->LocalCenterPoint());
+        Vec3 diff = c - p;
+        float d2 = glm::dot(diff, diff);
+        if (d2 >= r2) continue;
+        Vec3 lf = part->Node()->InverseTransformDirection(force);
+        part->MoveObject(lf * s * DamageDistanceCurve.Evaluate(d2 * invR2) * DeformMultiplier);
+    }
+
+    for (auto& ref : DetachableObjects) {
+        DetachableObject* part = ref.Get();
+        if (!part) continue;
+        Vec3 lp = part->Node()->InverseTransformPoint(p);
+        for (const Vec3& q : part->DamageCheckPoints) {
+            Vec3 diff = q - lp;
+            float d2 = glm::dot(diff, diff);
+            if (d2 < r2) part->SetDamageForce(damage * k * DamageDistanceCurve.Evaluate(d2 * invR2));
+        }
+    }
+
+    OnDamageAction.SafeInvoke(data);
+}
+
+void VehicleDamageController::WriteMesh(DamageMeshData& e, bool normalsAndBounds) {
+    e.Mesh->Vertices = e.Verts;
+    if (normalsAndBounds) {
+        if (CalculateNormals) e.Mesh->RecalculateNormals();
+        e.Mesh->RecalculateBounds();
+    }
+    e.Mesh->MarkChanged();
+}
+
+void VehicleDamageController::UploadShape(DamageMeshData& e) {
+    if (auto* hull = e.Hull.Get()) {
+        _hullScratch.clear();
+        for (uint32_t i : e.HullIndices)
+            if (i < e.Verts.size()) _hullScratch.push_back(e.Verts[i]);
+        hull->SetPoints(_hullScratch);
+    } else if (auto* collider = e.Collider.Get()) {
+        collider->SetMesh(nullptr);
+        collider->SetMesh(e.Mesh);
+    }
+}
+
+void VehicleDamageController::FinalizeDamage() {
+    for (auto& e : DamageableMeshes) {
+        if (!e.Damaged) continue;
+        if (e.Mesh) {
+            WriteMesh(e, true);
+            if (auto* holder = e.Holder.Get()) holder->SetMesh(e.Mesh);
+        }
+        UploadShape(e);
+        e.Damaged = false;
+    }
+    for (auto& d : DamageableObjects) d.ApplyDamage();
+}
+
+void VehicleDamageController::CopySettings(const VehicleDamageController& other) {
+    DamageFactor = other.DamageFactor;
+    MaxCollisionMagnitude = other.MaxCollisionMagnitude;
+    MaxImpulseMagnitude = other.MaxImpulseMagnitude;
+    MaxDeformRadiusInMaxMag = other.MaxDeformRadiusInMaxMag;
+    DeformMultiplier = other.DeformMultiplier;
+    DamageDistanceCurve = other.DamageDistanceCurve;
+    MaxContactPoints = other.MaxContactPoints;
+    MaxDamageQueueCount = other.MaxDamageQueueCount;
+    UseNoise = other.UseNoise;
+    NoiseSize = other.NoiseSize;
+    CalculateNormals = other.CalculateNormals;
+    MoveCarWhileRestoring = other.MoveCarWhileRestoring;
+    SmoothMeshRestore = other.SmoothMeshRestore;
+    SmoothRestoreSpeed = other.SmoothRestoreSpeed;
+    SmoothRestoreCurve = engine::AnimationCurve(other.SmoothRestoreCurve.Keys());
+}
+
+}  // namespace game

@@ -1,0 +1,134 @@
+#pragma once
+#include <array>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Events.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+#include "engine/mesh/AnimationCurve.h"
+#include "engine/physics/Collision.h"
+#include "engine/scene/SceneScript.h"
+#include "game/damage/DamageData.h"
+
+namespace engine {
+class RigidBody;
+class Collider;
+}  // namespace engine
+
+namespace game {
+
+class CarController;
+class DetachableObject;
+class MoveableDO;
+
+/// Dents the car where it is hit: contacts become queued damage entries, a bounded number of
+/// entries is applied each physics step (mesh vertices, parts, moveable parts, loose panels), and
+/// changed meshes and their collision hulls are uploaded once per pass. Also restores the car.
+class VehicleDamageController : public engine::SceneScript {
+public:
+    VehicleDamageController();
+    ~VehicleDamageController() override;
+
+    // --- Designer fields ---
+    float DamageFactor = 1;              ///< scales the strength gate and every damage amount, >= 0
+    float MaxCollisionMagnitude = 50;    ///< longest entry force; the radius is full at this length, > 0
+    float MaxImpulseMagnitude = 35;      ///< cap of the impulse-based strength (impulse N·s × 0.001)
+    float MaxDeformRadiusInMaxMag = 3;   ///< deformation radius at full strength, m
+    float DeformMultiplier = 0.3f;       ///< scales vertex displacement and moveable-part push
+    /// Falloff weight over squared distance / squared radius (0..1); scene data sets the shape.
+    engine::AnimationCurve DamageDistanceCurve = engine::AnimationCurve::Linear(0, 1, 1, 0);
+    int MaxContactPoints = 3;            ///< contacts per collision and entries per pass, >= 1
+    int MaxDamageQueueCount = 200;       ///< new collisions are dropped while more entries wait
+    bool UseNoise = true;                ///< modulate displacement with 2-D Perlin noise
+    int NoiseSize = 10;                  ///< noise frequency (vertex coordinates × this)
+    bool CalculateNormals = true;        ///< recompute normals after changes
+    bool MoveCarWhileRestoring = true;   ///< lift the car 1 m and level it when restoring
+    bool SmoothMeshRestore = true;       ///< restore over time instead of at once
+    engine::AnimationCurve SmoothRestoreCurve = DefaultSmoothRestoreCurve();  ///< shape of the smooth restore
+    float SmoothRestoreSpeed = 2;        ///< curve time per second
+    std::vector<engine::Ref<engine::MeshHolder>> IgnoreDeformMeshes;
+    std::vector<engine::Ref<engine::Collider>> IgnoreDeformColliders;
+    /// Meshes and shapes below (not on) these nodes never deform.
+    std::vector<engine::Ref<engine::SceneNode>> IgnoreFindInChildsMeshesAndColliders;
+    bool EnableLogAndGizmo = false;      ///< one log line per collision and debug records
+
+    /// The default restore curve: dips below 0, overshoots 1, settles.
+    static engine::AnimationCurve DefaultSmoothRestoreCurve();
+    /// Impulse per physics step (N) below which a contact is not considered.
+    static constexpr float MinCollisionForce = 2500;
+    /// Points kept per collision hull of a dented mesh.
+    static constexpr size_t MaxHullPoints = 64;
+
+    // --- Run-time state ---
+    engine::Ref<engine::SceneNode> TR;
+    engine::Ref<engine::RigidBody> RB;
+    engine::Ref<CarController> Controller;
+    float InitialMass = 0;  ///< kg
+    std::vector<DamageMeshData> DamageableMeshes;
+    std::vector<engine::Ref<DetachableObject>> DetachableObjects;
+    std::vector<DamageableObjectData> DamageableObjects;
+    std::vector<engine::Ref<MoveableDO>> MoveObjects;
+    engine::Vec3 LocalCenterPoint{0};  ///< root-local, m
+    /// Every applied entry, as it was dequeued.
+    engine::CallbackList<DamageData> OnDamageAction;
+    /// Every collision strong enough to be considered.
+    engine::GameEvent<const engine::Collision&> CollisionEvent;
+    std::deque<DamageData> DamageQueue;
+    int CurrentGizmoIndex = 0;
+    std::array<GizmoData, 20> GizmosData{};
+
+    /// LocalCenterPoint in world space.
+    engine::Vec3 CenterPoint() const;
+    bool IsSetUp() const { return _setUp; }
+    bool IsRestoring() const { return _restore.Running(); }
+
+    // --- Operations ---
+    /// Turns a contact of the car's body (or of a hanging panel) into queued entries.
+    void HandleCollision(const engine::Collision& collision, bool fromStayCollistion);
+    /// Queues one entry unchanged.
+    void AddDamageToQueue(const DamageData& data) { DamageQueue.push_back(data); }
+    /// Applies up to MaxContactPoints queued entries, then uploads.
+    void ChecDamageQueue();
+    /// One entry: mesh push, part damage proposals, moveable push, panel loosening.
+    void DoSetDamage(const DamageData& data);
+    /// Uploads changed meshes (vertices, normals, bounds, hull) and applies part damage.
+    void FinalizeDamage();
+    /// Ends a running restore, then restores smoothly or at once.
+    void RestoreCar();
+    /// Immediate restore.
+    void ForceRestoreCar();
+    /// Copies the tuning values (not the ignore lists or the debug flag).
+    void CopySettings(const VehicleDamageController& other);
+    /// Sets up now if the start call has not run yet (tests, spawners).
+    void SetUp();
+
+    // --- Lifecycle ---
+    void OnCreated() override;
+    void OnStart() override;
+    void OnPhysicsStep() override;
+    void OnContactEnter(const engine::Collision& collision) override;
+    void OnContactStay(const engine::Collision& collision) override;
+
+private:
+    bool IsIgnoredBelow(const engine::SceneNode& node) const;
+    bool IsIgnoredCollider(const engine::Collider* c) const;
+    void AttachShape(DamageMeshData& entry, engine::MeshCollider* collider);
+    void UploadShape(DamageMeshData& entry);
+    void WriteMesh(DamageMeshData& entry, bool normalsAndBounds);
+    engine::TimedRoutine SmoothRestoreCar();
+    engine::TimedRoutine LiftAndLevel();
+    engine::TimedRoutine RestoreDetachedLater(DetachableObject* part);
+
+    bool _setUp = false;
+    engine::RoutineHandle _restore;
+    bool _restoreMadeKinematic = false;
+    std::vector<engine::Vec3> _hullScratch;
+};
+
+/// Picks at most maxPoints vertices that span the cloud's hull (extremes along spread directions).
+std::vector<uint32_t> SelectHullIndices(const std::vector<engine::Vec3>& verts, size_t maxPoints);
+
+}  // namespace game
