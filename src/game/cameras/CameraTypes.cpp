@@ -1,0 +1,80 @@
+#include "game/cameras/CameraTypes.h"
+
+#include "engine/data/TypeRegistry.h"
+#include "engine/render/Camera.h"
+#include "game/vehicle/CarControllerInput.h"
+#include "game/cameras/CameraController.h"
+#include "game/cameras/CameraPreset.h"
+#include "game/frame/FrameTypes.h"
+#include "game/vehicle/VehicleTypes.h"
+
+namespace game {
+
+namespace {
+void DescribePreset(engine::TypeBuilder<CameraPreset>& t) {
+    t.Field("PresetName", &CameraPreset::PresetName);
+    t.Field("IsFirstPerson", &CameraPreset::IsFirstPerson);
+    t.Field("CheckObstacles", &CameraPreset::CheckObstacles);
+    t.Field("LookingBackLimitAngle", &CameraPreset::LookingBackLimitAngle);
+    t.Field("LookingBackXOffset", &CameraPreset::LookingBackXOffset);
+    t.Field("MinCameraLocalPosition", &CameraPreset::MinCameraLocalPosition);
+    t.Field("MaxCameraLocalPosition", &CameraPreset::MaxCameraLocalPosition);
+    t.Field("MinTargetVehicleSize", &CameraPreset::MinTargetVehicleSize);
+    t.Field("MaxTargetVehicleSize", &CameraPreset::MaxTargetVehicleSize);
+    t.Field("VelocityMultiplier", &CameraPreset::VelocityMultiplier);
+    t.Field("EnableGForceOffset", &CameraPreset::EnableGForceOffset);
+    t.Field("AccelerationGForceMultiplier", &CameraPreset::AccelerationGForceMultiplier);
+    t.Field("BrakeGForceMultiplier", &CameraPreset::BrakeGForceMultiplier);
+    t.Field("GForceLerp", &CameraPreset::GForceLerp);
+    t.Field("EnableRotation", &CameraPreset::EnableRotation);
+    t.Field("OnlyYRotation", &CameraPreset::OnlyYRotation);
+    t.Field("MinVerticalAngle", &CameraPreset::MinVerticalAngle);
+    t.Field("MaxVerticalAngle", &CameraPreset::MaxVerticalAngle);
+    t.Field("SetRotationSpeed", &CameraPreset::SetRotationSpeed);
+    t.Field("AdditionalRotationMultiplier", &CameraPreset::AdditionalRotationMultiplier);
+    t.Field("StandardFOV", &CameraPreset::StandardFOV);
+    t.Field("BoostFOV", &CameraPreset::BoostFOV);
+    t.Field("SpeedFOVOffset", &CameraPreset::SpeedFOVOffset);
+    t.Field("ChangeFovSpeed", &CameraPreset::ChangeFovSpeed);
+    t.Field("SplitScreenFOVMultiplayer", &CameraPreset::SplitScreenFOVMultiplayer);
+    t.Field("EnableShake", &CameraPreset::EnableShake);
+    t.Field("ShakeCameraRadius", &CameraPreset::ShakeCameraRadius);
+    t.Field("ShakeSpeed", &CameraPreset::ShakeSpeed);
+    t.Field("MinSpeedForStartShake", &CameraPreset::MinSpeedForStartShake);
+    t.Field("MaxSpeedForMaxShake", &CameraPreset::MaxSpeedForMaxShake);
+    // Baked values travel with clones of a rig that has already removed its markers.
+    t.Field("GetMinLocalPosition", &CameraPreset::GetMinLocalPosition);
+    t.Field("GetMinLocalRotation", &CameraPreset::GetMinLocalRotation);
+    t.Field("GetMaxLocalPosition", &CameraPreset::GetMaxLocalPosition);
+    t.Field("GetMaxLocalRotation", &CameraPreset::GetMaxLocalRotation);
+}
+
+void DescribeController(engine::TypeBuilder<CameraController>& t) {
+    t.Base<InitializePlayer>();
+    t.Field("UserControl", &CameraController::UserControl);
+    t.Field("CameraPresets", &CameraController::CameraPresets);
+    t.Field("HorizontalRotation", &CameraController::HorizontalRotation);
+    t.Field("VerticalRotation", &CameraController::VerticalRotation);
+    t.Field("CameraParentNode", &CameraController::CameraParentNode);
+    t.Field("MainCamera", &CameraController::MainCamera);
+    t.Field("ChangeCameraSpeed", &CameraController::ChangeCameraSpeed);
+    t.Field("DellayAfterMouseMove", &CameraController::DellayAfterMouseMove);
+    t.Field("ObstacleMask", &CameraController::ObstacleMask);
+    t.Field("DistanceToObstacle", &CameraController::DistanceToObstacle);
+    t.Field("CameraRectSize", &CameraController::CameraRectSize);
+    t.Field("CameraRectPosP1", &CameraController::CameraRectPosP1);
+    t.Field("CameraRectPosP2", &CameraController::CameraRectPosP2);
+    t.Field("PlayerIndex", &CameraController::PlayerIndex);
+    t.Operation("SetNextCamera", &CameraController::SetNextCamera);
+    t.Operation("SoftMoveCamera", static_cast<void (CameraController::*)()>(&CameraController::SoftMoveCamera));
+}
+}  // namespace
+
+void RegisterCameraTypes() {
+    RegisterVehicleTypes();
+    RegisterFrameTypes();
+    WP_REGISTER_RECORD(CameraPreset, "CameraPreset", DescribePreset);
+    WP_REGISTER_COMPONENT(CameraController, "CameraController", DescribeController);
+}
+
+}  // namespace game

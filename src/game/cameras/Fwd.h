@@ -1,0 +1,6 @@
+#pragma once
+
+namespace game {
+struct CameraPreset;
+class CameraController;
+}  // namespace game
