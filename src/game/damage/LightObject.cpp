@@ -59,7 +59,11 @@ void LightObject::TryInitSoftSwitch() {
     if (_softInited || !Renderer()) return;
     _softInited = true;
     MaterialForSoftSwitch = OnLightMaterial;
-    if (!IsDead()) SetGlassSlot(OnLightMaterial);
+    if (IsDead()) return;
+    SetGlassSlot(OnLightMaterial);
+    // A lamp switched before it was prepared had no fade to show its state: show it now.
+    WriteEmission(LightIsOn ? engine::Color{Intensity, Intensity, Intensity, Intensity} : engine::Color{0, 0, 0, 1});
+    ShowLight(LightIsOn);
 }
 
 engine::TimedRoutine LightObject::Fade(bool value, bool forceSwitch) {
