@@ -4,6 +4,7 @@
 
 #include "content/audio/AudioClipAssets.h"
 #include "engine/scene/SceneNode.h"
+#include "engine/types/EngineTypes.h"
 #include "engine/ui/UiTypes.h"
 #include "game/damage/DamageTypes.h"
 #include "game/effects/EffectsTypes.h"
@@ -17,6 +18,7 @@ namespace game {
 
 void SetupGame(const std::string& assetsDir) {
     B::SetResourceFolder(assetsDir + "/settings");
+    engine::RegisterEngineTypes();
     engine::RegisterUiTypes();
     RegisterFrameTypes();
     RegisterDamageTypes();

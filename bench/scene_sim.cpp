@@ -1,0 +1,111 @@
+// Headless simulation speed of the play scene: the player car and five more cars on scripted
+// input, reported as simulated seconds per wall-clock second on one core.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "engine/core/Log.h"
+#include "engine/core/Math.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Time.h"
+#include "engine/data/AssetDatabase.h"
+#include "engine/data/Instantiate.h"
+#include "engine/data/SceneManager.h"
+#include "engine/input/InputModule.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderModule.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/SceneNode.h"
+#include "engine/scene/SceneScript.h"
+#include "engine/ui/UiSystem.h"
+#include "game/main/GameSetup.h"
+#include "game/vehicle/CarController.h"
+#include "game/vehicle/ICarControl.h"
+
+using namespace engine;
+
+namespace {
+
+/// Weaves around: full throttle with a slow steering sine, its phase set per car.
+struct WeavingDriver : SceneScript, game::ICarControl {
+    float Phase = 0;
+    void OnPhysicsStep() override {
+        Acceleration = 1;
+        Horizontal = 0.6f * std::sin(static_cast<float>(Time::GameTime()) * 0.7f + Phase);
+    }
+};
+
+struct SceneRun {
+    std::unique_ptr<Engine> Eng;
+    std::unique_ptr<SceneManager> Scenes;
+    std::unique_ptr<InputModule> Input;
+    std::unique_ptr<PhysicsWorld> World;
+    std::unique_ptr<UiSystem> Ui;
+    std::unique_ptr<RenderModule> Render;
+    int Cars = 0;
+
+    SceneRun() {
+        Log::SetEcho(false);
+        Time::ResetForTests();
+        RoutineScheduler::Clear();
+        Eng = std::make_unique<Engine>();
+        AssetDatabase::SetRoot(WP_BENCH_ASSETS);
+        game::SetupGame(WP_BENCH_ASSETS);
+        Scenes = std::make_unique<SceneManager>(Eng.get(), -100);
+        Input = std::make_unique<InputModule>(false);
+        World = std::make_unique<PhysicsWorld>();
+        Ui = std::make_unique<UiSystem>(Eng.get(), 200);
+        Render = std::make_unique<RenderModule>(nullptr);
+        Eng->AddModule(Input.get(), -50);
+        Eng->AddModule(World.get(), 100);
+        Eng->AddModule(Render.get(), 400);
+        if (!SceneManager::LoadScene("PrototypeScene")) return;
+        Eng->Tick(1.0f / 60);
+        Input->FeedAxisOverride("Vertical", 1);  // the player car drives too
+        auto tpl = AssetDatabase::Load<SceneNode>("templates/Hatchback");
+        if (!tpl) return;
+        for (int i = 0; i < 5; ++i) {
+            Vec3 at(-20.0f + 8.0f * static_cast<float>(i), 1.0f, -30.0f);
+            SceneNode* car = Instantiate(*tpl.Value(), nullptr, at, Quat(1, 0, 0, 0));
+            if (!car) continue;
+            auto* d = car->AddComponent<WeavingDriver>();
+            d->Phase = static_cast<float>(i);
+            if (auto* c = car->GetComponent<game::CarController>()) c->SetCarControl(d);
+            ++Cars;
+        }
+        for (auto* c : Eng->FindObjectsOfType<game::CarController>()) c->EngineIsOn = true;
+    }
+    ~SceneRun() {
+        Eng->Shutdown();
+        Render.reset();
+        Ui.reset();
+        Scenes.reset();
+    }
+};
+
+void BM_PrototypeSceneSixCars(benchmark::State& state) {
+    SceneRun run;
+    if (run.Cars != 5) {
+        state.SkipWithError("PrototypeScene or the car template did not load");
+        return;
+    }
+    const float dt = 1.0f / 60;
+    double simulated = 0;
+    auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        run.Eng->Tick(dt);
+        simulated += dt;
+    }
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.counters["sim_s_per_wall_s"] = simulated / wall;
+    state.counters["cars"] = 6;
+    state.counters["log_errors"] = Log::ErrorCount();
+}
+BENCHMARK(BM_PrototypeSceneSixCars)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+#include <stb/stb_image.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/app/App.h"
+#include "engine/core/Log.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Time.h"
+#include "game/main/GameSetup.h"
+#include "support/TestPaths.h"
+
+namespace {
+
+struct Picture {
+    int W = 0, H = 0;
+    std::vector<float> Luma;  // 0..1
+    float At(int x, int y) const { return Luma[static_cast<size_t>(y * W + x)]; }
+    // Mean and spread of a rectangle given in fractions of the picture.
+    void Stats(float x0, float y0, float x1, float y1, float& mean, float& spread) const {
+        double s = 0, s2 = 0;
+        int n = 0;
+        for (int y = static_cast<int>(y0 * H); y < static_cast<int>(y1 * H); ++y)
+            for (int x = static_cast<int>(x0 * W); x < static_cast<int>(x1 * W); ++x) {
+                double v = At(x, y);
+                s += v;
+                s2 += v * v;
+                ++n;
+            }
+        mean = static_cast<float>(s / n);
+        spread = static_cast<float>(std::sqrt(std::max(0.0, s2 / n - (s / n) * (s / n))));
+    }
+};
+
+bool Load(const std::string& path, Picture& p) {
+    int channels = 0;
+    unsigned char* data = stbi_load(path.c_str(), &p.W, &p.H, &channels, 3);
+    if (!data) return false;
+    p.Luma.resize(static_cast<size_t>(p.W * p.H));
+    for (size_t i = 0; i < p.Luma.size(); ++i)
+        p.Luma[i] = (0.2126f * data[i * 3] + 0.7152f * data[i * 3 + 1] + 0.0722f * data[i * 3 + 2]) / 255.0f;
+    stbi_image_free(data);
+    return true;
+}
+
+}  // namespace
+
+// The play scene as a player sees it after five seconds of driving: car, shadow, ground and sky.
+TEST(PrototypeWindow, ScreenshotAfterDrivingShowsTheCarOverGroundUnderSky) {
+    engine::Log::SetEcho(false);
+    engine::Log::Reset();
+    engine::Time::ResetForTests();
+    engine::RoutineScheduler::Clear();
+    std::string dir = testsupport::TempDir("window");
+    std::ofstream(dir + "/drive.json") << R"({"events":[{"t":0.0,"axis":"Vertical","value":1.0},{"t":3.5,"axis":"Vertical","value":0.0}]})";
+    engine::AppOptions o;
+    o.Headless = true;
+    o.Offscreen = true;
+    o.Scene = "PrototypeScene";
+    o.Frames = 300;
+    o.Screenshot = dir + "/shot.png";
+    o.AtFrame = 300;
+    o.InputFile = dir + "/drive.json";
+    o.DataDir = dir;
+    o.AssetsDir = testsupport::AssetsDir();
+    o.ReportFile = dir + "/report.json";
+    int code = 0;
+    {
+        engine::App app(o);
+        app.OnSetup = [](engine::App& a) { game::SetupGame(a.AssetsDir()); };
+        app.OnReport = [](nlohmann::json& r) { game::AddGameReport(r); };
+        code = app.Run();
+    }
+    ASSERT_EQ(code, 0);
+    Picture p;
+    if (!Load(o.Screenshot, p)) GTEST_SKIP() << "no picture: no GL path on this machine (see the log)";
+    nlohmann::json r = nlohmann::json::parse(std::ifstream(o.ReportFile));
+    EXPECT_EQ(r["log"]["errors"], 0) << r["log"]["lines"].dump(1);
+    ASSERT_TRUE(r.contains("player"));
+    EXPECT_GT(r["player"]["speed"].get<float>(), 3.0f);
+
+    float skyMean, skySpread, carMean, carSpread, allMean, allSpread;
+    p.Stats(0.0f, 0.0f, 1.0f, 0.15f, skyMean, skySpread);    // top band: sky
+    p.Stats(0.35f, 0.45f, 0.65f, 0.85f, carMean, carSpread);  // where the chase camera keeps the car
+    p.Stats(0.0f, 0.0f, 1.0f, 1.0f, allMean, allSpread);
+    EXPECT_GT(allSpread, 0.05f) << "flat picture";
+    EXPECT_GT(carSpread, 0.04f) << "nothing drawn where the car should be";
+    EXPECT_GT(std::fabs(carMean - skyMean), 0.05f) << "the car region looks like the sky";
+}
