@@ -198,18 +198,25 @@ engine::TimedRoutine CameraController::SoftMoveRoutine(bool needCheckObstacles) 
     Vec3 position = CameraParentNode->LocalPosition();
     Quat rotation = CameraParentNode->LocalRotation();
     while (CameraParentNode) {
+        float step = engine::math::Clamp01(engine::Time::DeltaTime() * ChangeCameraSpeed);
+        Vec3 nextPosition = position + (targetPosition - position) * step;
+        Quat nextRotation = engine::math::Slerp(rotation, targetRotation, step);
+        // A step too small for float precision counts as arrived: far from the root the last
+        // 0.00001 m can be below one float step, and the glide would never end.
+        const bool stalled = step > 0;  // a paused glide is waiting, not stuck
+        bool positionDone = glm::length(targetPosition - position) <= 0.00001f || (stalled && nextPosition == position);
         // |dot|: q and -q are the same turn, and the slerp may settle on either.
-        if (glm::length(targetPosition - position) <= 0.00001f &&
-            std::fabs(glm::dot(rotation, targetRotation)) > 0.999999f) {
+        bool rotationDone = std::fabs(glm::dot(rotation, targetRotation)) > 0.999999f ||
+                            (stalled && nextRotation == rotation);
+        if (positionDone && rotationDone) {
             LocalCameraPos = targetPosition;
             CameraParentNode->SetLocalPosition(targetPosition);
             CameraParentNode->SetLocalRotation(targetRotation);
             RayDistance = glm::length(targetPosition) + DistanceToObstacle;
             break;
         }
-        float step = engine::math::Clamp01(engine::Time::DeltaTime() * ChangeCameraSpeed);
-        position += (targetPosition - position) * step;
-        rotation = engine::math::Slerp(rotation, targetRotation, step);
+        position = nextPosition;
+        rotation = nextRotation;
         CameraParentNode->SetLocalPosition(position);
         CameraParentNode->SetLocalRotation(rotation);
         LocalCameraPos = position;

@@ -9,6 +9,7 @@
 #include "engine/types/EngineTypes.h"
 #include "game/cameras/CameraTypes.h"
 #include "game/frame/Settings.h"
+#include "game/vehicle/Trailer.h"
 #include "platform/PlainPrefs.h"
 #include "support/TestPaths.h"
 #include "CameraFixture.h"
@@ -288,6 +289,34 @@ TEST_F(CameraViewTest, ManualOrbitHoldsWhileTheCarStandsThenReturns) {
     EXPECT_FLOAT_EQ(cam->TargetVerticalRotation, 0);
 }
 
+TEST_F(CameraViewTest, CarResetSnapsTheRigAndATrailerGlidesIt) {
+    CameraPreset preset = Chase({0, 2, -5});
+    preset.GetMaxLocalPosition = {0, 6, -20};
+    MakeRig({preset});
+    MakeCar();
+    car->Size = 5;
+    ASSERT_TRUE(cam->Initialize(car));
+    Drive(10, 60, {0, 0, 10});
+    RunFor(2);
+    ASSERT_NEAR(LocalYaw(cam->HorizontalRotation.Get()), 30, 0.5f);
+
+    car->ResetVehicle();  // 2 m up, at rest
+    EXPECT_FLOAT_EQ(cam->TargetHorizontalRotation, 0);
+    EXPECT_NEAR(LocalYaw(cam->HorizontalRotation.Get()), 0, Eps);
+    EXPECT_NEAR(glm::distance(cam->Node()->Position(), car->Node()->Position()), 0, Eps);
+
+    // A coupled trailer's size counts: the camera glides out to the large-car placement.
+    auto* trailerNode = SceneNode::Create("Trailer");
+    auto* trailer = trailerNode->AddComponent<game::Trailer>();
+    trailerNode->AddComponent<game::VehicleController>()->Size = 35;
+    car->ConnectedTrailer.Reset(trailer);
+    car->OnConnectTrailer.SafeInvoke();
+    EXPECT_TRUE(cam->SoftMoveRunning());
+    RunFor(5);
+    EXPECT_FALSE(cam->SoftMoveRunning());
+    EXPECT_NEAR(glm::distance(cam->CameraParentNode->LocalPosition(), Vec3(0, 6, -20)), 0, Eps);
+}
+
 TEST_F(CameraViewTest, AirborneRigLooksAlongTheFlightPath) {
     MakeRig({Chase({0, 2, -5})});
     MakeCar();
@@ -416,7 +445,9 @@ TEST_F(CameraViewTest, AWallRightAtTheRootPutsTheCameraOnTheRoot) {
     MakeRig({preset});
     MakeCar();
     cam->DistanceToObstacle = 0.5f;
-    MakeBox({0, 0, -0.35f}, {4, 4, 0.1f});  // face 0.3 m behind the root
+    // The wall cuts through the car's body, on a layer that does not collide with it.
+    world->SetLayerCollision(0, 1, false);
+    MakeBox({0, 0, -0.35f}, {4, 4, 0.1f})->Layer = 1;  // face 0.3 m behind the root
     ASSERT_TRUE(cam->Initialize(car));
     Tick(2);  // the wall is in the physics world after the first step
     for (int i = 0; i < 5; ++i) {
