@@ -6,6 +6,8 @@
 #include "engine/scene/SceneNode.h"
 #include "engine/types/EngineTypes.h"
 #include "engine/ui/UiTypes.h"
+#include "game/cameras/CameraTypes.h"
+#include "game/damage/CrashTypes.h"
 #include "game/damage/DamageTypes.h"
 #include "game/effects/EffectsTypes.h"
 #include "game/frame/FrameTypes.h"
@@ -22,6 +24,8 @@ void SetupGame(const std::string& assetsDir) {
     engine::RegisterUiTypes();
     RegisterFrameTypes();
     RegisterDamageTypes();
+    RegisterCrashTypes();
+    RegisterCameraTypes();
     RegisterVehicleTypes();
     RegisterEffectsTypes();
     content::RegisterAudioClips();
