@@ -8,6 +8,7 @@
 #include "engine/ui/UiTypes.h"
 #include "game/cameras/CameraTypes.h"
 #include "game/damage/CrashTypes.h"
+#include "game/damage/DamageReport.h"
 #include "game/damage/DamageTypes.h"
 #include "game/effects/EffectsTypes.h"
 #include "game/frame/FrameTypes.h"
@@ -42,6 +43,10 @@ void AddGameReport(nlohmann::json& report) {
     p["position"] = nlohmann::json::array({pos.x, pos.y, pos.z});
     p["gear"] = car->CurrentGear;
     p["engineRpm"] = car->EngineRPM;
+    DamageReportData d = DamageReport(*car->Node());
+    p["damage"] = {{"maxDent", d.maxDent},           {"loosePanels", d.loosePanels},
+                   {"detachedPanels", d.detachedPanels}, {"brokenGlass", d.brokenGlass},
+                   {"brokenLamps", d.brokenLamps},   {"deadWheels", d.deadWheels}};
     report["player"] = p;
 }
 
