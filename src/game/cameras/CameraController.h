@@ -40,7 +40,8 @@ public:
     engine::Ref<engine::Camera> MainCamera;
     float ChangeCameraSpeed = 5;     ///< 1/s, share of the way per second of a preset change
     float DellayAfterMouseMove = 5;  ///< s a manual orbit holds after the last drag
-    uint32_t ObstacleMask = engine::AllLayers;  ///< layers that block the camera
+    /// Layers that block the camera; all by default, as bodies (the car itself included) never block.
+    uint32_t ObstacleMask = engine::AllLayers;
     float DistanceToObstacle = 0.1f;             ///< m kept in front of a wall
     engine::Vec2 CameraRectSize{1, 0.5f};   ///< not used: no split screen
     engine::Vec2 CameraRectPosP1{0, 0.5f};  ///< not used: no split screen

@@ -561,3 +561,16 @@ TEST_F(CameraSpawnTest, TheRigLoadsFromSceneData) {
     EXPECT_EQ(loaded->CameraPresets[0].GetMinLocalPosition, Vec3(0, 2, -5));
     EXPECT_EQ(loaded->CameraParentNode->LocalPosition(), Vec3(0, 2, -5));
 }
+
+TEST_F(CameraSpawnTest, AMissingTemplateIsLoggedAndTheRigStillFollows) {
+    game::B::ResourcesSettings().MainCameraTemplate = "templates/NoSuchCamera";
+    MakeRig({Chase({0, 2, -5})}, false);
+    MakeCar();
+    ASSERT_TRUE(cam->Initialize(car));
+    EXPECT_FALSE(cam->MainCamera);
+    EXPECT_EQ(Log::CountContaining("Main camera template \"templates/NoSuchCamera\" cannot be loaded"), 1);
+    car->Velocity = {0, 0, 5};
+    RunFor(1);
+    EXPECT_NEAR(glm::distance(cam->Node()->Position(), car->Node()->Position()), 0, 0.1f);
+    cam->Uninitialize();
+}
