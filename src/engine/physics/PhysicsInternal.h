@@ -118,6 +118,7 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<ColliderState>> Colliders;
     std::vector<std::unique_ptr<JointState>> Joints;
     std::vector<PhysicsWheel*> Wheels;
+    std::vector<PhysicsWheel*> StepWheels;  // this step's live wheels (kept to reuse its storage)
     bool StructureDirty = true;
     float LastDt = 0.02f;
     int64_t RebuildCount = 0;  // compound rebuilds (tests watch it)

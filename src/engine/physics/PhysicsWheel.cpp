@@ -86,58 +86,99 @@ void PhysicsWheel::Airborne(float dt) {
     _spin = math::Repeat(_spin + _omega * dt * Rad2Deg, 360.0f);
 }
 
+namespace {
+
 // The spin over one physics step: per sub-step the tyre force from the current slip, then ω
 // semi-implicitly (a stiff tyre on a light wheel stays stable), then the brake, which stops the
-// wheel at zero and never reverses it. Returns the mean tyre force. Once ω stops changing the
+// wheel at zero and never reverses it. Sum ends as the total tyre force. Once ω stops changing the
 // remaining sub-steps would repeat the same force, so they are added at once.
-float PhysicsWheel::SpinSteps(int steps, float h, float vx, float load) {
-    const FrictionCurve& c = ForwardFriction;
-    const float xe = std::max(c.ExtremumSlip, 1e-6f);
-    const float xa = std::max(c.AsymptoteSlip, xe + 1e-6f);
-    const float ye = c.ExtremumValue, ya = c.AsymptoteValue;
-    const float invXe = 1.0f / xe, invSpan = 1.0f / (xa - xe);
-    const float grip = c.Stiffness * load;
-    const float r = Radius;
-    const float invDenom = 1.0f / std::max(std::fabs(vx), LowSpeed);
-    const float inertia = std::max(0.5f * Mass * r * r, 1e-4f);
-    const float brake = std::max(BrakeTorque, 0.0f) * h / inertia;
-    const float motor = MotorTorque;
-    float w = _omega;
-    float sum = 0;
-    float gain = h / inertia;  // h / (I + h·r·∂F/∂ω), refreshed every few sub-steps (the divide is the slow part)
-    for (int i = 0; i < steps; ++i) {
-        float slip = (w * r - vx) * invDenom;
-        float s = std::fabs(slip);
-        float value, slope;
-        if (s <= xe) {
-            float u = s * invXe;
-            value = ye * (2.0f * u - u * u);
-            slope = ye * (2.0f - 2.0f * u) * invXe;
-        } else if (s >= xa) {
-            value = ya;
-            slope = 0;
-        } else {
-            float u = (s - xe) * invSpan;
-            value = ye + (ya - ye) * (3.0f * u * u - 2.0f * u * u * u);
-            slope = (ya - ye) * 6.0f * u * (1.0f - u) * invSpan;
-        }
-        float fx = SignOf(slip) * value * grip;
-        if ((i & 3) == 0) gain = h / (inertia + h * r * std::max(slope, 0.0f) * grip * r * invDenom);
-        float next = w + gain * (motor - fx * r);
-        next = std::fabs(next) <= brake ? 0.0f : next - SignOf(next) * brake;
-        sum += fx;
-        bool settled = std::fabs(next - w) <= 1e-6f * (1.0f + std::fabs(w));
-        w = next;
-        if (settled) {
-            sum += fx * static_cast<float>(steps - i - 1);
-            break;
-        }
-    }
-    _omega = w;
-    return sum / static_cast<float>(steps);
+struct SpinLane {
+    float Xe, Xa, Ye, Ya, InvXe, InvSpan, Grip, R, Vx, InvDenom, Inertia, Brake, Motor, H;
+    int Steps;
+    float W, Sum, Gain;
+    bool Done;
+};
+
+SpinLane MakeLane(const FrictionCurve& c, float radius, float mass, float lowSpeed, float motor, float brakeTorque,
+                  float omega, int steps, float h, float vx, float load) {
+    SpinLane l;
+    l.Xe = std::max(c.ExtremumSlip, 1e-6f);
+    l.Xa = std::max(c.AsymptoteSlip, l.Xe + 1e-6f);
+    l.Ye = c.ExtremumValue;
+    l.Ya = c.AsymptoteValue;
+    l.InvXe = 1.0f / l.Xe;
+    l.InvSpan = 1.0f / (l.Xa - l.Xe);
+    l.Grip = c.Stiffness * load;
+    l.R = radius;
+    l.Vx = vx;
+    l.InvDenom = 1.0f / std::max(std::fabs(vx), lowSpeed);
+    l.Inertia = std::max(0.5f * mass * radius * radius, 1e-4f);
+    l.Brake = std::max(brakeTorque, 0.0f) * h / l.Inertia;
+    l.Motor = motor;
+    l.H = h;
+    l.Steps = steps;
+    l.W = omega;
+    l.Sum = 0;
+    l.Gain = h / l.Inertia;  // h / (I + h·r·∂F/∂ω), refreshed every few sub-steps (the divide is the slow part)
+    l.Done = false;
+    return l;
 }
 
-void PhysicsWheel::Step(float dt) {
+inline void SubStep(SpinLane& l, int i) {
+    const float w = l.W;
+    float slip = (w * l.R - l.Vx) * l.InvDenom;
+    float s = std::fabs(slip);
+    float value, slope;
+    if (s <= l.Xe) {
+        float u = s * l.InvXe;
+        value = l.Ye * (2.0f * u - u * u);
+        slope = l.Ye * (2.0f - 2.0f * u) * l.InvXe;
+    } else if (s >= l.Xa) {
+        value = l.Ya;
+        slope = 0;
+    } else {
+        float u = (s - l.Xe) * l.InvSpan;
+        value = l.Ye + (l.Ya - l.Ye) * (3.0f * u * u - 2.0f * u * u * u);
+        slope = (l.Ya - l.Ye) * 6.0f * u * (1.0f - u) * l.InvSpan;
+    }
+    float fx = SignOf(slip) * value * l.Grip;
+    if ((i & 3) == 0) l.Gain = l.H / (l.Inertia + l.H * l.R * std::max(slope, 0.0f) * l.Grip * l.R * l.InvDenom);
+    float next = w + l.Gain * (l.Motor - fx * l.R);
+    next = std::fabs(next) <= l.Brake ? 0.0f : next - SignOf(next) * l.Brake;
+    l.Sum += fx;
+    bool settled = std::fabs(next - w) <= 1e-6f * (1.0f + std::fabs(w));
+    l.W = next;
+    if (settled) {
+        l.Sum += fx * static_cast<float>(l.Steps - i - 1);
+        l.Done = true;
+    } else if (i + 1 == l.Steps) {
+        l.Done = true;
+    }
+}
+
+// One sub-step is a long chain of dependent operations, so a lone wheel leaves the CPU mostly
+// waiting; the wheels' chains are independent and interleave almost for free.
+constexpr size_t MaxLanes = 4;
+
+void SpinLanes(SpinLane* lanes, size_t n) {
+    int most = 0;
+    for (size_t k = 0; k < n; ++k) most = std::max(most, lanes[k].Steps);
+    for (int i = 0; i < most; ++i)
+        for (size_t k = 0; k < n; ++k)
+            if (!lanes[k].Done) SubStep(lanes[k], i);
+}
+
+}  // namespace
+
+struct PhysicsWheel::Contact {
+    RigidBody* Body = nullptr;
+    RaycastHit Ray;
+    Vec3 Up{0}, Fwd{0}, Side{0};
+    float Vx = 0, Vy = 0, Denom = 1, Load = 0;
+    int Steps = 1;
+};
+
+bool PhysicsWheel::BeginStep(float dt, Contact& c) {
     _body = nullptr;
     SceneNode* node = Node();
     RigidBody* rb = node ? node->GetComponentInParent<RigidBody>() : nullptr;
@@ -145,11 +186,11 @@ void PhysicsWheel::Step(float dt) {
     PhysicsWorld* world = PhysicsWorld::Instance();
     if (!bs || !bs->InWorld || rb->IsKinematic() || !world || !(dt > 0)) {
         Airborne(dt);
-        return;
+        return false;
     }
     _body = rb;
     if (rb->IsSleeping()) {
-        if (MotorTorque == 0) return;  // parked: nothing to do until something wakes it
+        if (MotorTorque == 0) return false;  // parked: nothing to do until something wakes it
         rb->WakeUp();
     }
     Quat mountRot = node->Rotation();
@@ -157,10 +198,10 @@ void PhysicsWheel::Step(float dt) {
     Vec3 mount = node->TransformPoint(Center);
     float travelMax = std::max(SuspensionDistance, 0.0f);
     float reach = travelMax + Radius;
-    RaycastHit ray;
+    RaycastHit& ray = c.Ray;
     if (!RaycastIgnoring(mount, -up, reach, world->LayerCollisionMask(rb->Node()->Layer), bs, ray)) {
         Airborne(dt);
-        return;
+        return false;
     }
 
     // Suspension: travel from full extension; the spring rests at (1 - TargetPosition) of it.
@@ -183,10 +224,26 @@ void PhysicsWheel::Step(float dt) {
     float vy = glm::dot(v, side);
     float denom = std::max(std::fabs(vx), LowSpeed);
 
-    // Spin and forward force, sub-stepped with the chassis velocity held.
+    // Spin and forward force are sub-stepped next, with the chassis velocity held.
     int steps = glm::length(rb->Velocity()) < _speedThreshold ? _stepsBelow : _stepsAbove;
-    steps = std::max(steps, 1);
-    float fx = SpinSteps(steps, dt / static_cast<float>(steps), vx, load);
+    c.Steps = std::max(steps, 1);
+    c.Body = rb;
+    c.Up = up;
+    c.Fwd = fwd;
+    c.Side = side;
+    c.Vx = vx;
+    c.Vy = vy;
+    c.Denom = denom;
+    c.Load = load;
+    return true;
+}
+
+void PhysicsWheel::EndStep(float dt, const Contact& c, float fx) {
+    RigidBody* rb = c.Body;
+    PhysicsWorld* world = PhysicsWorld::Instance();
+    const RaycastHit& ray = c.Ray;
+    const Vec3 up = c.Up, fwd = c.Fwd, side = c.Side, n = ray.Normal;
+    const float vx = c.Vx, vy = c.Vy, denom = c.Denom, load = c.Load;
     float alpha = std::atan2(vy, denom);
     float fy = -SignOf(alpha) * SidewaysFriction.Evaluate(alpha) * SidewaysFriction.Stiffness * load;
 
@@ -237,6 +294,36 @@ void PhysicsWheel::Step(float dt) {
     _hit.Force = load;
     _hit.Collider = ray.Collider;
     _spin = math::Repeat(_spin + _omega * dt * Rad2Deg, 360.0f);
+}
+
+void PhysicsWheel::Step(float dt) {
+    PhysicsWheel* self = this;
+    StepAll(&self, 1, dt);
+}
+
+void PhysicsWheel::StepAll(PhysicsWheel* const* wheels, size_t count, float dt) {
+    // A group goes through the same three phases as a single wheel, in wheel order, so the forces
+    // reach each chassis in the same order as stepping the wheels one by one.
+    for (size_t first = 0; first < count; first += MaxLanes) {
+        size_t end = std::min(count, first + MaxLanes);
+        PhysicsWheel* grounded[MaxLanes];
+        Contact contacts[MaxLanes];
+        SpinLane lanes[MaxLanes];
+        size_t n = 0;
+        for (size_t k = first; k < end; ++k) {
+            PhysicsWheel* w = wheels[k];
+            Contact& c = contacts[n];
+            if (!w->BeginStep(dt, c)) continue;
+            lanes[n] = MakeLane(w->ForwardFriction, w->Radius, w->Mass, w->LowSpeed, w->MotorTorque, w->BrakeTorque,
+                                w->_omega, c.Steps, dt / static_cast<float>(c.Steps), c.Vx, c.Load);
+            grounded[n++] = w;
+        }
+        SpinLanes(lanes, n);
+        for (size_t k = 0; k < n; ++k) {
+            grounded[k]->_omega = lanes[k].W;
+            grounded[k]->EndStep(dt, contacts[k], lanes[k].Sum / static_cast<float>(lanes[k].Steps));
+        }
+    }
 }
 
 }  // namespace engine

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+
 #include "engine/core/Math.h"
 #include "engine/physics/WheelFrictionCurve.h"
 #include "engine/physics/WheelHit.h"
@@ -56,12 +58,19 @@ public:
 
     // Engine side: one physics step (before the Bullet step).
     void Step(float dt);
+    /// The same steps for several wheels, in order; their spin loops run side by side (the same
+    /// results as stepping them one by one, in less time).
+    static void StepAll(PhysicsWheel* const* wheels, size_t count, float dt);
     /// Drops the world's pointer (world going away).
     void Detach() { _registered = false; }
 
 private:
+    struct Contact;
     void Airborne(float dt);
-    float SpinSteps(int steps, float h, float vx, float load);
+    /// Ray, suspension and patch frame; false when the step is already done (airborne, parked).
+    bool BeginStep(float dt, Contact& c);
+    /// Side force, stiction, friction ellipse and the forces on the chassis, after the spin.
+    void EndStep(float dt, const Contact& c, float fx);
 
     bool _registered = false;
     float _speedThreshold = 40;

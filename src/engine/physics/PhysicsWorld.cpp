@@ -155,9 +155,10 @@ void PhysicsWorld::Step(float dt) {
     I.LastDt = dt;
     I.Sync(_matrix);
     I.SyncJoints(dt);
-    std::vector<PhysicsWheel*> wheels = I.Wheels;
-    for (PhysicsWheel* w : wheels)
-        if (w->IsAlive()) w->Step(dt);
+    I.StepWheels.clear();
+    for (PhysicsWheel* w : I.Wheels)
+        if (w->IsAlive()) I.StepWheels.push_back(w);
+    PhysicsWheel::StepAll(I.StepWheels.data(), I.StepWheels.size(), dt);
     for (auto& b : I.Bodies) {
         if (!b->InWorld) continue;
         btRigidBody& rb = *b->Rb;

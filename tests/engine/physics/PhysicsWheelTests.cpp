@@ -1,4 +1,6 @@
 #include <array>
+#include <string>
+#include <vector>
 
 #include "PhysicsFixture.h"
 #include "engine/physics/PhysicsWheel.h"
@@ -187,6 +189,83 @@ TEST_F(WheelFixture, SteeringTurnsTheWheelAndTheCar) {
     wheels[0]->BrakeTorque = 1e4f;
     Steps(1);
     EXPECT_EQ(wheels[0]->Rpm(), 0.0f);
+}
+
+// The world steps its wheels in groups with their spin loops interleaved; that must give the same
+// bits as stepping each wheel alone. Two identical cars share a pose on layers that ignore each
+// other: one car's wheels are stepped by the world, the other's by hand, one by one.
+TEST_F(WheelFixture, GroupedWheelStepsMatchSteppingOneByOne) {
+    Ground();
+    world->SetLayerCollision(1, 2, false);
+    world->AutoSimulation = false;
+    struct Rig {
+        SceneNode* Car;
+        RigidBody* Body;
+        std::vector<PhysicsWheel*> Wheels;
+    };
+    // Five wheels (two groups): different torques, a brake, a steer, other sub-step counts, and
+    // one mounted too high to reach the ground, between grounded ones.
+    const std::array<Vec3, 5> mounts{Vec3{-0.8f, 0, 1.3f}, Vec3{0.8f, 0, 1.3f}, Vec3{0, 2, 0}, Vec3{-0.8f, 0, -1.3f},
+                                     Vec3{0.8f, 0, -1.3f}};
+    auto make = [&](int layer) {
+        Rig r;
+        r.Car = SceneNode::Create("Car");
+        r.Car->Layer = layer;
+        r.Car->SetPosition({0, 0.45f, 0});
+        SceneNode* shell = SceneNode::Create("Shell", r.Car);
+        shell->Layer = layer;
+        shell->SetLocalPosition({0, 0.2f, 0});
+        shell->AddComponent<BoxCollider>()->Size = {1.6f, 0.5f, 4.0f};
+        r.Body = r.Car->AddComponent<RigidBody>();
+        r.Body->SetMass(1500);
+        return r;
+    };
+    auto addWheels = [&](Rig& r, bool byWorld) {
+        for (size_t i = 0; i < mounts.size(); ++i) {
+            SceneNode* n = SceneNode::Create("Wheel" + std::to_string(i), r.Car);
+            n->Layer = r.Car->Layer;
+            n->SetLocalPosition(mounts[i]);
+            auto* w = n->AddComponent<PhysicsWheel>();
+            if (!byWorld) w->SetEnabled(false);
+            w->ConfigureVehicleSubsteps(40, i == 1 ? 20 : (i == 4 ? 7 : 100), 20);
+            r.Wheels.push_back(w);
+        }
+    };
+    Rig grouped = make(1), single = make(2);
+    world->Simulate(0.02f);  // the bodies join the world; a wheel stepped by hand needs that first
+    addWheels(grouped, true);
+    addWheels(single, false);
+    for (int step = 0; step < 150; ++step) {
+        for (Rig* r : {&grouped, &single}) {
+            const std::array<float, 5> motor{0, 150, 300, step < 80 ? 2500.0f : 0.0f, 400};
+            for (size_t i = 0; i < r->Wheels.size(); ++i) {
+                r->Wheels[i]->MotorTorque = motor[i];
+                r->Wheels[i]->BrakeTorque = i == 0 && step > 100 ? 900.0f : 0.0f;
+                r->Wheels[i]->SteerAngle = i < 2 ? 6.0f : 0.0f;
+            }
+        }
+        for (PhysicsWheel* w : single.Wheels) w->Step(0.02f);
+        world->Simulate(0.02f);
+        for (size_t i = 0; i < mounts.size(); ++i) {
+            PhysicsWheel& a = *grouped.Wheels[i];
+            PhysicsWheel& b = *single.Wheels[i];
+            ASSERT_EQ(a.AngularVelocity(), b.AngularVelocity()) << "wheel " << i << " step " << step;
+            ASSERT_EQ(a.Compression(), b.Compression()) << "wheel " << i << " step " << step;
+            ASSERT_EQ(a.IsGrounded(), b.IsGrounded()) << "wheel " << i << " step " << step;
+            WheelHit ha, hb;
+            if (a.GetGroundHit(ha) && b.GetGroundHit(hb)) {
+                ASSERT_EQ(ha.ForwardSlip, hb.ForwardSlip) << "wheel " << i << " step " << step;
+                ASSERT_EQ(ha.SidewaysSlip, hb.SidewaysSlip) << "wheel " << i << " step " << step;
+                ASSERT_EQ(ha.Force, hb.Force) << "wheel " << i << " step " << step;
+            }
+        }
+        ASSERT_EQ(grouped.Car->Position(), single.Car->Position()) << "step " << step;
+        ASSERT_EQ(grouped.Body->Velocity(), single.Body->Velocity()) << "step " << step;
+    }
+    // The run covered what it meant to: the car drove off, the high wheel never touched.
+    EXPECT_GT(glm::length(grouped.Body->Velocity()), 3.0f);
+    EXPECT_FALSE(grouped.Wheels[2]->IsGrounded());
+    EXPECT_TRUE(grouped.Wheels[3]->IsGrounded());
 }
 
 }  // namespace physicstest
