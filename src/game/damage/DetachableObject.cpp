@@ -91,7 +91,11 @@ void DetachableObject::SetAsLoose() {
     hinge->BreakForce = BreakForce;
     hinge->BreakTorque = engine::Infinity;
     _hinge.Reset(hinge);
+    _hingeParent.Reset(node->Parent());
     if (node->Parent()) OnStartJointPos = node->Parent()->InverseTransformPoint(node->TransformPoint(_joint.hingeAnchor));
+    // The panel hangs from its own body: left under the car's node it would be carried along by
+    // the car's pose every step and fight its hinge. The strain test keeps the parent's space.
+    node->SetParent(nullptr, true);
 }
 
 void DetachableObject::KillChildren() {
@@ -103,7 +107,7 @@ void DetachableObject::KillChildren() {
 bool DetachableObject::IsStrained() const {
     auto* hinge = _hinge.Get();
     if (!hinge) return true;
-    engine::SceneNode* parent = Node()->Parent();
+    engine::SceneNode* parent = _hingeParent.Get();
     if (!parent) return false;
     Vec3 d = Node()->TransformPoint(hinge->Anchor) - parent->TransformPoint(OnStartJointPos);
     return glm::dot(d, d) > MaxJointStrain * MaxJointStrain;
@@ -164,6 +168,7 @@ void DetachableObject::RestoreObject() {
     if (!_setUp) SetUp();
     if (auto* hinge = _hinge.Get()) engine::SceneNode::Destroy(hinge);
     _hinge.Reset();
+    _hingeParent.Reset();
     _hasJoint = false;
     // Destroy the body this panel added (the stated rule keyed it to LooseForce > 0, which left a
     // free body glued back onto the car for panels loosened by hand with LooseForce < 0).

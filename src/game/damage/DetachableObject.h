@@ -81,6 +81,7 @@ private:
     engine::Ref<VehicleDamageController> _damageController;
     engine::Ref<VehicleController> _vehicle;
     engine::Ref<engine::HingeJoint> _hinge;
+    engine::Ref<engine::SceneNode> _hingeParent;  ///< the node the panel hung under when it came loose
     engine::Ref<engine::RigidBody> _body;
     bool _addedBody = false;
     PartJoint _joint;
