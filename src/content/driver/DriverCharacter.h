@@ -1,0 +1,41 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+class SceneNode;
+class RagdollAnimator;
+}  // namespace engine
+
+namespace content {
+
+/// One look of the driver character.
+struct DriverSkin {
+    std::string Name;
+    bool Female = false;
+    engine::Color Skin{0.93f, 0.76f, 0.62f};
+    engine::Color Shirt{0.2f, 0.35f, 0.8f};
+    engine::Color Trousers{0.15f, 0.15f, 0.18f};
+    engine::Color Hair{0.2f, 0.12f, 0.06f};
+};
+
+/// The built-in skins: "DriverMan" (male) and "DriverWoman" (female).
+const std::vector<DriverSkin>& DriverSkins();
+/// A skin by name, or the first skin.
+const DriverSkin& FindDriverSkin(const std::string& name);
+
+/// Builds the seated driver: a node named after the skin with an Animator ("IsDriving",
+/// "Kicked"), a RigBuilder and an IK rig "Rig" with the chains "Left Hand", "Right Hand" and
+/// "Left Leg" (each with "Target" and "Hint" children), box and lathe meshes on eleven bones, and
+/// a RagdollAnimator whose physical skeleton starts inactive and whose script starts disabled.
+/// The root stands at the seat: +Z forward, hips at the root.
+class DriverCharacter {
+public:
+    static engine::SceneNode* Build(const DriverSkin& skin, engine::SceneNode* parent = nullptr);
+    /// Registers the driver meshes with the procedural mesh registry ("meshes/Driver/...").
+    static void RegisterMeshes();
+};
+
+}  // namespace content
