@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/audio/AudioClipAssets.h"
+#include "content/meshes/ContentMeshes.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/types/EngineTypes.h"
 #include "engine/ui/UiTypes.h"
@@ -30,6 +31,7 @@ void SetupGame(const std::string& assetsDir) {
     RegisterVehicleTypes();
     RegisterEffectsTypes();
     content::RegisterAudioClips();
+    content::RegisterMeshes();
     PlayerController::InstallVehicleHooks();
 }
 
