@@ -52,10 +52,13 @@ struct Hit {
     Collider* Shape;
 };
 
+RaycastHit ToHit(const Hit& h, float distance);
+
 struct RayCallback : public btCollisionWorld::RayResultCallback {
     QueryFilter Filter;
     bool All = false;
-    std::vector<Hit> Hits;
+    std::vector<Hit> Hits;  // every hit, when All
+    Hit Closest{};          // otherwise the nearest (no allocation per ray: wheels cast every step)
     btVector3 From, To;
     RayCallback() { m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest; }
 
@@ -77,12 +80,25 @@ struct RayCallback : public btCollisionWorld::RayResultCallback {
             m_collisionObject = o;
             return m_closestHitFraction;  // keep looking
         }
-        Hits.assign(1, h);
+        Closest = h;
         m_collisionObject = o;
         m_closestHitFraction = r.m_hitFraction;
         return r.m_hitFraction;
     }
 };
+
+/// The nearest hit of a ray that is not filtered out.
+bool CastClosest(const Vec3& origin, const Vec3& unit, float maxDistance, const QueryFilter& filter, RaycastHit& out) {
+    auto& world = *PhysicsWorld::Instance()->Internal().World;
+    RayCallback cb;
+    cb.Filter = filter;
+    cb.From = ToBt(origin);
+    cb.To = ToBt(origin + unit * maxDistance);
+    world.rayTest(cb.From, cb.To, cb);
+    if (!cb.hasHit()) return false;
+    out = ToHit(cb.Closest, cb.Closest.Fraction * maxDistance);
+    return true;
+}
 
 struct SweepCallback : public btCollisionWorld::ConvexResultCallback {
     QueryFilter Filter;
@@ -130,30 +146,14 @@ bool RaycastIgnoring(const Vec3& origin, const Vec3& dir, float maxDistance, uin
                      RaycastHit& out) {
     Vec3 unit;
     if (!Prepare(dir, maxDistance, unit)) return false;
-    auto& world = *PhysicsWorld::Instance()->Internal().World;
-    RayCallback cb;
-    cb.Filter = {mask, false, ignore};
-    cb.From = ToBt(origin);
-    cb.To = ToBt(origin + unit * maxDistance);
-    world.rayTest(cb.From, cb.To, cb);
-    if (cb.Hits.empty()) return false;
-    out = ToHit(cb.Hits[0], cb.Hits[0].Fraction * maxDistance);
-    return true;
+    return CastClosest(origin, unit, maxDistance, {mask, false, ignore}, out);
 }
 
 bool Physics::Raycast(const Vec3& origin, const Vec3& dir, float maxDistance, uint32_t mask, QueryTriggers triggers,
                       RaycastHit& out) {
     Vec3 unit;
     if (!Prepare(dir, maxDistance, unit)) return false;
-    auto& world = *PhysicsWorld::Instance()->Internal().World;
-    RayCallback cb;
-    cb.Filter = {mask, triggers == QueryTriggers::Collide, nullptr};
-    cb.From = ToBt(origin);
-    cb.To = ToBt(origin + unit * maxDistance);
-    world.rayTest(cb.From, cb.To, cb);
-    if (cb.Hits.empty()) return false;
-    out = ToHit(cb.Hits[0], cb.Hits[0].Fraction * maxDistance);
-    return true;
+    return CastClosest(origin, unit, maxDistance, {mask, triggers == QueryTriggers::Collide, nullptr}, out);
 }
 
 std::vector<RaycastHit> Physics::RaycastAll(const Vec3& origin, const Vec3& dir, float maxDistance, uint32_t mask,
