@@ -1,0 +1,8 @@
+#pragma once
+
+namespace game {
+
+/// Registers the driver, kick bar and physics helper scripts with the type registry.
+void RegisterDriverTypes();
+
+}  // namespace game
