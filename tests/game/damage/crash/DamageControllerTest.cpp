@@ -1,10 +1,12 @@
 #include <cmath>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
 #include "CrashFixture.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/mesh/PerlinNoise.h"
 #include "engine/physics/ConvexHullCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "game/damage/DamageReport.h"
@@ -199,6 +201,18 @@ TEST_F(DamageControllerTest, NoiseModulatesTheDisplacement) {
     EXPECT_GE(lo, 0.45f);
     EXPECT_LE(hi, 1.55f);
     EXPECT_GT(hi - lo, 0.05f);
+}
+
+TEST(DentNoise, MatchesTheEngineNoiseBitForBit) {
+    // Lattice points, both signs, the 256 wrap, the fast path's edge and beyond, non-finite input.
+    std::vector<float> coords = {0.0f, -0.0f, 1.0f, -1.0f, 255.999f, 256.0f, -256.0f, 4194303.5f, -4194303.5f,
+                                 4194304.0f, 1e9f, -1e9f, INFINITY, -INFINITY, NAN};
+    for (int i = -700; i <= 700; ++i) coords.push_back(static_cast<float>(i) * 0.0371f);
+    for (float y : coords)
+        for (float x : coords) {
+            float want = engine::PerlinNoise::Sample(x, y), got = game::DentNoise(x, y);
+            ASSERT_EQ(std::memcmp(&want, &got, sizeof(float)), 0) << x << ", " << y << ": " << want << " vs " << got;
+        }
 }
 
 TEST_F(DamageControllerTest, GlancingOrOutwardImpactsDoNothing) {
