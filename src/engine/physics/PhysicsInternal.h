@@ -41,6 +41,22 @@ struct ShapeData {
     std::unique_ptr<btCollisionShape> Inner;
 };
 
+/// The local poses of a node and its ancestors as seen last time: a cheap, exact test that a pose
+/// derived from them would come out the same again. Above `stop` only the scale counts.
+struct PoseWatch {
+    struct Local {
+        const SceneNode* Node;
+        Vec3 Position, Scale;
+        Quat Rotation;
+    };
+    static constexpr int MaxDepth = 8;
+    Local Chain[MaxDepth];
+    const SceneNode* Stop = nullptr;
+    int Depth = -1;  // -1: nothing captured (or too deep to watch)
+    bool Same(const SceneNode* node, const SceneNode* stop) const;
+    void Capture(const SceneNode* node, const SceneNode* stop);
+};
+
 struct ColliderState {
     Collider* Owner = nullptr;
     std::unique_ptr<ShapeData> Shape;
@@ -57,6 +73,11 @@ struct ColliderState {
     Vec3 Pos{0};
     Quat Rot{1, 0, 0, 0};
     uint64_t Order = 0;
+    // Poses computed by the last sync and the node chain they came from (recomputed only when it changed).
+    PoseWatch Watch;
+    Vec3 WatchCenter{0};
+    Vec3 SeenPos{0}, SeenScale{0}, SeenRelPos{0};
+    Quat SeenRot{1, 0, 0, 0}, SeenRelRot{1, 0, 0, 0};
 };
 
 struct BodyState {

@@ -47,6 +47,36 @@ void RelativePose(const Collider& c, const SceneNode* bodyNode, Vec3& pos, Quat&
     rot = glm::normalize(inv * wr);
 }
 
+bool PoseWatch::Same(const SceneNode* n, const SceneNode* stop) const {
+    if (Depth < 0 || stop != Stop) return false;
+    bool full = true;
+    int i = 0;
+    for (; n; n = n->Parent(), ++i) {
+        if (i >= Depth) return false;
+        const Local& l = Chain[i];
+        if (l.Node != n || !(l.Scale == n->LocalScale())) return false;
+        if (n == stop) full = false;
+        if (full && !(l.Position == n->LocalPosition() && l.Rotation == n->LocalRotation())) return false;
+    }
+    return i == Depth;
+}
+
+void PoseWatch::Capture(const SceneNode* n, const SceneNode* stop) {
+    Stop = stop;
+    Depth = 0;
+    bool metStop = stop == nullptr;
+    for (; n; n = n->Parent()) {
+        if (Depth == MaxDepth) {
+            Depth = -1;
+            return;
+        }
+        Chain[Depth++] = {n, n->LocalPosition(), n->LocalScale(), n->LocalRotation()};
+        metStop = metStop || n == stop;
+    }
+    // Not below its body (re-parented): the pose then depends on the body's chain too.
+    if (!metStop) Depth = -1;
+}
+
 void ColliderWorldPose(const Collider& c, Vec3& pos, Quat& rot, Vec3& scale) {
     const SceneNode* n = c.Node();
     pos = n->TransformPoint(c.Center);
@@ -361,15 +391,13 @@ void PhysicsWorld::Impl::UpdateCcd(BodyState& b) {
         b.Rb->setCcdSweptSphereRadius(0);
         return;
     }
-    // The swept sphere sits at the centre of mass and must stay inside the body: a car's centre of
-    // mass is low, and a sphere poking out below would catch the ground it drives on.
     btVector3 mn, mx;
     b.Compound->getAabb(btTransform::getIdentity(), mn, mx);
-    float inside = std::min({-mn.x(), -mn.y(), -mn.z(), mx.x(), mx.y(), mx.z()});
-    float radius = std::max(inside * 0.9f, 0.01f);
-    // Sweep once the body moves more than that sphere's radius in a step.
-    b.Rb->setCcdMotionThreshold(radius);
-    b.Rb->setCcdSweptSphereRadius(radius);
+    btVector3 half = (mx - mn) * 0.5f;
+    float smallest = std::max(std::min({half.x(), half.y(), half.z()}), 0.01f);
+    // Sweep once the body moves more than half its thinnest size in a step.
+    b.Rb->setCcdMotionThreshold(smallest * 0.5f);
+    b.Rb->setCcdSweptSphereRadius(smallest * 0.8f);
 }
 
 // Bullet's own swept-sphere clamp skips compound shapes (all our bodies), so it is done here after
@@ -405,15 +433,12 @@ void PhysicsWorld::Impl::ClampFastBodies() {
         btTransform tf(btQuaternion::getIdentity(), from), tt(btQuaternion::getIdentity(), to);
         World->convexSweepTest(&sphere, tf, tt, cb, 0);
         if (!cb.hasHit()) continue;
-        // Only a surface the body moves into stops it: a car rolling fast over the ground its sphere
-        // already touches, or a body leaving a wall, must not be held back.
-        btVector3 n = cb.m_hitNormalWorld.normalized();
-        if (cb.m_closestHitFraction <= 0 || motion.dot(n) >= 0) continue;
         btTransform t = b.Rb->getWorldTransform();
         t.setOrigin(from + motion * cb.m_closestHitFraction);
         b.Rb->setWorldTransform(t);
         b.Rb->setInterpolationWorldTransform(t);
         // Keep the sliding part of the velocity, drop the part into the surface.
+        btVector3 n = cb.m_hitNormalWorld.normalized();
         btVector3 v = b.Rb->getLinearVelocity();
         float into = v.dot(n);
         if (into < 0) b.Rb->setLinearVelocity(v - n * into);
@@ -423,9 +448,20 @@ void PhysicsWorld::Impl::ClampFastBodies() {
 // --- Per-step sync ---
 
 void PhysicsWorld::Impl::SyncCollider(ColliderState& c) {
-    Vec3 pos, scale;
-    Quat rot;
-    ColliderWorldPose(*c.Owner, pos, rot, scale);
+    bool child = !c.Object && c.Body && c.ChildIndex >= 0;
+    if (!c.Object && !child) return;  // not built: nothing in the world to follow the node
+    // Most shapes never move (or move only with their body): skip the matrix walk when no local
+    // pose on the way up changed since last time.
+    const SceneNode* node = c.Owner->Node();
+    const SceneNode* stop = child ? c.Body->Owner->Node() : nullptr;
+    if (!c.Watch.Same(node, stop) || !(c.WatchCenter == c.Owner->Center)) {
+        ColliderWorldPose(*c.Owner, c.SeenPos, c.SeenRot, c.SeenScale);
+        if (child) RelativePose(*c.Owner, stop, c.SeenRelPos, c.SeenRelRot);
+        c.Watch.Capture(node, stop);
+        c.WatchCenter = c.Owner->Center;
+    }
+    const Vec3 pos = c.SeenPos, scale = c.SeenScale;
+    const Quat rot = c.SeenRot;
     bool asHull = c.Body && !c.Owner->IsTrigger && !c.Body->Owner->IsKinematic();
     bool shapeChanged = c.Owner->ShapeKey() != c.BuiltKey || glm::any(glm::greaterThan(glm::abs(scale - c.BuiltScale), Vec3(1e-6f))) ||
                         asHull != c.BuiltAsHull;
@@ -464,10 +500,7 @@ void PhysicsWorld::Impl::SyncCollider(ColliderState& c) {
             RebuildBody(*c.Body);
             return;
         }
-        Vec3 rp;
-        Quat rr;
-        RelativePose(*c.Owner, c.Body->Owner->Node(), rp, rr);
-        if (!SamePose(rp, rr, c.Pos, c.Rot)) RebuildBody(*c.Body);
+        if (!SamePose(c.SeenRelPos, c.SeenRelRot, c.Pos, c.Rot)) RebuildBody(*c.Body);
     }
 }
 

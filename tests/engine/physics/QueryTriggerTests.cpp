@@ -1,3 +1,6 @@
+#include <functional>
+#include <vector>
+
 #include "PhysicsFixture.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/SphereCollider.h"
@@ -121,6 +124,83 @@ TEST_F(PhysicsFixture, TriggerChildOfABodyReportsToTheBodyNodeAndIgnoresItsOwnBo
     EXPECT_EQ(names, (std::vector<std::string>{"Ground", "Other"}));
     EXPECT_EQ(sensor->GetComponent<BoxCollider>()->AttachedBody(), car->GetComponent<RigidBody>());
     (void)other;
+}
+
+// The world only recomputes a shape's pose when a local pose on its node's way up changed; every
+// kind of change must still move the shape in the world.
+TEST_F(PhysicsFixture, ShapesFollowAnyChangeAboveThem) {
+    struct Case {
+        const char* name;
+        std::function<void(SceneNode& holder, SceneNode& mid, SceneNode& shape)> change;
+        float x;       // probe column after the change; the box top is expected at topY
+        float topY;
+        float missX;   // a column the box has left
+    };
+    const float none = -100;  // no column to check
+    // Holder at x = 3 and Mid at x = -3 below it: the box starts at the origin, 1 × 1 × 3 m.
+    const std::vector<Case> cases{
+        {"root moved", [](SceneNode& h, SceneNode&, SceneNode&) { h.SetLocalPosition({6, 0, 0}); }, 3, 0.5f, 0},
+        {"middle turned", [](SceneNode&, SceneNode& m, SceneNode&) { m.SetLocalRotation(glm::angleAxis(90 * Deg2Rad, Vec3(1, 0, 0))); },
+         0, 1.5f, none},
+        {"own scale", [](SceneNode&, SceneNode&, SceneNode& s) { s.SetLocalScale({1, 3, 1}); }, 0, 1.5f, none},
+        {"centre", [](SceneNode&, SceneNode&, SceneNode& s) { s.GetComponent<BoxCollider>()->Center = {0, 1, 0}; }, 0, 1.5f, none},
+        {"root scaled", [](SceneNode& h, SceneNode&, SceneNode&) { h.SetLocalScale({2, 2, 2}); }, -2.2f, 1.0f, 0},
+        {"re-parented", [](SceneNode&, SceneNode&, SceneNode& s) {
+             SceneNode* other = SceneNode::Create("Other");
+             other->SetPosition({-4, 0, 0});
+             s.SetParent(other, false);
+         }, -4, 0.5f, 0},
+        {"middle detached", [](SceneNode&, SceneNode& m, SceneNode&) { m.SetParent(nullptr, false); }, -3, 0.5f, 0},
+    };
+    for (const Case& c : cases) {
+        SceneNode* holder = SceneNode::Create("Holder");
+        holder->SetPosition({3, 0, 0});
+        SceneNode* mid = SceneNode::Create("Mid", holder);
+        mid->SetLocalPosition({-3, 0, 0});
+        SceneNode* shape = Box("Shape", {0, 0, 0}, {1, 1, 3}, 0, mid);
+        Steps(2);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, 20, AllLayers, QueryTriggers::Ignore, hit)) << c.name;
+        EXPECT_NEAR(hit.Point.y, 0.5f, 1e-3f) << c.name;
+        c.change(*holder, *mid, *shape);
+        Steps(1);
+        ASSERT_TRUE(Physics::Raycast({c.x, 10, 0}, {0, -1, 0}, 20, AllLayers, QueryTriggers::Ignore, hit)) << c.name;
+        EXPECT_EQ(hit.Node, shape) << c.name;
+        EXPECT_NEAR(hit.Point.y, c.topY, 1e-3f) << c.name;
+        if (c.missX != none) {
+            EXPECT_FALSE(Physics::Raycast({c.missX, 10, 0}, {0, -1, 0}, 20, AllLayers, QueryTriggers::Ignore, hit)) << c.name;
+        }
+        SceneNode* otherRoot = shape->Parent() != mid ? shape->Parent() : (mid->Parent() ? nullptr : mid);
+        SceneNode::Destroy(holder);
+        if (otherRoot) SceneNode::Destroy(otherRoot);
+        Steps(1);
+    }
+}
+
+// A shape of a body follows its own node inside the body, and the body's scale.
+TEST_F(PhysicsFixture, BodyShapesFollowTheirNodesAndTheBodyScale) {
+    SceneNode* car = Box("Car", {0, 0, 0}, {1, 1, 1}, 10);
+    auto* body = car->GetComponent<RigidBody>();
+    body->SetUseGravity(false);
+    SceneNode* arm = SceneNode::Create("Arm", car);
+    SceneNode* bumper = Box("Bumper", {0, 0, 0}, {1, 1, 1}, 0, arm);
+    Steps(2);
+    auto topAt = [](float x) {
+        RaycastHit hit;
+        return Physics::Raycast({x, 10, 0}, {0, -1, 0}, 20, AllLayers, QueryTriggers::Ignore, hit) ? hit.Point.y : -1.0f;
+    };
+    EXPECT_NEAR(topAt(0), 0.5f, 1e-3f);
+    bumper->SetLocalPosition({3, 0, 0});
+    Steps(1);
+    EXPECT_NEAR(topAt(3), 0.5f, 1e-3f);
+    arm->SetLocalRotation(glm::angleAxis(90 * Deg2Rad, Vec3(0, 0, 1)));  // (3, 0) turns to (0, 3)
+    Steps(1);
+    EXPECT_EQ(topAt(3), -1.0f);
+    EXPECT_NEAR(topAt(0), 3.5f, 1e-3f);
+    car->SetLocalScale({2, 2, 2});
+    Steps(1);
+    EXPECT_NEAR(topAt(0), 7.0f, 1e-3f);
+    EXPECT_NEAR(topAt(0.8f), 7.0f, 1e-3f);  // wider too
 }
 
 }  // namespace physicstest
