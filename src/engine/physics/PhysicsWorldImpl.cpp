@@ -391,13 +391,15 @@ void PhysicsWorld::Impl::UpdateCcd(BodyState& b) {
         b.Rb->setCcdSweptSphereRadius(0);
         return;
     }
+    // The swept sphere sits at the centre of mass and must stay inside the body: a car's centre of
+    // mass is low, and a sphere poking out below would catch the ground it drives on.
     btVector3 mn, mx;
     b.Compound->getAabb(btTransform::getIdentity(), mn, mx);
-    btVector3 half = (mx - mn) * 0.5f;
-    float smallest = std::max(std::min({half.x(), half.y(), half.z()}), 0.01f);
-    // Sweep once the body moves more than half its thinnest size in a step.
-    b.Rb->setCcdMotionThreshold(smallest * 0.5f);
-    b.Rb->setCcdSweptSphereRadius(smallest * 0.8f);
+    float inside = std::min({-mn.x(), -mn.y(), -mn.z(), mx.x(), mx.y(), mx.z()});
+    float radius = std::max(inside * 0.9f, 0.01f);
+    // Sweep once the body moves more than that sphere's radius in a step.
+    b.Rb->setCcdMotionThreshold(radius);
+    b.Rb->setCcdSweptSphereRadius(radius);
 }
 
 // Bullet's own swept-sphere clamp skips compound shapes (all our bodies), so it is done here after
@@ -433,12 +435,15 @@ void PhysicsWorld::Impl::ClampFastBodies() {
         btTransform tf(btQuaternion::getIdentity(), from), tt(btQuaternion::getIdentity(), to);
         World->convexSweepTest(&sphere, tf, tt, cb, 0);
         if (!cb.hasHit()) continue;
+        // Only a surface the body moves into stops it: a car rolling fast over the ground its sphere
+        // already touches, or a body leaving a wall, must not be held back.
+        btVector3 n = cb.m_hitNormalWorld.normalized();
+        if (cb.m_closestHitFraction <= 0 || motion.dot(n) >= 0) continue;
         btTransform t = b.Rb->getWorldTransform();
         t.setOrigin(from + motion * cb.m_closestHitFraction);
         b.Rb->setWorldTransform(t);
         b.Rb->setInterpolationWorldTransform(t);
         // Keep the sliding part of the velocity, drop the part into the surface.
-        btVector3 n = cb.m_hitNormalWorld.normalized();
         btVector3 v = b.Rb->getLinearVelocity();
         float into = v.dot(n);
         if (into < 0) b.Rb->setLinearVelocity(v - n * into);
