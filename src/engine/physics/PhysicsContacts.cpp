@@ -1,6 +1,7 @@
 // Contacts and triggers: gathered from Bullet's manifolds after the step, sorted by pair, then
 // delivered as enter / stay / exit.
 #include <algorithm>
+#include <utility>
 
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsInternal.h"
@@ -60,11 +61,31 @@ Vec3 PreStepPointVelocity(const BodyState* b, const Vec3& p) {
 template <class F>
 void ForComponents(SceneNode* node, F&& call) {
     if (!node || !node->IsAlive()) return;
-    std::vector<Component*> comps;
-    comps.reserve(node->Components().size());
-    for (auto& c : node->Components()) comps.push_back(c.get());
-    for (Component* c : comps)
-        if (c->IsAlive()) call(c);
+    // A snapshot (calls may add or remove components); on the stack for the usual few.
+    constexpr size_t Inline = 16;
+    Component* local[Inline];
+    std::vector<Component*> heap;
+    size_t n = node->Components().size();
+    Component** comps = local;
+    if (n > Inline) {
+        heap.resize(n);
+        comps = heap.data();
+    }
+    size_t k = 0;
+    for (auto& c : node->Components()) comps[k++] = c.get();
+    for (size_t i = 0; i < n; ++i)
+        if (comps[i]->IsAlive()) call(comps[i]);
+}
+
+// Stable, like std::stable_sort, without its buffer: a pair has only a handful of points.
+template <class T, class Less>
+void InsertionSort(std::vector<T>& v, Less less) {
+    for (size_t i = 1; i < v.size(); ++i) {
+        T x = v[i];
+        size_t j = i;
+        for (; j > 0 && less(x, v[j - 1]); --j) v[j] = v[j - 1];
+        v[j] = x;
+    }
 }
 
 Collision MakeCollision(const ContactPair& p, bool forA) {
@@ -74,6 +95,7 @@ Collision MakeCollision(const ContactPair& p, bool forA) {
     col.Body = other.Body ? other.Body->Owner : nullptr;
     col.OtherNode = other.Node;
     float sign = forA ? 1.0f : -1.0f;
+    col.Contacts.reserve(p.Points.size());
     for (const RawPoint& r : p.Points) {
         ContactPoint cp;
         cp.Point = r.Point;
@@ -84,7 +106,7 @@ Collision MakeCollision(const ContactPair& p, bool forA) {
         col.Contacts.push_back(cp);
         col.Impulse += r.ImpulseOnA * sign;
     }
-    std::stable_sort(col.Contacts.begin(), col.Contacts.end(), [](const ContactPoint& a, const ContactPoint& b) {
+    InsertionSort(col.Contacts, [](const ContactPoint& a, const ContactPoint& b) {
         uint64_t ta = a.ThisCollider ? a.ThisCollider->InstanceId() : 0, tb = b.ThisCollider ? b.ThisCollider->InstanceId() : 0;
         if (ta != tb) return ta < tb;
         uint64_t oa = a.OtherCollider ? a.OtherCollider->InstanceId() : 0, ob = b.OtherCollider ? b.OtherCollider->InstanceId() : 0;
@@ -108,6 +130,7 @@ void PhysicsWorld::Impl::CollectAndDeliver(float contactOffset) {
     };
     std::map<ContactKey, TriggerPair> triggers;
 
+    std::vector<RawPoint> pts;  // one manifold's points (storage kept across manifolds)
     int n = Dispatcher->getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = Dispatcher->getManifoldByIndexInternal(i);
@@ -133,7 +156,7 @@ void PhysicsWorld::Impl::CollectAndDeliver(float contactOffset) {
         Side s0 = SideOf(*i0), s1 = SideOf(*i1);
         bool swap = s0.Id > s1.Id;
         ContactKey key = swap ? ContactKey{s1.Id, s0.Id} : ContactKey{s0.Id, s1.Id};
-        std::vector<RawPoint> pts;
+        pts.clear();
         for (int k = 0; k < np; ++k) {
             const btManifoldPoint& pt = m->getContactPoint(k);
             if (pt.getDistance() > contactOffset) continue;
@@ -162,7 +185,10 @@ void PhysicsWorld::Impl::CollectAndDeliver(float contactOffset) {
     }
 
     // Remember the pairs (with watched pointers) before any game code runs.
-    std::map<ContactKey, PairRecord> nowContacts, nowTriggers;
+    auto nowContactsPtr = std::make_shared<PairRecords>();
+    auto nowTriggersPtr = std::make_shared<PairRecords>();
+    PairRecords& nowContacts = *nowContactsPtr;
+    PairRecords& nowTriggers = *nowTriggersPtr;
     for (auto& [k, p] : contacts) {
         PairRecord r;
         r.A.Reset(p.A.Comp);
@@ -185,15 +211,15 @@ void PhysicsWorld::Impl::CollectAndDeliver(float contactOffset) {
         r.BodyB.Reset(t.B->AttachedBody());
         nowTriggers[k] = r;
     }
-    auto prevContacts = std::move(PrevContacts);
-    auto prevTriggers = std::move(PrevTriggers);
-    PrevContacts = nowContacts;
-    PrevTriggers = nowTriggers;
+    std::shared_ptr<const PairRecords> prevContactsPtr = std::exchange(PrevContacts, nowContactsPtr);
+    std::shared_ptr<const PairRecords> prevTriggersPtr = std::exchange(PrevTriggers, nowTriggersPtr);
+    const PairRecords& prevContacts = *prevContactsPtr;
+    const PairRecords& prevTriggers = *prevTriggersPtr;
 
     // Contacts: enter / stay in pair order, then exits.
     for (auto& [k, p] : contacts) {
         bool stay = prevContacts.count(k) > 0;
-        const PairRecord& rec = nowContacts[k];
+        const PairRecord& rec = nowContacts.find(k)->second;
         Collision forA = MakeCollision(p, true);
         Collision forB = MakeCollision(p, false);
         ForComponents(rec.NodeA.Get(), [&](Component* c) { stay ? c->OnContactStay(forA) : c->OnContactEnter(forA); });

@@ -154,8 +154,11 @@ struct PhysicsWorld::Impl {
         Ref<RigidBody> BodyA, BodyB;
         Ref<Collider> ColA, ColB;    // a representative shape per side
     };
-    std::map<ContactKey, PairRecord> PrevContacts;
-    std::map<ContactKey, PairRecord> PrevTriggers;
+    using PairRecords = std::map<ContactKey, PairRecord>;
+    // Shared, not copied: a delivery keeps its own step's records alive even if game code steps
+    // the world again from a contact call.
+    std::shared_ptr<const PairRecords> PrevContacts = std::make_shared<PairRecords>();
+    std::shared_ptr<const PairRecords> PrevTriggers = std::make_shared<PairRecords>();
 
     // Registration.
     void AddBody(RigidBody* b);
