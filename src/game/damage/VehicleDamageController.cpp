@@ -245,6 +245,71 @@ void VehicleDamageController::SetUp() {
     LocalCenterPoint = count > 0 ? sum / static_cast<float>(count) : Vec3(0);
 }
 
+void VehicleDamageController::RebuildFalloff() {
+    _falloffBuilt = true;
+    _falloffKeys = DamageDistanceCurve.Keys();
+    _falloffSegments.clear();
+    const auto& keys = _falloffKeys;
+    for (size_t i = 0; i + 1 < keys.size(); ++i) {
+        const auto& k0 = keys[i];
+        const auto& k1 = keys[i + 1];
+        FalloffSegment g;
+        g.T0 = k0.Time;
+        g.T1 = k1.Time;
+        g.Span = k1.Time - k0.Time;
+        g.V0 = k0.Value;
+        g.V1 = k1.Value;
+        g.M0 = k0.OutTangent * g.Span;
+        g.M1 = k1.InTangent * g.Span;
+        g.Step = !std::isfinite(k0.OutTangent) || !std::isfinite(k1.InTangent);
+        _falloffSegments.push_back(g);
+    }
+    _falloffCells.fill(0);
+    _falloffCellScale = 0;
+    // No keys weigh 0 everywhere, one key its value: both fall out of the end tests.
+    _falloffFirstTime = keys.empty() ? engine::MaxFloat : keys.front().Time;
+    _falloffLastTime = keys.empty() ? engine::MaxFloat : keys.back().Time;
+    _falloffFirstValue = keys.empty() ? 0.0f : keys.front().Value;
+    _falloffLastValue = keys.empty() ? 0.0f : keys.back().Value;
+    if (_falloffSegments.empty()) return;
+    float t0 = keys.front().Time, range = keys.back().Time - t0;
+    _falloffCellScale = static_cast<float>(_falloffCells.size()) / range;
+    size_t seg = 0;
+    for (size_t c = 0; c < _falloffCells.size(); ++c) {
+        float start = t0 + range * static_cast<float>(c) / static_cast<float>(_falloffCells.size());
+        while (seg + 1 < _falloffSegments.size() && start >= _falloffSegments[seg].T1) ++seg;
+        _falloffCells[c] = static_cast<uint32_t>(seg);
+    }
+}
+
+inline float VehicleDamageController::FalloffAt(float t) const {
+    if (!(t > _falloffFirstTime)) return _falloffFirstValue;  // NaN holds the first value too
+    if (t >= _falloffLastTime) return _falloffLastValue;
+    size_t i = 0;
+    if (_falloffSegments.size() > 1) {
+        float cell = (t - _falloffFirstTime) * _falloffCellScale;
+        i = _falloffCells[cell < static_cast<float>(_falloffCells.size()) ? static_cast<size_t>(cell) : _falloffCells.size() - 1];
+        // The cell start is rounded: the segment may still lie one or more keys either way.
+        while (i + 1 < _falloffSegments.size() && t >= _falloffSegments[i].T1) ++i;
+        while (i > 0 && t < _falloffSegments[i].T0) --i;
+    }
+    const FalloffSegment& g = _falloffSegments[i];
+    if (g.Step) return g.V0;
+    // The same operations in the same order as the curve's own evaluation.
+    float s = (t - g.T0) / g.Span;
+    float s2 = s * s, s3 = s2 * s;
+    float h00 = 2 * s3 - 3 * s2 + 1;
+    float h10 = s3 - 2 * s2 + s;
+    float h01 = -2 * s3 + 3 * s2;
+    float h11 = s3 - s2;
+    return h00 * g.V0 + h10 * g.M0 + h01 * g.V1 + h11 * g.M1;
+}
+
+float VehicleDamageController::DistanceWeight(float ratio) {
+    if (!_falloffBuilt || DamageDistanceCurve.Keys() != _falloffKeys) RebuildFalloff();
+    return FalloffAt(ratio);
+}
+
 void VehicleDamageController::OnPhysicsStep() { ChecDamageQueue(); }
 
 void VehicleDamageController::OnContactEnter(const engine::Collision& collision) { HandleCollision(collision, false); }
@@ -353,6 +418,7 @@ void VehicleDamageController::DoSetDamage(const DamageData& data) {
     if (!(r2 > 0)) return;
     float invR2 = 1.0f / r2;
     float s = DamageFactor * k * 0.01f;
+    if (!_falloffBuilt || DamageDistanceCurve.Keys() != _falloffKeys) RebuildFalloff();
 
     for (auto& e : DamageableMeshes) {
         if (!e.Node || !e.Mesh) continue;
@@ -367,7 +433,7 @@ void VehicleDamageController::DoSetDamage(const DamageData& data) {
             float d2 = glm::dot(d, d);
             if (d2 >= r2) continue;
             changed = true;
-            float w = DamageDistanceCurve.Evaluate(d2 * invR2);
+            float w = FalloffAt(d2 * invR2);
             // A vertex the falloff leaves in place needs no noise.
             if (w == 0) continue;
             float noise = UseNoise ? DentNoise(noiseSize * x.x, noiseSize * x.y) + 0.5f : 1.0f;

@@ -104,6 +104,9 @@ public:
     void CopySettings(const VehicleDamageController& other);
     /// Sets up now if the start call has not run yet (tests, spawners).
     void SetUp();
+    /// DamageDistanceCurve at a squared-distance ratio, as the vertex loop reads it: the same
+    /// arithmetic as Evaluate, with the segment found through a table rebuilt when the keys change.
+    float DistanceWeight(float ratio);
 
     // --- Lifecycle ---
     void OnCreated() override;
@@ -121,6 +124,22 @@ private:
     engine::TimedRoutine SmoothRestoreCar();
     engine::TimedRoutine LiftAndLevel();
     engine::TimedRoutine RestoreDetachedLater(DetachableObject* part);
+
+    /// One Hermite segment of the falloff, with the span products Evaluate forms per call.
+    struct FalloffSegment {
+        float T0 = 0, T1 = 0, Span = 1, V0 = 0, V1 = 0, M0 = 0, M1 = 0;
+        bool Step = false;
+    };
+    void RebuildFalloff();
+    float FalloffAt(float ratio) const;
+
+    std::vector<engine::Keyframe> _falloffKeys;  ///< keys the table was built from
+    std::vector<FalloffSegment> _falloffSegments;
+    /// Segment holding the start of each of the equal cells between the first and last key.
+    std::array<uint16_t, 64> _falloffCells{};
+    float _falloffCellScale = 0;
+    float _falloffFirstTime = 0, _falloffLastTime = 0, _falloffFirstValue = 0, _falloffLastValue = 0;
+    bool _falloffBuilt = false;
 
     bool _setUp = false;
     engine::RoutineHandle _restore;

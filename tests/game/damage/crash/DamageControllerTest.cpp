@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -201,6 +202,40 @@ TEST_F(DamageControllerTest, NoiseModulatesTheDisplacement) {
     EXPECT_GE(lo, 0.45f);
     EXPECT_LE(hi, 1.55f);
     EXPECT_GT(hi - lo, 0.05f);
+}
+
+TEST_F(DamageControllerTest, DistanceWeightFollowsTheCurveAndItsEdits) {
+    auto stepped = engine::AnimationCurve({{0, 1, 0, INFINITY}, {0.4f, 0.5f, 0, 0}, {1, 0, 0, 0}});
+    std::vector<engine::Keyframe> many;
+    for (int i = 0; i <= 100; ++i)  // more keys than table cells, unevenly spaced
+        many.emplace_back(std::pow(i / 100.0f, 2.0f), std::cos(static_cast<float>(i)), -3.0f + 0.07f * i, 2.0f - 0.05f * i);
+    const engine::AnimationCurve curves[] = {
+        engine::AnimationCurve::Linear(0, 1, 1, 0),
+        engine::AnimationCurve({{0, 1, 0, 0}, {1, 0, -2, 0}}),
+        engine::AnimationCurve({{0.2f, 1, 0, 5}, {0.5f, 0.3f, -8, 1}, {0.7f, 0.6f, 0, 0}, {0.9f, 0, -1, -1}}),
+        stepped,
+        engine::AnimationCurve(many),
+        engine::AnimationCurve({{0.5f, 0.7f, 0, 0}}),
+        engine::AnimationCurve(),
+    };
+    MakeRoot();
+    Start();
+    for (size_t c = 0; c < std::size(curves); ++c) {
+        SCOPED_TRACE(c);
+        // Assigned between calls, as scene data or tuning does: the table must follow.
+        damage->DamageDistanceCurve = curves[c];
+        for (int i = -20; i <= 2020; ++i) {
+            float t = static_cast<float>(i) / 2000.0f;
+            ASSERT_NEAR(damage->DistanceWeight(t), curves[c].Evaluate(t), 1e-6f) << t;
+        }
+        for (const auto& k : curves[c].Keys()) EXPECT_NEAR(damage->DistanceWeight(k.Time), curves[c].Evaluate(k.Time), 1e-6f);
+        EXPECT_EQ(damage->DistanceWeight(NAN), curves[c].Evaluate(NAN));
+    }
+    // A key edited in place (same count, same times) is picked up too.
+    damage->DamageDistanceCurve = engine::AnimationCurve::Linear(0, 1, 1, 0);
+    EXPECT_NEAR(damage->DistanceWeight(0.5f), 0.5f, 1e-6f);
+    damage->DamageDistanceCurve.MoveKey(0, engine::Keyframe(0, 3, -3, -3));
+    EXPECT_NEAR(damage->DistanceWeight(0.5f), damage->DamageDistanceCurve.Evaluate(0.5f), 1e-6f);
 }
 
 TEST(DentNoise, MatchesTheEngineNoiseBitForBit) {
