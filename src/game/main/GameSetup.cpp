@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/audio/AudioClipAssets.h"
+#include "content/driver/DriverCharacter.h"
 #include "content/meshes/ContentMeshes.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/types/EngineTypes.h"
@@ -11,6 +12,9 @@
 #include "game/damage/CrashTypes.h"
 #include "game/damage/DamageReport.h"
 #include "game/damage/DamageTypes.h"
+#include "game/damage/HazardTypes.h"
+#include "game/driver/DriverReport.h"
+#include "game/driver/DriverTypes.h"
 #include "game/effects/EffectsTypes.h"
 #include "game/frame/FrameTypes.h"
 #include "game/frame/PlayerController.h"
@@ -28,14 +32,23 @@ void SetupGame(const std::string& assetsDir) {
     RegisterDamageTypes();
     RegisterCrashTypes();
     RegisterCameraTypes();
+    RegisterHazardTypes();
+    RegisterDriverTypes();
     RegisterVehicleTypes();
     RegisterEffectsTypes();
     content::RegisterAudioClips();
     content::RegisterMeshes();
+    content::DriverCharacter::RegisterMeshes();
     PlayerController::InstallVehicleHooks();
 }
 
 void AddGameReport(nlohmann::json& report) {
+    DriverReportData driver = DriverReport();
+    if (driver.hasDriver)
+        report["driver"] = {{"kicked", driver.kicked},
+                            {"landed", driver.landed},
+                            {"position", nlohmann::json::array({driver.position.x, driver.position.y, driver.position.z})},
+                            {"bodySpeed", driver.bodySpeed}};
     PlayerController* pc = PlayerController::Instance();
     CarController* car = pc ? pc->Car.Get() : nullptr;
     if (!car || !car->Node()) return;
@@ -49,6 +62,7 @@ void AddGameReport(nlohmann::json& report) {
     p["damage"] = {{"maxDent", d.maxDent},           {"loosePanels", d.loosePanels},
                    {"detachedPanels", d.detachedPanels}, {"brokenGlass", d.brokenGlass},
                    {"brokenLamps", d.brokenLamps},   {"deadWheels", d.deadWheels}};
+    if (driver.hasHealth) p["health"] = driver.health;
     report["player"] = p;
 }
 
