@@ -184,9 +184,13 @@ void PhysicsWorld::Impl::CollectAndDeliver(float contactOffset) {
         pair.Points.insert(pair.Points.end(), pts.begin(), pts.end());
     }
 
-    // Remember the pairs (with watched pointers) before any game code runs.
-    auto nowContactsPtr = std::make_shared<PairRecords>();
-    auto nowTriggersPtr = std::make_shared<PairRecords>();
+    if (contacts.empty() && triggers.empty() && PrevContacts->empty() && PrevTriggers->empty()) return;  // nothing to tell
+
+    // Remember the pairs (with watched pointers) before any game code runs. A quiet step shares
+    // one empty record set rather than allocating.
+    auto newRecords = [&](bool any) { return any ? std::make_shared<PairRecords>() : NoPairs; };
+    std::shared_ptr<PairRecords> nowContactsPtr = newRecords(!contacts.empty());
+    std::shared_ptr<PairRecords> nowTriggersPtr = newRecords(!triggers.empty());
     PairRecords& nowContacts = *nowContactsPtr;
     PairRecords& nowTriggers = *nowTriggersPtr;
     for (auto& [k, p] : contacts) {

@@ -140,6 +140,7 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<JointState>> Joints;
     std::vector<PhysicsWheel*> Wheels;
     std::vector<PhysicsWheel*> StepWheels;  // this step's live wheels (kept to reuse its storage)
+    std::vector<BodyState*> WriteOrder;     // WriteBack's parents-first order (same)
     bool StructureDirty = true;
     float LastDt = 0.02f;
     int64_t RebuildCount = 0;  // compound rebuilds (tests watch it)
@@ -157,8 +158,9 @@ struct PhysicsWorld::Impl {
     using PairRecords = std::map<ContactKey, PairRecord>;
     // Shared, not copied: a delivery keeps its own step's records alive even if game code steps
     // the world again from a contact call.
-    std::shared_ptr<const PairRecords> PrevContacts = std::make_shared<PairRecords>();
-    std::shared_ptr<const PairRecords> PrevTriggers = std::make_shared<PairRecords>();
+    std::shared_ptr<PairRecords> NoPairs = std::make_shared<PairRecords>();  // stays empty
+    std::shared_ptr<const PairRecords> PrevContacts = NoPairs;
+    std::shared_ptr<const PairRecords> PrevTriggers = NoPairs;
 
     // Registration.
     void AddBody(RigidBody* b);

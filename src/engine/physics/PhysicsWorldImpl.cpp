@@ -556,8 +556,8 @@ void PhysicsWorld::Impl::Sync(const uint32_t*) {
 }
 
 void PhysicsWorld::Impl::WriteBack() {
-    std::vector<BodyState*> order;
-    order.reserve(Bodies.size());
+    std::vector<BodyState*>& order = WriteOrder;
+    order.clear();
     for (auto& b : Bodies)
         if (b->InWorld) order.push_back(b.get());
     std::stable_sort(order.begin(), order.end(), [](BodyState* a, BodyState* b) { return a->Depth < b->Depth; });
