@@ -14,6 +14,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/ConfigurableJoint.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/CanvasGroup.h"
@@ -219,6 +220,9 @@ void RagdollDriver::FreeFlightSwitch() {
     OrbitCamera->Node()->SetRotation(engine::math::LookRotation(rd->SkeletonRoot->Forward()));
     const int ragdollLayer = LayerOr("Ragdoll", Layers::PlayerRagdoll);
     rd->SkeletonBase->Visit([&](engine::SceneNode& n) { n.Layer = ragdollLayer; });
+    // The thrown body's limbs pass through each other: the world's fast-body sweep treats a
+    // neighbouring limb as a wall and would stop the pelvis in mid-launch.
+    if (auto* world = engine::PhysicsWorld::Instance()) world->SetLayerCollision(ragdollLayer, ragdollLayer, false);
 }
 
 void RagdollDriver::Launch() {

@@ -18,7 +18,9 @@
 #include "game/frame/PlayerController.h"
 #include "game/vehicle/CarController.h"
 #include "game/vehicle/Wheel.h"
+#include "engine/data/AssetDatabase.h"
 #include "support/EngineFixture.h"
+#include "support/TestPaths.h"
 
 namespace drivertest {
 
@@ -28,6 +30,7 @@ class DriverFixture : public testsupport::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
+        engine::AssetDatabase::SetRoot(testsupport::AssetsDir());  // the game's layer names
         world = std::make_unique<engine::PhysicsWorld>();
         engine->AddModule(world.get(), 100);
         input = std::make_unique<engine::InputModule>(false);

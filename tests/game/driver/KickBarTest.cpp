@@ -7,15 +7,23 @@ namespace {
 
 class KickBar : public DriverFixture {};
 
+/// Lets go of the kick button in the physics step in which the driver starts the aim, so the
+/// bar's first aiming frame already sees it released.
+struct ReleaseWhenAiming : engine::SceneScript {
+    game::FlyInput* Bar = nullptr;
+    void OnPhysicsStep() override {
+        if (Bar && Bar->Enabled()) Bar->MarkKickPressed(false);
+    }
+};
+
 TEST_F(KickBar, ReleaseInTheFirstFrameOfAimingGivesZero) {
     BuildScene();
     std::vector<float> angles;
     fly->OnAngleSelected.AddListener([&](float a) { angles.push_back(a); });
+    // Created after the driver, so it steps after him.
+    engine::SceneNode::Create("Releaser")->AddComponent<ReleaseWhenAiming>()->Bar = fly;
     fly->MarkKickPressed(true);
-    Tick(2);  // the driver's physics step starts the aim (a 1/60 s frame may hold no 0.02 s step)
-    ASSERT_TRUE(fly->Enabled());
-    fly->MarkKickPressed(false);
-    Tick();
+    for (int i = 0; i < 3 && angles.empty(); ++i) Tick();
     ASSERT_EQ(angles.size(), 1u);
     EXPECT_FLOAT_EQ(angles[0], 0.0f);
     EXPECT_FALSE(fly->Enabled());

@@ -40,7 +40,9 @@ TEST_F(RagdollDriverTest, LaunchImpulseFollowsTheAngle) {
             EXPECT_LT(vy, 0.05f) << "angle 0 gives no upward impulse";
         }
         // Expected: UpPower × angle × 3 N·s, less gravity over the elapsed steps.
-        if (c.rises) EXPECT_NEAR(p.y, 9.0f * c.angle - mass * 9.81f * 0.2f, 0.25f * 9.0f * c.angle);
+        if (c.rises) {
+            EXPECT_NEAR(p.y, 9.0f * c.angle - mass * 9.81f * 0.2f, 0.25f * 9.0f * c.angle);
+        }
     }
 }
 
@@ -88,7 +90,8 @@ TEST_F(RagdollDriverTest, LandingCountsOnlyDefaultAndBarrelLayers) {
 
 TEST_F(RagdollDriverTest, SteeringAfterTheLandingDoesNothing) {
     BuildScene();
-    KickAt(10, 0);
+    // Pushed forward, so he lands on the ground ahead and not back on the car's roof.
+    KickAt(10, 150);
     for (int i = 0; i < 600 && !driver->Collided(); ++i) Tick();
     ASSERT_TRUE(driver->Collided());
     Tick(10);
