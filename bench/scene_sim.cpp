@@ -1,11 +1,13 @@
-// Headless simulation speed of the play scene: the player car and five more cars on scripted
-// input, reported as simulated seconds per wall-clock second on one core.
+// The play scene as a benchmark: headless simulation speed with the player car and five more cars
+// on scripted input (simulated seconds per wall-clock second, one core), and the cost of rendering
+// its frames at 1280x720 offscreen (CPU time of culling, submission and UI; frames per second).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
@@ -17,6 +19,8 @@
 #include "engine/input/InputModule.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderModule.h"
+#include "engine/render/RenderWindow.h"
+#include "engine/render/RenderTypes.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/scene/SceneScript.h"
@@ -47,7 +51,9 @@ struct SceneRun {
     std::unique_ptr<RenderModule> Render;
     int Cars = 0;
 
-    SceneRun() {
+    std::unique_ptr<RenderWindow> Window;
+
+    explicit SceneRun(bool offscreenWindow = false) {
         Log::SetEcho(false);
         Time::ResetForTests();
         RoutineScheduler::Clear();
@@ -58,7 +64,22 @@ struct SceneRun {
         Input = std::make_unique<InputModule>(false);
         World = std::make_unique<PhysicsWorld>();
         Ui = std::make_unique<UiSystem>(Eng.get(), 200);
-        Render = std::make_unique<RenderModule>(nullptr);
+        if (offscreenWindow) {
+            WindowOptions w;
+            w.Width = 1280;
+            w.Height = 720;
+            w.Offscreen = true;
+            w.Vsync = false;
+            Window = RenderWindow::Create(w);
+        }
+        Render = std::make_unique<RenderModule>(Window.get());
+        if (!Window) Render->SetHeadlessScreenSize(1280, 720);
+        Ui->SetScreenSize(1280, 720);
+        Render->SetOverlayCallback([this]() -> const DrawList2D* {
+            Overlay.Clear();
+            Ui->BuildDrawList(Overlay);
+            return &Overlay;
+        });
         Eng->AddModule(Input.get(), -50);
         Eng->AddModule(World.get(), 100);
         Eng->AddModule(Render.get(), 400);
@@ -78,9 +99,12 @@ struct SceneRun {
         }
         for (auto* c : Eng->FindObjectsOfType<game::CarController>()) c->EngineIsOn = true;
     }
+    DrawList2D Overlay;
+
     ~SceneRun() {
         Eng->Shutdown();
         Render.reset();
+        Window.reset();
         Ui.reset();
         Scenes.reset();
     }
@@ -105,6 +129,32 @@ void BM_PrototypeSceneSixCars(benchmark::State& state) {
     state.counters["log_errors"] = Log::ErrorCount();
 }
 BENCHMARK(BM_PrototypeSceneSixCars)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+
+void BM_PrototypeSceneRenderFrame(benchmark::State& state) {
+    SceneRun run(true);
+    if (!run.Window || run.Cars != 5) {
+        state.SkipWithError("no offscreen window or the scene did not load");
+        return;
+    }
+    const float dt = 1.0f / 60;
+    for (int i = 0; i < 30; ++i) run.Eng->Tick(dt);  // warm: uploads, shadow map
+    double cpuMs = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        run.Eng->Tick(dt);
+        run.Window->Finish();
+        const RenderStats& st = run.Render->Stats();
+        cpuMs += st.CullMs + st.SubmitMs;
+        ++frames;
+    }
+    const RenderStats& st = run.Render->Stats();
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    state.counters["cull_submit_ms"] = frames ? cpuMs / frames : 0;
+    state.counters["draw_calls"] = st.DrawCalls;
+    state.counters["triangles"] = static_cast<double>(st.Triangles);
+    state.counters["cores"] = static_cast<double>(std::thread::hardware_concurrency());
+}
+BENCHMARK(BM_PrototypeSceneRenderFrame)->Unit(benchmark::kMillisecond)->Iterations(40)->UseRealTime();
 
 }  // namespace
 
