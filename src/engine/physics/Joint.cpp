@@ -18,15 +18,16 @@ uint64_t MixBits(uint64_t h, float v) {
     std::memcpy(&b, &v, 4);
     return (h ^ b) * 1099511628211ull;
 }
-uint64_t PlacementKey(const Joint& j) {
+uint64_t PlacementKey(const JointState& s) {
+    const Joint& j = *s.Owner;
     uint64_t h = 1469598103934665603ull;
     for (float v : {j.Anchor.x, j.Anchor.y, j.Anchor.z, j.ConnectedAnchor.x, j.ConnectedAnchor.y, j.ConnectedAnchor.z})
         h = MixBits(h, v);
     h = MixBits(h, j.AutoConfigureConnectedAnchor ? 1.0f : 0.0f);
     h = MixBits(h, j.EnableCollision ? 1.0f : 0.0f);
-    if (auto* hj = dynamic_cast<const HingeJoint*>(&j))
+    if (const HingeJoint* hj = s.Hinge)
         for (float v : {hj->Axis.x, hj->Axis.y, hj->Axis.z}) h = MixBits(h, v);
-    if (auto* cj = dynamic_cast<const ConfigurableJoint*>(&j))
+    if (const ConfigurableJoint* cj = s.Configurable)
         for (float v : {cj->Axis.x, cj->Axis.y, cj->Axis.z, cj->SecondaryAxis.x, cj->SecondaryAxis.y, cj->SecondaryAxis.z})
             h = MixBits(h, v);
     return h;
@@ -91,6 +92,8 @@ void PhysicsWorld::Impl::AddJoint(Joint* j) {
     if (j->State() || j->IsBroken()) return;
     auto s = std::make_unique<JointState>();
     s->Owner = j;
+    s->Hinge = dynamic_cast<HingeJoint*>(j);
+    s->Configurable = dynamic_cast<ConfigurableJoint*>(j);
     j->SetState(s.get());
     Joints.push_back(std::move(s));
 }
@@ -133,14 +136,14 @@ void PhysicsWorld::Impl::BuildJoint(JointState& j) {
     btVector3 pivotB = tb.inverse() * ToBt(connectedW);
     Quat qa = ToQuat(ta.getRotation()), qb = ToQuat(tb.getRotation());
     j.RelStart = glm::inverse(qb) * qa;
-    if (auto* h = dynamic_cast<HingeJoint*>(&o)) {
+    if (HingeJoint* h = j.Hinge) {
         Vec3 axisW = SafeNormal(na->TransformDirection(h->Axis), Vec3(1, 0, 0));
         j.AxisWorldStart = axisW;
         j.AxisInB = glm::inverse(qb) * axisW;
         btVector3 axisA = ToBt(glm::inverse(qa) * axisW);
         auto c = std::make_unique<btHingeConstraint>(*a->Rb, rbB, pivotA, pivotB, axisA, ToBt(j.AxisInB), false);
         j.Constraint = std::move(c);
-    } else if (auto* cj = dynamic_cast<ConfigurableJoint*>(&o)) {
+    } else if (ConfigurableJoint* cj = j.Configurable) {
         Vec3 x = SafeNormal(na->TransformDirection(cj->Axis), Vec3(1, 0, 0));
         Vec3 y = na->TransformDirection(cj->SecondaryAxis);
         y = SafeNormal(y - x * glm::dot(x, y), std::fabs(x.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(0, 0, 1));
@@ -164,7 +167,7 @@ void PhysicsWorld::Impl::BuildJoint(JointState& j) {
     j.A = a;
     j.B = b;
     j.BuiltConnected = bodyB;
-    j.BuiltKey = PlacementKey(o);
+    j.BuiltKey = PlacementKey(j);
     j.Constraint->setJointFeedback(&j.Feedback);
     j.Constraint->enableFeedback(true);
     World->addConstraint(j.Constraint.get(), !o.EnableCollision);
@@ -181,11 +184,11 @@ void PhysicsWorld::Impl::SyncJoints(float) {
         RigidBody* bodyA = o.Body();
         bool stale = j.Constraint && (FindBody(bodyA) != j.A || o.ConnectedBody.Get() != j.BuiltConnected ||
                                       (o.ConnectedBody.Get() && FindBody(o.ConnectedBody.Get()) != j.B) ||
-                                      PlacementKey(o) != j.BuiltKey);
+                                      PlacementKey(j) != j.BuiltKey);
         if (stale) DestroyConstraint(j);
         if (!j.Constraint) BuildJoint(j);
         if (!j.Constraint) continue;
-        if (auto* h = dynamic_cast<HingeJoint*>(&o)) {
+        if (HingeJoint* h = j.Hinge) {
             auto* c = static_cast<btHingeConstraint*>(j.Constraint.get());
             if (h->UseLimits) {
                 float lo = std::min(h->Limits.Min, h->Limits.Max) * Deg2Rad;
@@ -202,7 +205,7 @@ void PhysicsWorld::Impl::SyncJoints(float) {
                 if (j.B) j.B->Rb->applyTorque(ToBt(-axis * torque));
                 j.A->Rb->activate(true);
             }
-        } else if (auto* cj = dynamic_cast<ConfigurableJoint*>(&o)) {
+        } else if (ConfigurableJoint* cj = j.Configurable) {
             auto* c = static_cast<btGeneric6DofSpring2Constraint*>(j.Constraint.get());
             float s1 = math::Clamp(cj->Swing1Limit, 0, 85) * Deg2Rad;
             float s2 = math::Clamp(cj->Swing2Limit, 0, 180) * Deg2Rad;

@@ -105,6 +105,9 @@ struct BodyState {
 
 struct JointState {
     Joint* Owner = nullptr;
+    // The owner's kind, found once (the checks ran on every joint each step).
+    HingeJoint* Hinge = nullptr;
+    ConfigurableJoint* Configurable = nullptr;
     std::unique_ptr<btTypedConstraint> Constraint;
     btJointFeedback Feedback;
     BodyState* A = nullptr;
