@@ -27,7 +27,8 @@ void VehicleHealth::OnStart() {
         engine::SceneNode* bar = engine::Instantiate(*HealthDisplay.CanvasTemplate, Node(),
                                                      Node()->Position() + HealthDisplay.Offset, engine::Quat(1, 0, 0, 0));
         if (bar) _globalHealthImage.Reset(bar->GetComponentInChildren<engine::Image>(true));
-        RefreshHealthBar();
+        // No refresh here: at health 0 it would paint a new car in the lowest band's colour, and
+        // the full health set below matches no band, so the bar would stay that way.
     }
     if (auto* damage = Node()->GetComponent<VehicleDamageController>()) {
         _collisionConnection = damage->CollisionEvent.AddListener([this](const engine::Collision& c) { OnImpact(c); });
