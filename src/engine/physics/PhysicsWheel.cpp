@@ -161,6 +161,14 @@ inline void SubStep(SpinLane& l, int i) {
 constexpr size_t MaxLanes = 4;
 
 void SpinLanes(SpinLane* lanes, size_t n) {
+    if (n == 1) {
+        // A lone wheel: its state in a local the compiler keeps in registers (no store and reload
+        // on the chain each sub-step).
+        SpinLane l = lanes[0];
+        for (int i = 0; !l.Done; ++i) SubStep(l, i);
+        lanes[0] = l;
+        return;
+    }
     int most = 0;
     for (size_t k = 0; k < n; ++k) most = std::max(most, lanes[k].Steps);
     for (int i = 0; i < most; ++i)
