@@ -416,6 +416,9 @@ void PhysicsWorld::Impl::ClampFastBodies() {
             if (!info || info->Kind == ObjectKind::Trigger) return false;
             if (info->Body == Self) return false;
             if (info->Kind == ObjectKind::Body && (!info->Body->HasSolid || !info->Body->Owner->DetectCollisions())) return false;
+            // Only static and kinematic things stop a fast body here; moving bodies meet in the
+            // solver, and clamping against them stops a thrown ragdoll dead on its own limbs.
+            if (info->Kind == ObjectKind::Body && !info->Body->Owner->IsKinematic()) return false;
             return (Matrix[Self->Info.Layer] >> info->Layer) & 1u;
         }
     };
