@@ -51,9 +51,10 @@ struct BenchCar {
         d.DamageMultiplier = 1.0f / 3.0f;
         return d;
     }
+    /// An undamaged car again, uploaded as after a restore, so each pass dents a clean body.
     void ResetDents() {
-        auto& e = damage->DamageableMeshes.at(0);
-        e.Verts = e.InitialVerts;
+        damage->MoveCarWhileRestoring = false;
+        damage->ForceRestoreCar();
     }
 };
 

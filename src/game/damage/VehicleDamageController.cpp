@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
@@ -241,6 +242,9 @@ void VehicleDamageController::SetUp() {
         for (auto& v : e.Verts) sum += v + offset;
         count += e.Verts.size();
     }
+    _normalCaches.assign(DamageableMeshes.size(), NormalCache{});
+    for (size_t i = 0; i < DamageableMeshes.size(); ++i)
+        if (DamageableMeshes[i].Mesh) BuildTopology(_normalCaches[i], *DamageableMeshes[i].Mesh);
     // No vertices at all: the root's origin rather than a division by zero.
     LocalCenterPoint = count > 0 ? sum / static_cast<float>(count) : Vec3(0);
 }
@@ -477,13 +481,123 @@ void VehicleDamageController::DoSetDamage(const DamageData& data) {
     OnDamageAction.SafeInvoke(data);
 }
 
-void VehicleDamageController::WriteMesh(DamageMeshData& e, bool normalsAndBounds) {
-    e.Mesh->Vertices = e.Verts;
-    if (normalsAndBounds) {
-        if (CalculateNormals) e.Mesh->RecalculateNormals();
-        e.Mesh->RecalculateBounds();
+VehicleDamageController::NormalCache* VehicleDamageController::CacheFor(const DamageMeshData& e) {
+    if (_normalCaches.size() != DamageableMeshes.size()) _normalCaches.resize(DamageableMeshes.size());
+    auto i = static_cast<size_t>(&e - DamageableMeshes.data());
+    return i < _normalCaches.size() ? &_normalCaches[i] : nullptr;
+}
+
+bool VehicleDamageController::SameTopology(const NormalCache& c, const engine::Mesh& m) {
+    if (c.Mesh != &m || c.FirstTri.size() != m.Vertices.size() + 1) return false;
+    size_t k = 0;
+    const size_t n = m.Vertices.size();
+    for (const auto& sm : m.SubMeshes)
+        for (size_t i = 0; i + 2 < sm.Indices.size(); i += 3) {
+            uint32_t a = sm.Indices[i], b = sm.Indices[i + 1], d = sm.Indices[i + 2];
+            if (a >= n || b >= n || d >= n) continue;
+            if (k + 3 > c.Corners.size() || c.Corners[k] != a || c.Corners[k + 1] != b || c.Corners[k + 2] != d) return false;
+            k += 3;
+        }
+    return k == c.Corners.size();
+}
+
+void VehicleDamageController::BuildTopology(NormalCache& c, const engine::Mesh& m) {
+    c.Mesh = &m;
+    c.Version = 0;
+    const size_t n = m.Vertices.size();
+    c.Corners.clear();
+    // Triangles the engine's normal pass skips (an index out of range) are left out here too.
+    for (const auto& sm : m.SubMeshes)
+        for (size_t i = 0; i + 2 < sm.Indices.size(); i += 3) {
+            uint32_t a = sm.Indices[i], b = sm.Indices[i + 1], d = sm.Indices[i + 2];
+            if (a >= n || b >= n || d >= n) continue;
+            c.Corners.insert(c.Corners.end(), {a, b, d});
+        }
+    c.FirstTri.assign(n + 1, 0);
+    for (uint32_t v : c.Corners) ++c.FirstTri[v + 1];
+    for (size_t v = 0; v < n; ++v) c.FirstTri[v + 1] += c.FirstTri[v];
+    c.VertexTris.resize(c.Corners.size());
+    std::vector<uint32_t> cursor(c.FirstTri.begin(), c.FirstTri.end() - 1);
+    for (size_t k = 0; k < c.Corners.size(); ++k) c.VertexTris[cursor[c.Corners[k]]++] = static_cast<uint32_t>(k / 3);
+    c.FaceCross.assign(c.Corners.size() / 3, Vec3(0));
+    c.Moved.assign(n, 0);
+    c.Touched.assign(n, 0);
+}
+
+void VehicleDamageController::UpdateNormalsAround(NormalCache& c, engine::Mesh& m) {
+    // Whole-array scans: a dent's vertices come in long runs, and testing scattered lists
+    // mispredicted on nearly every entry. Raw pointers, because the byte marks' stores would
+    // otherwise make the compiler reload every array pointer.
+    const Vec3* verts = m.Vertices.data();
+    Vec3* normals = m.Normals.data();
+    const uint32_t* corners = c.Corners.data();
+    const uint32_t* firstTri = c.FirstTri.data();
+    const uint32_t* vertexTris = c.VertexTris.data();
+    Vec3* faces = c.FaceCross.data();
+    const uint8_t* moved = c.Moved.data();
+    uint8_t* touched = c.Touched.data();
+    const size_t triCount = c.FaceCross.size();
+    for (size_t t = 0; t < triCount; ++t) {
+        const uint32_t* q = corners + t * 3;
+        if (!(moved[q[0]] | moved[q[1]] | moved[q[2]])) continue;
+        faces[t] = glm::cross(verts[q[1]] - verts[q[0]], verts[q[2]] - verts[q[0]]);
+        touched[q[0]] = touched[q[1]] = touched[q[2]] = 1;
     }
-    e.Mesh->MarkChanged();
+    // Summed in triangle order and normalised as the engine's full pass does, so the result is the same.
+    const size_t n = m.Vertices.size();
+    for (size_t v = 0; v < n; ++v) {
+        if (!touched[v]) continue;
+        touched[v] = 0;
+        Vec3 sum(0);
+        for (uint32_t k = firstTri[v]; k < firstTri[v + 1]; ++k) sum += faces[vertexTris[k]];
+        float len = glm::length(sum);
+        normals[v] = len > 1e-12f ? sum / len : Vec3(0, 1, 0);
+    }
+}
+
+void VehicleDamageController::WriteMesh(DamageMeshData& e, bool normalsAndBounds) {
+    engine::Mesh& m = *e.Mesh;
+    NormalCache* cache = normalsAndBounds && CalculateNormals ? CacheFor(e) : nullptr;
+    if (!cache) {
+        m.Vertices = e.Verts;
+        if (normalsAndBounds) {
+            if (CalculateNormals) m.RecalculateNormals();
+            m.RecalculateBounds();
+        }
+        m.MarkChanged();
+        return;
+    }
+    NormalCache& c = *cache;
+    bool current = c.Version != 0 && c.Version == m.Version() && c.Mesh == &m && !e.Verts.empty() &&
+                   m.Vertices.size() == e.Verts.size() &&
+                   m.Normals.size() == m.Vertices.size() && c.FirstTri.size() == m.Vertices.size() + 1;
+    if (current) {
+        // Vertices whose bits differ from the last upload renew the normals around them.
+        const Vec3* src = e.Verts.data();
+        Vec3* dst = m.Vertices.data();
+        uint8_t* moved = c.Moved.data();
+        // The bounds come from the same scan, with the engine's min/max order.
+        Vec3 mn = src[0], mx = src[0];
+        for (size_t i = 0, n = e.Verts.size(); i < n; ++i) {
+            moved[i] = std::memcmp(&src[i], &dst[i], sizeof(Vec3)) != 0;
+            dst[i] = src[i];
+            mn = glm::min(mn, src[i]);
+            mx = glm::max(mx, src[i]);
+        }
+        UpdateNormalsAround(c, m);
+        m.SetBounds(engine::Bounds::FromMinMax(mn, mx));
+    } else {
+        m.Vertices = e.Verts;
+        m.RecalculateNormals();
+        if (!SameTopology(c, m)) BuildTopology(c, m);
+        for (size_t t = 0; t < c.FaceCross.size(); ++t) {
+            const uint32_t* q = &c.Corners[t * 3];
+            c.FaceCross[t] = glm::cross(m.Vertices[q[1]] - m.Vertices[q[0]], m.Vertices[q[2]] - m.Vertices[q[0]]);
+        }
+        m.RecalculateBounds();
+    }
+    m.MarkChanged();
+    c.Version = m.Version();
 }
 
 void VehicleDamageController::UploadShape(DamageMeshData& e) {

@@ -121,6 +121,23 @@ private:
     void AttachShape(DamageMeshData& entry, engine::MeshCollider* collider);
     void UploadShape(DamageMeshData& entry);
     void WriteMesh(DamageMeshData& entry, bool normalsAndBounds);
+
+    /// Per deformable mesh: which triangles meet at each vertex and every triangle's unnormalised
+    /// normal, so a pass renews normals only around the vertices it moved.
+    struct NormalCache {
+        const engine::Mesh* Mesh = nullptr;
+        std::vector<uint32_t> Corners;     ///< the mesh's in-range triangles, three vertices each, in mesh order
+        std::vector<uint32_t> FirstTri;    ///< per vertex, its first entry in VertexTris (vertex count + 1)
+        std::vector<uint32_t> VertexTris;  ///< triangles at each vertex, ascending, a repeated corner repeated
+        std::vector<engine::Vec3> FaceCross;
+        uint32_t Version = 0;              ///< mesh version the normals and crosses belong to; 0: none
+        std::vector<uint8_t> Moved, Touched;  ///< per-vertex pass marks
+    };
+    NormalCache* CacheFor(const DamageMeshData& entry);
+    static bool SameTopology(const NormalCache& cache, const engine::Mesh& mesh);
+    static void BuildTopology(NormalCache& cache, const engine::Mesh& mesh);
+    static void UpdateNormalsAround(NormalCache& cache, engine::Mesh& mesh);
+    std::vector<NormalCache> _normalCaches;
     engine::TimedRoutine SmoothRestoreCar();
     engine::TimedRoutine LiftAndLevel();
     engine::TimedRoutine RestoreDetachedLater(DetachableObject* part);

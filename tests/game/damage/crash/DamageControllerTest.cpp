@@ -369,6 +369,52 @@ TEST_F(DamageControllerTest, MovingBodyGetsHullRebuiltFromDents) {
     EXPECT_EQ(entry.Hull->ShapeKey(), key);
 }
 
+TEST_F(DamageControllerTest, NormalsAndBoundsAfterPassesMatchAFullRecompute) {
+    MakeRoot(16);
+    Start();
+    damage->UseNoise = true;
+    auto& entry = damage->DamageableMeshes.at(0);
+    auto expectFull = [&](const char* when) {
+        SCOPED_TRACE(when);
+        auto full = entry.Mesh->Clone();
+        full->RecalculateNormals();
+        full->RecalculateBounds();
+        ASSERT_EQ(entry.Mesh->Normals.size(), full->Normals.size());
+        for (size_t i = 0; i < full->Normals.size(); ++i)
+            ASSERT_NEAR(glm::length(entry.Mesh->Normals[i] - full->Normals[i]), 0, 1e-4f) << i;
+        EXPECT_EQ(entry.Mesh->LocalBounds().Center, full->LocalBounds().Center);
+        EXPECT_EQ(entry.Mesh->LocalBounds().Extents, full->LocalBounds().Extents);
+    };
+    auto pass = [&](std::initializer_list<game::DamageData> entries) {
+        for (const auto& d : entries) damage->AddDamageToQueue(d);
+        damage->ChecDamageQueue();
+    };
+    auto side = [](float z) {  // a dent from the right side, pushing x and the noise inputs
+        game::DamageData d{{1, 0.2f, z}, {-25, 4, 3}, {-1, 0, 0}, 1, 1};
+        return d;
+    };
+    pass({Frontal(20), Frontal(15, {0.6f, 0.3f, 2})});
+    expectFull("first pass");
+    pass({side(0.5f), side(-0.4f), Frontal(30, {-0.5f, -0.4f, 2})});
+    expectFull("overlapping dents");
+    damage->CalculateNormals = false;
+    pass({side(1.4f)});
+    damage->CalculateNormals = true;
+    pass({side(-1.5f)});
+    expectFull("after a pass without normals");
+    // Vertices written outside a pass still reach the mesh with their normals.
+    entry.Verts[5] += Vec3(0.05f, -0.02f, 0.01f);
+    pass({Frontal(20)});
+    EXPECT_EQ(entry.Mesh->Vertices, entry.Verts);
+    expectFull("after an outside write");
+    damage->SmoothMeshRestore = false;
+    damage->MoveCarWhileRestoring = false;
+    damage->RestoreCar();
+    expectFull("restored");
+    pass({Frontal(25)});
+    expectFull("dented again");
+}
+
 TEST_F(DamageControllerTest, StaticCarKeepsItsTriangleShapeInStep) {
     root = engine::SceneNode::Create("Wreck");
     root->SetActive(false);
