@@ -228,8 +228,9 @@ const Ground& SharedGround() {
     return g;
 }
 
-void BM_OurPhysicsWheelCar(benchmark::State& state) {
-    OurCar car(SharedGround());
+/// Steps a car, putting it back at the start every 1000 steps (outside the timing) so it stays on the ground.
+template <class Car>
+void StepCar(benchmark::State& state, Car& car) {
     int n = 0;
     for (auto _ : state) {
         car.Step();
@@ -240,38 +241,25 @@ void BM_OurPhysicsWheelCar(benchmark::State& state) {
         }
     }
     state.counters["speed_mps"] = car.Speed();
+}
+
+void BM_OurPhysicsWheelCar(benchmark::State& state) {
+    OurCar car(SharedGround());
+    StepCar(state, car);
     state.counters["grounded"] = car.Wheels[0]->IsGrounded() ? 1 : 0;
 }
 BENCHMARK(BM_OurPhysicsWheelCar)->Unit(benchmark::kMicrosecond);
 
 void BM_GameFullCar(benchmark::State& state) {
     GameCar car(SharedGround());
-    int n = 0;
-    for (auto _ : state) {
-        car.Step();
-        if (++n % 1000 == 0) {
-            state.PauseTiming();
-            car.Reset();
-            state.ResumeTiming();
-        }
-    }
-    state.counters["speed_mps"] = car.Speed();
+    StepCar(state, car);
     state.counters["gear"] = car.Controller->CurrentGear;
 }
 BENCHMARK(BM_GameFullCar)->Unit(benchmark::kMicrosecond);
 
 void BM_BulletRaycastVehicle(benchmark::State& state) {
     BulletCar car(SharedGround());
-    int n = 0;
-    for (auto _ : state) {
-        car.Step();
-        if (++n % 1000 == 0) {
-            state.PauseTiming();
-            car.Reset();
-            state.ResumeTiming();
-        }
-    }
-    state.counters["speed_mps"] = car.Speed();
+    StepCar(state, car);
     state.counters["grounded"] = car.Vehicle->getWheelInfo(0).m_raycastInfo.m_isInContact ? 1 : 0;
 }
 BENCHMARK(BM_BulletRaycastVehicle)->Unit(benchmark::kMicrosecond);
