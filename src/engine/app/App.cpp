@@ -17,6 +17,7 @@
 #include "engine/core/Time.h"
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/SceneManager.h"
+#include "engine/input/Input.h"
 #include "engine/input/InputModule.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderModule.h"
@@ -43,36 +44,37 @@ struct SaveFlushModule : EngineModule {
         if (auto* p = platform::PlainPrefs::Instance()) p->Flush();
     }
 };
-/// Mouse, touch, wheel and text events reach the UI dispatcher in window pixels.
+/// The UI's pointer comes from the input layer, not from window events, so the mouse and touches of
+/// a headless input track press buttons exactly as a player would.
+struct UiPointerBridge : EngineModule {
+    UiSystem* Ui = nullptr;
+    Vec2 LastMouse{-1, -1};
+    void BeginFrame() override {
+        if (!Ui) return;
+        Vec2 mouse = Input::MousePosition();
+        if (mouse != LastMouse) {
+            Ui->FeedPointer(MousePointerId, mouse, PointerPhase::Move);
+            LastMouse = mouse;
+        }
+        if (Input::GetMouseButtonDown(0)) Ui->FeedPointer(MousePointerId, mouse, PointerPhase::Down);
+        if (Input::GetMouseButtonUp(0)) Ui->FeedPointer(MousePointerId, mouse, PointerPhase::Up);
+        Vec2 wheel = Input::MouseScrollDelta();
+        if (wheel.y != 0) Ui->FeedScroll(mouse, wheel.y);
+        for (const Touch& t : Input::Touches()) {
+            switch (t.Phase) {
+                case TouchPhase::Began: Ui->FeedPointer(t.FingerId, t.Position, PointerPhase::Down); break;
+                case TouchPhase::Moved: Ui->FeedPointer(t.FingerId, t.Position, PointerPhase::Move); break;
+                case TouchPhase::Ended:
+                case TouchPhase::Canceled: Ui->FeedPointer(t.FingerId, t.Position, PointerPhase::Up); break;
+                default: break;
+            }
+        }
+    }
+};
+
+/// Text and editing keys reach the UI from window events.
 void FeedUi(UiSystem& ui, const SDL_Event& ev) {
     switch (ev.type) {
-        case SDL_MOUSEMOTION:
-            if (ev.motion.which != SDL_TOUCH_MOUSEID)
-                ui.FeedPointer(MousePointerId, Vec2(ev.motion.x, ev.motion.y), PointerPhase::Move);
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT)
-                ui.FeedPointer(MousePointerId, Vec2(ev.button.x, ev.button.y),
-                               ev.type == SDL_MOUSEBUTTONDOWN ? PointerPhase::Down : PointerPhase::Up);
-            break;
-        case SDL_MOUSEWHEEL: {
-            int x = 0, y = 0;
-            SDL_GetMouseState(&x, &y);
-            ui.FeedScroll(Vec2(x, y), static_cast<float>(ev.wheel.y));
-            break;
-        }
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            Vec2 size = ui.ScreenSize();
-            Vec2 p(ev.tfinger.x * size.x, ev.tfinger.y * size.y);
-            PointerPhase phase = ev.type == SDL_FINGERDOWN ? PointerPhase::Down
-                                 : ev.type == SDL_FINGERUP ? PointerPhase::Up
-                                                           : PointerPhase::Move;
-            ui.FeedPointer(static_cast<int>(ev.tfinger.fingerId), p, phase);
-            break;
-        }
         case SDL_TEXTINPUT:
             ui.FeedText(ev.text.text);
             break;
@@ -109,6 +111,7 @@ struct App::Impl {
     std::unique_ptr<RenderModule> render;
     std::unique_ptr<DevOverlay> overlay;
     SaveFlushModule saves;
+    UiPointerBridge pointer;
     DrawList2D overlayList;
     std::string pendingScreenshot;
     int64_t frames = 0;
@@ -122,8 +125,9 @@ App::~App() {
         // nodes first, then modules (overlay, render before the window), then the engine.
         if (auto* e = _impl->engine.get()) {
             e->Shutdown();
-            for (EngineModule* m : std::initializer_list<EngineModule*>{_impl->input.get(), _impl->physics.get(),
-                                                                        _impl->audio.get(), &_impl->saves})
+            for (EngineModule* m : std::initializer_list<EngineModule*>{_impl->input.get(), &_impl->pointer,
+                                                                        _impl->physics.get(), _impl->audio.get(),
+                                                                        &_impl->saves})
                 if (m) e->RemoveModule(m);
         }
         _impl->overlay.reset();
@@ -214,6 +218,8 @@ int App::Run() {
     }
     Engine& engine = *I.engine;
     engine.AddModule(I.input.get(), -50);
+    I.pointer.Ui = I.ui.get();
+    engine.AddModule(&I.pointer, -40);
     engine.AddModule(I.physics.get(), 100);
     engine.AddModule(I.audio.get(), 300);
     engine.AddModule(I.render.get(), 400);
