@@ -30,18 +30,11 @@ constexpr std::array<uint8_t, 512> Perm = MakePermutation();
 
 float Fade(float t) { return t * t * t * (t * (t * 6 - 15) + 10); }
 
-float Grad(int hash, float x, float y) {
-    switch (hash & 7) {
-        case 0: return x + y;
-        case 1: return -x + y;
-        case 2: return x - y;
-        case 3: return -x - y;
-        case 4: return x;
-        case 5: return -x;
-        case 6: return y;
-        default: return -y;
-    }
-}
+// The eight gradients as coefficients: a table read instead of an unpredictable switch (the damage
+// pass samples noise for thousands of vertices per crash).
+constexpr float GradX[8] = {1, -1, 1, -1, 1, -1, 0, 0};
+constexpr float GradY[8] = {1, 1, -1, -1, 0, 0, 1, -1};
+inline float Grad(int hash, float x, float y) { return GradX[hash & 7] * x + GradY[hash & 7] * y; }
 
 // Lattice cell (wrapped to 0..255) and the offset inside it, without int overflow for huge inputs.
 void Split(float v, int& cell, float& frac) {
@@ -49,14 +42,15 @@ void Split(float v, int& cell, float& frac) {
     frac = static_cast<float>(static_cast<double>(v) - f);
     cell = static_cast<int>(f - 256.0 * std::floor(f / 256.0)) & 255;
 }
-}  // namespace
+// Floor by truncation: exact for |v| < 2^22.
+inline void SplitFast(float v, int& cell, float& frac) {
+    int i = static_cast<int>(v);
+    if (static_cast<float>(i) > v) --i;
+    frac = v - static_cast<float>(i);
+    cell = i & 255;
+}
 
-float PerlinNoise::Sample(float x, float y) {
-    if (!std::isfinite(x) || !std::isfinite(y)) return 0.5f;
-    int xi, yi;
-    float xf, yf;
-    Split(x, xi, xf);
-    Split(y, yi, yf);
+float Blend(int xi, int yi, float xf, float yf) {
     float u = Fade(xf), v = Fade(yf);
     int a = Perm[xi] + yi, b = Perm[xi + 1] + yi;
     float n00 = Grad(Perm[a], xf, yf);
@@ -69,6 +63,26 @@ float PerlinNoise::Sample(float x, float y) {
     // The raw value stays within about +-1 for these gradients; the clamp guards rounding only.
     float s = 0.5f + 0.5f * n;
     return s < 0.0f ? 0.0f : (s > 1.0f ? 1.0f : s);
+}
+}  // namespace
+
+float PerlinNoise::SampleWrapped(float x, float y) {
+    if (!std::isfinite(x) || !std::isfinite(y)) return 0.5f;
+    int xi, yi;
+    float xf, yf;
+    Split(x, xi, xf);
+    Split(y, yi, yf);
+    return Blend(xi, yi, xf, yf);
+}
+
+float PerlinNoise::Sample(float x, float y) {
+    constexpr float Limit = 4194304.0f;
+    if (!(std::fabs(x) < Limit && std::fabs(y) < Limit)) return SampleWrapped(x, y);
+    int xi, yi;
+    float xf, yf;
+    SplitFast(x, xi, xf);
+    SplitFast(y, yi, yf);
+    return Blend(xi, yi, xf, yf);
 }
 
 }  // namespace engine

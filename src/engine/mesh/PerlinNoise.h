@@ -8,6 +8,9 @@ class PerlinNoise {
 public:
     /// Noise at (x, y), in 0..1. Non-finite inputs give 0.5.
     static float Sample(float x, float y);
+    /// The same noise through wrapped double floors for every input (Sample uses it only for
+    /// |x| or |y| of 2^22 and more, where float truncation stops being exact).
+    static float SampleWrapped(float x, float y);
 };
 
 }  // namespace engine

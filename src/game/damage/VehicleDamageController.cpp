@@ -27,40 +27,6 @@ using engine::Vec3;
 namespace {
 constexpr float Epsilon = 0.00001f;
 
-// The engine noise's permutation, rebuilt from the same seed so DentNoise matches it exactly.
-constexpr std::array<uint8_t, 512> MakeNoisePermutation() {
-    std::array<uint8_t, 256> p{};
-    for (int i = 0; i < 256; ++i) p[i] = static_cast<uint8_t>(i);
-    uint32_t state = 0x2545F491u;
-    for (int i = 255; i > 0; --i) {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        int j = static_cast<int>(state % static_cast<uint32_t>(i + 1));
-        uint8_t t = p[i];
-        p[i] = p[j];
-        p[j] = t;
-    }
-    std::array<uint8_t, 512> out{};
-    for (int i = 0; i < 512; ++i) out[i] = p[i & 255];
-    return out;
-}
-constexpr std::array<uint8_t, 512> NoisePerm = MakeNoisePermutation();
-// The eight gradients as coefficients: a table read instead of an unpredictable switch.
-constexpr float NoiseGradX[8] = {1, -1, 1, -1, 1, -1, 0, 0};
-constexpr float NoiseGradY[8] = {1, 1, -1, -1, 0, 0, 1, -1};
-
-inline float NoiseFade(float t) { return t * t * t * (t * (t * 6 - 15) + 10); }
-inline float NoiseGrad(int hash, float x, float y) { return NoiseGradX[hash & 7] * x + NoiseGradY[hash & 7] * y; }
-
-// Floor by truncation: exact for |v| < 2^22, where the caller stays.
-inline void NoiseSplit(float v, int& cell, float& frac) {
-    int i = static_cast<int>(v);
-    if (static_cast<float>(i) > v) --i;
-    frac = v - static_cast<float>(i);
-    cell = i & 255;
-}
-
 bool BoxesOverlap(const Vec3& center, float half, const engine::Bounds& b) {
     Vec3 mn = b.Min(), mx = b.Max();
     return center.x + half >= mn.x && center.x - half <= mx.x && center.y + half >= mn.y &&
@@ -71,27 +37,6 @@ bool BoxesOverlap(const Vec3& center, float half, const engine::Bounds& b) {
 void DamageableObjectData::ApplyDamage() {
     if (Damage > 0 && Object) Object->SetDamage(Damage);
     Damage = 0;
-}
-
-float DentNoise(float x, float y) {
-    constexpr float Limit = 4194304.0f;
-    // Huge or non-finite input: the engine's wrapped double floors decide.
-    if (!(std::fabs(x) < Limit && std::fabs(y) < Limit)) return engine::PerlinNoise::Sample(x, y);
-    int xi, yi;
-    float xf, yf;
-    NoiseSplit(x, xi, xf);
-    NoiseSplit(y, yi, yf);
-    float u = NoiseFade(xf), v = NoiseFade(yf);
-    int a = NoisePerm[static_cast<size_t>(xi)] + yi, b = NoisePerm[static_cast<size_t>(xi) + 1] + yi;
-    float n00 = NoiseGrad(NoisePerm[static_cast<size_t>(a)], xf, yf);
-    float n10 = NoiseGrad(NoisePerm[static_cast<size_t>(b)], xf - 1, yf);
-    float n01 = NoiseGrad(NoisePerm[static_cast<size_t>(a) + 1], xf, yf - 1);
-    float n11 = NoiseGrad(NoisePerm[static_cast<size_t>(b) + 1], xf - 1, yf - 1);
-    float nx0 = n00 + u * (n10 - n00);
-    float nx1 = n01 + u * (n11 - n01);
-    float n = nx0 + v * (nx1 - nx0);
-    float s = 0.5f + 0.5f * n;
-    return s < 0.0f ? 0.0f : (s > 1.0f ? 1.0f : s);
 }
 
 std::vector<uint32_t> SelectHullIndices(const std::vector<Vec3>& verts, size_t maxPoints) {
@@ -440,7 +385,7 @@ void VehicleDamageController::DoSetDamage(const DamageData& data) {
             float w = FalloffAt(d2 * invR2);
             // A vertex the falloff leaves in place needs no noise.
             if (w == 0) continue;
-            float noise = UseNoise ? DentNoise(noiseSize * x.x, noiseSize * x.y) + 0.5f : 1.0f;
+            float noise = UseNoise ? engine::PerlinNoise::Sample(noiseSize * x.x, noiseSize * x.y) + 0.5f : 1.0f;
             x += step * (w * noise);
         }
         e.Damaged = e.Damaged || changed;

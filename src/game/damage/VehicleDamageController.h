@@ -165,7 +165,7 @@ private:
 };
 
 /// engine::PerlinNoise::Sample(x, y) bit for bit, without its branches and double-precision floors.
-float DentNoise(float x, float y);
+
 
 /// Picks at most maxPoints vertices that span the cloud's hull (extremes along spread directions).
 std::vector<uint32_t> SelectHullIndices(const std::vector<engine::Vec3>& verts, size_t maxPoints);

@@ -238,18 +238,6 @@ TEST_F(DamageControllerTest, DistanceWeightFollowsTheCurveAndItsEdits) {
     EXPECT_NEAR(damage->DistanceWeight(0.5f), damage->DamageDistanceCurve.Evaluate(0.5f), 1e-6f);
 }
 
-TEST(DentNoise, MatchesTheEngineNoiseBitForBit) {
-    // Lattice points, both signs, the 256 wrap, the fast path's edge and beyond, non-finite input.
-    std::vector<float> coords = {0.0f, -0.0f, 1.0f, -1.0f, 255.999f, 256.0f, -256.0f, 4194303.5f, -4194303.5f,
-                                 4194304.0f, 1e9f, -1e9f, INFINITY, -INFINITY, NAN};
-    for (int i = -700; i <= 700; ++i) coords.push_back(static_cast<float>(i) * 0.0371f);
-    for (float y : coords)
-        for (float x : coords) {
-            float want = engine::PerlinNoise::Sample(x, y), got = game::DentNoise(x, y);
-            ASSERT_EQ(std::memcmp(&want, &got, sizeof(float)), 0) << x << ", " << y << ": " << want << " vs " << got;
-        }
-}
-
 TEST_F(DamageControllerTest, GlancingOrOutwardImpactsDoNothing) {
     struct Case {
         const char* name;
