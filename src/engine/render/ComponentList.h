@@ -10,8 +10,9 @@ template <class T>
 class ComponentList {
 public:
     static std::vector<T*>& Items() {
-        static std::vector<T*> items;
-        return items;
+        // Never destroyed: components held by static caches (template assets) leave it at exit.
+        static auto* items = new std::vector<T*>();
+        return *items;
     }
     static void Add(T* item) { Items().push_back(item); }
     static void Remove(T* item) {

@@ -5,21 +5,25 @@
 
 namespace engine {
 namespace {
-std::mutex g_mutex;
+// Never destroyed: textures held by static caches are released during exit, after ordinary statics.
+std::mutex& Mutex() {
+    static auto* m = new std::mutex();
+    return *m;
+}
 uint32_t g_nextContext = 1;
 std::vector<std::pair<uint32_t, uint32_t>>& Textures() {
-    static std::vector<std::pair<uint32_t, uint32_t>> v;
-    return v;
+    static auto* v = new std::vector<std::pair<uint32_t, uint32_t>>();
+    return *v;
 }
 }  // namespace
 
 void GpuGarbage::QueueTexture(uint32_t handle, uint32_t context) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(Mutex());
     Textures().emplace_back(handle, context);
 }
 
 std::vector<uint32_t> GpuGarbage::TakeTextures(uint32_t context) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(Mutex());
     std::vector<uint32_t> out;
     for (auto& [h, c] : Textures())
         if (c == context) out.push_back(h);
@@ -28,7 +32,7 @@ std::vector<uint32_t> GpuGarbage::TakeTextures(uint32_t context) {
 }
 
 uint32_t GpuGarbage::NewContextId() {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(Mutex());
     return g_nextContext++;
 }
 
