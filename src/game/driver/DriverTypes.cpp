@@ -9,11 +9,13 @@
 #include "engine/ui/Image.h"
 #include "game/driver/DriverIK.h"
 #include "game/driver/FlyInput.h"
+#include "game/driver/HoldButton.h"
 #include "game/driver/PhysicSimulation.h"
 #include "game/driver/PhysicsEvents.h"
 #include "game/driver/PhysicsSwitch.h"
 #include "game/driver/RagdollDriver.h"
 #include "game/driver/RagdollDriverMobileInput.h"
+#include "game/driver/SeatDriver.h"
 
 namespace game {
 
@@ -74,6 +76,14 @@ void RegisterDriverTypes() {
         t.Field("EnablePhysics", &PhysicsSwitch::EnablePhysics);
     });
     WP_REGISTER_COMPONENT(PhysicSimulation, "PhysicSimulation", [](TypeBuilder<PhysicSimulation>&) {});
+    WP_REGISTER_COMPONENT(SeatDriver, "SeatDriver", [](TypeBuilder<SeatDriver>& t) {
+        t.Field("Skin", &SeatDriver::Skin);
+        t.Field("SeatPosition", &SeatDriver::SeatPosition);
+        t.Field("LaunchPosition", &SeatDriver::LaunchPosition);
+    });
+    WP_REGISTER_COMPONENT(HoldButton, "HoldButton", [](TypeBuilder<HoldButton>& t) {
+        t.Field("OnHeld", &HoldButton::OnHeld);
+    });
 }
 
 }  // namespace game

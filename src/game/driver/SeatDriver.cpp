@@ -1,0 +1,103 @@
+#include "game/driver/SeatDriver.h"
+
+#include "content/driver/DriverCharacter.h"
+#include "engine/anim/OrbitCamera.h"
+#include "engine/anim/RagdollAnimator.h"
+#include "engine/core/Log.h"
+#include "game/damage/RespawnManager.h"
+#include "game/driver/FlyInput.h"
+#include "game/driver/RagdollDriver.h"
+#include "game/frame/PlayerController.h"
+#include "game/vehicle/CarController.h"
+
+namespace game {
+
+namespace {
+
+const char* const SeatName = "Driver Transform";
+const char* const LaunchName = "Driver Ragdoll Transform";
+const engine::Vec3 BackupPlace{0, -100, 0};
+
+engine::SceneNode* EnsureChild(engine::SceneNode* parent, const char* name, const engine::Vec3& local) {
+    if (engine::SceneNode* found = parent->FindChild(name)) return found;
+    engine::SceneNode* n = engine::SceneNode::Create(name, parent);
+    n->SetLocalPosition(local);
+    n->SetLocalRotation(engine::Quat(1, 0, 0, 0));
+    return n;
+}
+
+}  // namespace
+
+void SeatDriver::OnStart() {
+    engine::Ref<SeatDriver> self(this);
+    RespawnManager::SpawnBackupDriver = [self]() -> engine::SceneNode* {
+        if (!self) return nullptr;
+        engine::SceneNode* d = content::DriverCharacter::Build(content::FindDriverSkin(self->Skin));
+        d->SetPosition(BackupPlace);
+        self->_driver.Reset(d);
+        return d;
+    };
+    RespawnManager::SetSitPoint = [self](engine::SceneNode* carNode) {
+        if (self) self->PlaceFresh(carNode);
+    };
+}
+
+void SeatDriver::OnDestroyed() {
+    // The hooks hold this script; a later scene must not call into a dead one.
+    RespawnManager::SpawnBackupDriver = nullptr;
+    RespawnManager::SetSitPoint = nullptr;
+}
+
+void SeatDriver::OnFrame() {
+    auto* player = PlayerController::Instance();
+    CarController* car = player ? player->Car.Get() : nullptr;
+    if (car && car != _car.Get()) Seat(car);
+}
+
+engine::SceneNode* SeatDriver::SeatNode(CarController* car) {
+    EnsureChild(car->Node(), LaunchName, LaunchPosition);
+    return EnsureChild(car->Node(), SeatName, SeatPosition);
+}
+
+void SeatDriver::Seat(CarController* car) {
+    _car.Reset(car);
+    engine::SceneNode* seat = SeatNode(car);
+    // A car that came with its own driver keeps it.
+    if (auto* present = car->Node()->GetComponentInChildren<engine::RagdollAnimator>(true)) {
+        _driver.Reset(present->Node());
+    } else {
+        engine::SceneNode* d = content::DriverCharacter::Build(content::FindDriverSkin(Skin), seat);
+        d->SetLocalPosition(engine::Vec3(0));
+        d->SetLocalRotation(engine::Quat(1, 0, 0, 0));
+        _driver.Reset(d);
+    }
+    LinkKickBar();
+}
+
+void SeatDriver::PlaceFresh(engine::SceneNode* carNode) {
+    if (!carNode) return;
+    auto* car = carNode->GetComponent<CarController>();
+    if (!car) return;
+    engine::SceneNode* fresh = _driver.Get();
+    for (auto* old : carNode->GetComponentsInChildren<engine::RagdollAnimator>(true))
+        if (old->Node() != fresh) engine::SceneNode::Destroy(old->Node());
+    _car.Reset(car);
+    if (!fresh) {
+        engine::Log::Warning("SeatDriver: no fresh driver to seat after the respawn");
+        return;
+    }
+    fresh->SetParent(SeatNode(car), false);
+    fresh->SetLocalPosition(engine::Vec3(0));
+    fresh->SetLocalRotation(engine::Quat(1, 0, 0, 0));
+    LinkKickBar();
+}
+
+void SeatDriver::LinkKickBar() {
+    if (auto* fly = FlyInput::Instance()) fly->DriverObject = _driver;
+    // The flight camera turns on at the kick, a step before the thrown body is its target; until
+    // then it frames the seated driver.
+    if (auto* driver = RagdollDriver::Instance())
+        if (driver->OrbitCamera) driver->OrbitCamera->Target = _driver;
+}
+
+}  // namespace game

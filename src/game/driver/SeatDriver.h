@@ -1,0 +1,43 @@
+#pragma once
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/scene/SceneScript.h"
+
+namespace game {
+
+class CarController;
+
+/// Seats a driver character in the player's car once the car exists, makes it the kick bar's
+/// driver object and the flight camera's first target, and gives the respawn a fresh driver to
+/// seat after a throw.
+class SeatDriver : public engine::SceneScript {
+public:
+    std::string Skin = "DriverMan";  ///< the driver's look (content::DriverSkins)
+    /// The seat, local to the car, for a car without a "Driver Transform" node, m.
+    engine::Vec3 SeatPosition{-0.35f, 0.5f, -0.15f};
+    /// The launch point above the windscreen, local to the car, for a car without a
+    /// "Driver Ragdoll Transform" node, m.
+    engine::Vec3 LaunchPosition{0.0f, 2.0f, 1.2f};
+
+    /// The car the driver sits in, or null before the player's car exists.
+    CarController* SeatedCar() const { return _car.Get(); }
+    /// The driver character placed last (the seated one, or the fresh one after a respawn).
+    engine::SceneNode* Driver() const { return _driver.Get(); }
+
+    void OnStart() override;
+    void OnFrame() override;
+    void OnDestroyed() override;
+
+private:
+    void Seat(CarController* car);
+    engine::SceneNode* SeatNode(CarController* car);
+    void PlaceFresh(engine::SceneNode* carNode);
+    void LinkKickBar();
+
+    engine::Ref<CarController> _car;
+    engine::Ref<engine::SceneNode> _driver;
+};
+
+}  // namespace game
