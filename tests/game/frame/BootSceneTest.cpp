@@ -47,8 +47,8 @@ TEST(BootScene, InitLoadsMenuBehindTheLoadingScreenWithoutErrors) {
 // A click on the menu's free-ride button, played from an input track, takes the player to the car.
 TEST(BootScene, MenuButtonClickedFromATrackStartsTheDrive) {
     std::string track = testsupport::TempDir("click") + "/click.json";
-    std::ofstream(track) << R"({"events":[{"t":3.0,"mouse":[640,386],"buttonIndex":0,"down":true},)"
-                         << R"({"t":3.1,"mouse":[640,386],"buttonIndex":0,"down":false}]})";
+    std::ofstream(track) << R"({"events":[{"t":3.0,"mouse":[353,386],"buttonIndex":0,"down":true},)"
+                         << R"({"t":3.1,"mouse":[353,386],"buttonIndex":0,"down":false}]})";
     engine::AppOptions o;
     o.Seconds = 7;
     o.InputFile = track;
