@@ -10,6 +10,7 @@
 #include "game/driver/DriverIK.h"
 #include "game/driver/FlyInput.h"
 #include "game/driver/HoldButton.h"
+#include "game/driver/KickMomentum.h"
 #include "game/driver/PhysicSimulation.h"
 #include "game/driver/PhysicsEvents.h"
 #include "game/driver/PhysicsSwitch.h"
@@ -83,6 +84,9 @@ void RegisterDriverTypes() {
     });
     WP_REGISTER_COMPONENT(HoldButton, "HoldButton", [](TypeBuilder<HoldButton>& t) {
         t.Field("OnHeld", &HoldButton::OnHeld);
+    });
+    WP_REGISTER_COMPONENT(KickMomentum, "KickMomentum", [](TypeBuilder<KickMomentum>& t) {
+        t.Field("Share", &KickMomentum::Share);
     });
 }
 
