@@ -283,6 +283,8 @@ int App::Run() {
             if (!open) quit = true;
         }
         if (I.overlay) I.overlay->BeginFrame();
+        // A headless picture needs only its own frame drawn (plus one before it for the shadow map).
+        if (o.Headless && !o.Screenshot.empty()) I.render->DrawFrames = I.frames + 2 >= o.AtFrame;
         engine.Tick(static_cast<float>(dt));
         ++I.frames;
         if (I.overlay) I.overlay->EndFrame(I.render.get());

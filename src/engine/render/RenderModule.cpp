@@ -242,7 +242,7 @@ void RenderModule::Cull(RenderFrame& f) {
 void RenderModule::Render() {
     if (_overlayCallback) _overlay = _overlayCallback();
     Cull(*_frame);
-    if (!_device) return;
+    if (!_device || !DrawFrames) return;
     auto t0 = Clock::now();
     _device->Render(*_frame, _stats);
     _stats.SubmitMs = Ms(t0, Clock::now());

@@ -54,6 +54,10 @@ public:
     /// Screen size used headless for screen-point maths (the window's drawable size otherwise).
     void SetHeadlessScreenSize(int width, int height);
 
+    /// False skips the GL drawing of a frame while the bookkeeping (culling, visibility) goes on:
+    /// a headless run that only wants one picture draws just that frame.
+    bool DrawFrames = true;
+
     const RenderStats& Stats() const { return _stats; }
 
     /// Builds this frame's culled, sorted draw data (benchmarks and Render use it).
