@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "game/driver/DriverIK.h"
 #include "game/driver/FlyInput.h"
+#include "game/driver/FlyKeys.h"
 #include "game/driver/HoldButton.h"
 #include "game/driver/KickMomentum.h"
 #include "game/driver/PhysicSimulation.h"
@@ -88,6 +89,7 @@ void RegisterDriverTypes() {
     WP_REGISTER_COMPONENT(KickMomentum, "KickMomentum", [](TypeBuilder<KickMomentum>& t) {
         t.Field("Share", &KickMomentum::Share);
     });
+    WP_REGISTER_COMPONENT(FlyKeys, "FlyKeys", [](TypeBuilder<FlyKeys>&) {});
 }
 
 }  // namespace game

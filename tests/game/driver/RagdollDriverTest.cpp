@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "game/driver/FlyKeys.h"
 
 namespace drivertest {
 namespace {
@@ -113,6 +114,21 @@ TEST_F(RagdollDriverTest, SteeringInFlightPushesSideways) {
     engine::Vec3 p = RagdollMomentum(driver->Ragdoll());
     // 2 N·s every step for 0.4 s toward -x (the car faces +z).
     EXPECT_LT(p.x, -25.0f);
+}
+
+TEST_F(RagdollDriverTest, KeyboardSteersTheFlightLikeTheButtons) {
+    BuildScene();
+    engine::SceneNode::Create("Keys")->AddComponent<game::FlyKeys>();
+    KickAt(80, 0);
+    input->FeedKey(engine::Key::A, true);
+    RunFor(0.4);
+    float held = RagdollMomentum(driver->Ragdoll()).x;
+    EXPECT_LT(held, -25.0f);  // as the left button above
+    input->FeedKey(engine::Key::A, false);
+    RunFor(0.4);
+    // Released: only the pushes already queued for their 0.1 s still land; holding on would add
+    // about 40 N·s more.
+    EXPECT_GT(RagdollMomentum(driver->Ragdoll()).x, held - 25.0f);
 }
 
 TEST_F(RagdollDriverTest, MissingRagdollWarnsAndDisablesTheDriver) {
