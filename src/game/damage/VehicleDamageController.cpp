@@ -27,6 +27,33 @@ using engine::Vec3;
 namespace {
 constexpr float Epsilon = 0.00001f;
 
+static_assert(sizeof(Vec3) == 3 * sizeof(float), "vertex arrays are read as packed floats");
+
+/// Vertices per block of the dent loop's vector distance test.
+constexpr size_t BlockVerts = 16;
+
+using Float4 = float __attribute__((vector_size(16)));
+using Int4 = int __attribute__((vector_size(16)));
+
+/// False only when every vertex of [v, v + BlockVerts) is at least sqrt(cut2) from lp. Each lane
+/// repeats the scalar distance's operations in order, so the values are the loop's own; the
+/// vertices are read as they are now, so no earlier write can make the answer stale.
+bool BlockMayReach(const Vec3* v, const Vec3& lp, float cut2) {
+    const float* f = reinterpret_cast<const float*>(v);
+    const Float4 lx = {lp.x, lp.x, lp.x, lp.x}, ly = {lp.y, lp.y, lp.y, lp.y}, lz = {lp.z, lp.z, lp.z, lp.z};
+    const Float4 cut = {cut2, cut2, cut2, cut2};
+    Int4 far = {-1, -1, -1, -1};
+    for (size_t j = 0; j < BlockVerts * 3; j += 12) {
+        const float* g = f + j;
+        Float4 dx = Float4{g[0], g[3], g[6], g[9]} - lx;
+        Float4 dy = Float4{g[1], g[4], g[7], g[10]} - ly;
+        Float4 dz = Float4{g[2], g[5], g[8], g[11]} - lz;
+        Float4 d2 = (dx * dx + dy * dy) + dz * dz;
+        far &= d2 >= cut;  // false for a NaN distance, which the scalar test lets through
+    }
+    return (far[0] & far[1] & far[2] & far[3]) == 0;
+}
+
 bool BoxesOverlap(const Vec3& center, float half, const engine::Bounds& b) {
     Vec3 mn = b.Min(), mx = b.Max();
     return center.x + half >= mn.x && center.x - half <= mx.x && center.y + half >= mn.y &&
@@ -377,17 +404,40 @@ void VehicleDamageController::DoSetDamage(const DamageData& data) {
         Vec3 step = e.Node->InverseTransformDirection(force) * (s * DeformMultiplier);
         bool changed = false;
         const float noiseSize = static_cast<float>(NoiseSize);
-        for (auto& x : e.Verts) {
-            Vec3 d = x - lp;
-            float d2 = glm::dot(d, d);
-            if (d2 >= r2) continue;
-            changed = true;
-            float w = FalloffAt(d2 * invR2);
-            // A vertex the falloff leaves in place needs no noise.
-            if (w == 0) continue;
-            float noise = UseNoise ? engine::PerlinNoise::Sample(noiseSize * x.x, noiseSize * x.y) + 0.5f : 1.0f;
-            x += step * (w * noise);
-        }
+        const bool useNoise = UseNoise;
+        // Runs of vertices in three stages: distances and weights, then noise, then the moves, so the
+        // long per-vertex chains of independent vertices overlap instead of waiting on each other.
+        // Each vertex gets the same operations as before; noise reads it before it moves.
+        auto dent = [=, this](Vec3* x, size_t count) {
+            bool hit = false;
+            float weight[BlockVerts];
+            for (size_t base = 0; base < count; base += BlockVerts) {
+                const size_t m = std::min(BlockVerts, count - base);
+                Vec3* y = x + base;
+                for (size_t j = 0; j < m; ++j) {
+                    Vec3 d = y[j] - lp;
+                    float d2 = glm::dot(d, d);
+                    weight[j] = 0;
+                    if (d2 >= r2) continue;
+                    hit = true;
+                    weight[j] = FalloffAt(d2 * invR2);
+                }
+                if (useNoise)
+                    for (size_t j = 0; j < m; ++j)
+                        if (weight[j] != 0)  // a vertex the falloff leaves in place needs no noise
+                            weight[j] *= engine::PerlinNoise::Sample(noiseSize * y[j].x, noiseSize * y[j].y) + 0.5f;
+                for (size_t j = 0; j < m; ++j)
+                    if (weight[j] != 0) y[j] += step * weight[j];
+            }
+            return hit;
+        };
+        // Blocks wholly outside the sphere skip the scalar loop; the margin only widens what is kept.
+        const float cut2 = r2 * 1.0001f;
+        Vec3* v = e.Verts.data();
+        const size_t n = e.Verts.size(), blocked = n - n % BlockVerts;
+        for (size_t i = 0; i < blocked; i += BlockVerts)
+            if (BlockMayReach(v + i, lp, cut2)) changed = dent(v + i, BlockVerts) || changed;
+        changed = dent(v + blocked, n - blocked) || changed;
         e.Damaged = e.Damaged || changed;
     }
 

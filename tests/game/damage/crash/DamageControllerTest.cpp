@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -328,6 +329,57 @@ TEST_F(DamageControllerTest, CullBoxHoldsTheWholeDentSphere) {
     ASSERT_NE(entry, nullptr);
     EXPECT_TRUE(entry->Damaged);
     EXPECT_NE(entry->Verts, entry->InitialVerts);
+}
+
+// The vertex loop without blocks, applied to a copy: what every entry must produce exactly. A NaN
+// vertex fails no distance test, so it is let through as the loop always did.
+std::vector<Vec3> UnblockedDent(game::VehicleDamageController& c, const game::DamageMeshData& e, const game::DamageData& d,
+                            std::vector<Vec3> verts) {
+    Vec3 force = d.DamageForce;
+    float f = glm::length(force);
+    Vec3 dir = force / f;
+    Vec3 t = glm::normalize(c.CenterPoint() - d.DamagePoint);
+    float k = std::clamp(glm::dot(d.SurfaceNormal, dir), 0.0f, 1.0f) * (glm::dot(dir, t) + 1) * 0.3f;
+    float radius = c.MaxDeformRadiusInMaxMag * f * c.DamageFactor * d.MassFactor / c.MaxCollisionMagnitude;
+    float r2 = radius * radius, invR2 = 1.0f / r2;
+    Vec3 lp = e.Node->InverseTransformPoint(d.DamagePoint);
+    Vec3 step = e.Node->InverseTransformDirection(force) * (c.DamageFactor * k * 0.01f * c.DeformMultiplier);
+    for (auto& x : verts) {
+        float d2 = glm::dot(x - lp, x - lp);
+        if (d2 >= r2) continue;
+        float w = c.DistanceWeight(d2 * invR2);
+        if (w == 0) continue;
+        float noise = c.UseNoise ? engine::PerlinNoise::Sample(10.0f * x.x, 10.0f * x.y) + 0.5f : 1.0f;
+        x += step * (w * noise);
+    }
+    return verts;
+}
+
+TEST_F(DamageControllerTest, BlockedDentLoopMatchesTheUnblockedLoopBitForBit) {
+    MakeRoot(40);
+    Start();
+    damage->UseNoise = true;
+    damage->DamageDistanceCurve = engine::AnimationCurve({{0, 1, 0, 0}, {1, 0, -2, 0}});
+    auto& e = damage->DamageableMeshes.at(0);
+    auto expectSame = [&](const game::DamageData& d, const char* when) {
+        SCOPED_TRACE(when);
+        std::vector<Vec3> expected = UnblockedDent(*damage, e, d, e.Verts);
+        damage->DoSetDamage(d);
+        ASSERT_EQ(expected.size(), e.Verts.size());
+        EXPECT_EQ(std::memcmp(expected.data(), e.Verts.data(), expected.size() * sizeof(Vec3)), 0);
+        EXPECT_TRUE(e.Damaged);
+        damage->FinalizeDamage();
+    };
+    expectSame(Frontal(20), "clean body");
+    expectSame(Frontal(25, {0.4f, 0.2f, 2}), "over a dent");
+    // Written outside any pass: rear vertices moved into the next dent, one of them non-finite,
+    // and the last few vertices (past the whole blocks) too.
+    const size_t n = e.Verts.size();
+    for (size_t i : {size_t{3}, size_t{17}, size_t{18}, n / 2, n - 1, n - 2})
+        e.Verts[i] = Vec3(-0.5f + 0.01f * static_cast<float>(i % 7), -0.2f, 1.9f);
+    e.Verts[40] = Vec3(NAN, 0, 0);
+    expectSame(Frontal(15, {-0.5f, -0.2f, 2}), "after outside writes");
+    EXPECT_TRUE(std::isnan(e.Verts[40].x));
 }
 
 TEST_F(DamageControllerTest, MovingBodyGetsHullRebuiltFromDents) {
