@@ -58,6 +58,19 @@ TEST(BootScene, MenuButtonClickedFromATrackStartsTheDrive) {
     EXPECT_EQ(r["log"]["errors"], 0) << r["log"]["lines"].dump(1);
 }
 
+// Escape in the play scene goes back to the menu.
+TEST(BootScene, EscapeLeavesThePlaySceneForTheMenu) {
+    std::string track = testsupport::TempDir("escape") + "/escape.json";
+    std::ofstream(track) << R"({"events":[{"t":1.0,"key":"Escape","down":true},{"t":1.1,"key":"Escape","down":false}]})";
+    engine::AppOptions o;
+    o.Scene = "PrototypeScene";
+    o.Seconds = 2;
+    o.InputFile = track;
+    nlohmann::json r = RunGame(o);
+    EXPECT_EQ(r["scene"], "Menu");
+    EXPECT_EQ(r["log"]["errors"], 0) << r["log"]["lines"].dump(1);
+}
+
 #include "game/main/GameSetup.h"
 void SetupForTest(engine::App& app) {
     app.OnSetup = [](engine::App& a) { game::SetupGame(a.AssetsDir()); };
