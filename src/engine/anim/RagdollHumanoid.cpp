@@ -15,7 +15,7 @@ namespace {
 
 enum class Kind { Root, Torso, Head, UpperArm, LowerArm, UpperLeg, LowerLeg };
 
-struct BoneSpec {
+struct BoneLayout {
     const char* Name;
     int Parent;
     int Child;  // bone whose origin ends the segment, -1: take the parent's axis
@@ -24,7 +24,7 @@ struct BoneSpec {
 };
 
 // Parents before children, so poses can be copied in list order.
-constexpr std::array<BoneSpec, 11> Specs{{
+constexpr std::array<BoneLayout, 11> Layout{{
     {"Hips", -1, 1, Kind::Root, 0.20f},
     {"Spine", 0, 2, Kind::Torso, 0.20f},
     {"Head", 1, -1, Kind::Head, 0.10f},
@@ -95,7 +95,7 @@ RagdollAnimator* RagdollHumanoid::Build(SceneNode* characterRoot, const Humanoid
         bones.LeftLowerLeg.Get(), bones.RightUpperLeg.Get(), bones.RightLowerLeg.Get()};
     for (size_t i = 0; i < animated.size(); ++i) {
         if (!animated[i]) {
-            Log::Error(std::string("RagdollHumanoid: bone ") + Specs[i].Name + " is missing");
+            Log::Error(std::string("RagdollHumanoid: bone ") + Layout[i].Name + " is missing");
             return nullptr;
         }
     }
@@ -107,10 +107,10 @@ RagdollAnimator* RagdollHumanoid::Build(SceneNode* characterRoot, const Humanoid
 
     std::array<SceneNode*, 11> physical{};
     std::array<Vec3, 11> axis{};
-    for (size_t i = 0; i < Specs.size(); ++i) {
-        const BoneSpec& spec = Specs[i];
-        SceneNode* parent = spec.Parent < 0 ? base : physical[static_cast<size_t>(spec.Parent)];
-        SceneNode* node = SceneNode::Create(spec.Name, parent);
+    for (size_t i = 0; i < Layout.size(); ++i) {
+        const BoneLayout& entry = Layout[i];
+        SceneNode* parent = entry.Parent < 0 ? base : physical[static_cast<size_t>(entry.Parent)];
+        SceneNode* node = SceneNode::Create(entry.Name, parent);
         node->Layer = s.Layer;
         node->SetPositionAndRotation(animated[i]->Position(), animated[i]->Rotation());
         physical[i] = node;
@@ -118,23 +118,23 @@ RagdollAnimator* RagdollHumanoid::Build(SceneNode* characterRoot, const Humanoid
         // Segment in the bone's own space.
         float length = 0;
         Vec3 dir(0, 1, 0);
-        if (spec.Child >= 0) {
-            Vec3 local = animated[i]->InverseTransformPoint(animated[static_cast<size_t>(spec.Child)]->Position());
+        if (entry.Child >= 0) {
+            Vec3 local = animated[i]->InverseTransformPoint(animated[static_cast<size_t>(entry.Child)]->Position());
             length = glm::length(local);
             if (length > 1e-4f) dir = local / length;
         } else {
-            dir = axis[static_cast<size_t>(spec.Parent)];
-            length = spec.Type == Kind::LowerArm ? s.LowerArmLength : spec.Type == Kind::LowerLeg ? s.LowerLegLength : 0;
+            dir = axis[static_cast<size_t>(entry.Parent)];
+            length = entry.Type == Kind::LowerArm ? s.LowerArmLength : entry.Type == Kind::LowerLeg ? s.LowerLegLength : 0;
         }
         CapsuleDirection dominant = DominantAxis(dir);
         Vec3 unitAxis = AxisVector(dominant, dir[static_cast<int>(dominant)] < 0 ? -1.0f : 1.0f);
         axis[i] = unitAxis;
 
-        if (spec.Type == Kind::Head) {
+        if (entry.Type == Kind::Head) {
             auto* sphere = node->AddComponent<SphereCollider>();
             sphere->Radius = s.HeadRadius;
             sphere->Center = unitAxis * s.HeadRadius;
-        } else if (spec.Type == Kind::Root) {
+        } else if (entry.Type == Kind::Root) {
             // The pelvis is a short capsule across the hips.
             auto* c = node->AddComponent<CapsuleCollider>();
             c->Radius = s.TorsoRadius;
@@ -142,8 +142,8 @@ RagdollAnimator* RagdollHumanoid::Build(SceneNode* characterRoot, const Humanoid
             c->Direction = CapsuleDirection::X;
             c->Center = unitAxis * (length * 0.25f);
         } else {
-            float radius = spec.Type == Kind::Torso ? s.TorsoRadius
-                           : (spec.Type == Kind::UpperLeg || spec.Type == Kind::LowerLeg) ? s.LimbRadius * 1.4f
+            float radius = entry.Type == Kind::Torso ? s.TorsoRadius
+                           : (entry.Type == Kind::UpperLeg || entry.Type == Kind::LowerLeg) ? s.LimbRadius * 1.4f
                                                                                           : s.LimbRadius;
             auto* c = node->AddComponent<CapsuleCollider>();
             c->Radius = radius;
@@ -153,7 +153,7 @@ RagdollAnimator* RagdollHumanoid::Build(SceneNode* characterRoot, const Humanoid
         }
 
         auto* body = node->AddComponent<RigidBody>();
-        body->SetMass(s.TotalMass * spec.MassShare);
+        body->SetMass(s.TotalMass * entry.MassShare);
         body->SetIsKinematic(true);
         body->SetAngularDrag(0.05f);
 
@@ -161,13 +161,13 @@ RagdollAnimator* RagdollHumanoid::Build(SceneNode* characterRoot, const Humanoid
         bone.Animated.Reset(animated[i]);
         bone.Physical.Reset(node);
         bone.Body.Reset(body);
-        bone.Parent = spec.Parent;
-        if (spec.Parent >= 0) {
+        bone.Parent = entry.Parent;
+        if (entry.Parent >= 0) {
             auto* joint = node->AddComponent<ConfigurableJoint>();
-            joint->ConnectedBody.Reset(physical[static_cast<size_t>(spec.Parent)]->GetComponent<RigidBody>());
+            joint->ConnectedBody.Reset(physical[static_cast<size_t>(entry.Parent)]->GetComponent<RigidBody>());
             joint->Anchor = Vec3(0);
-            joint->BreakForce = (spec.Type == Kind::Torso || spec.Type == Kind::Head) ? s.TorsoBreakForce : s.LimbBreakForce;
-            SetLimits(*joint, spec.Type, unitAxis);
+            joint->BreakForce = (entry.Type == Kind::Torso || entry.Type == Kind::Head) ? s.TorsoBreakForce : s.LimbBreakForce;
+            SetLimits(*joint, entry.Type, unitAxis);
             bone.Joint.Reset(joint);
             bone.BindRelative = animated[i]->LocalRotation();
         }
