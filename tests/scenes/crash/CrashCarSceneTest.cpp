@@ -1,13 +1,9 @@
 // The player's hatchback driven flat out into the prototype scene's crash wall.
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/app/App.h"
-#include "engine/core/Log.h"
 #include "engine/physics/ConvexHullCollider.h"
 #include "engine/render/Light.h"
 #include "engine/scene/SceneNode.h"
@@ -15,9 +11,9 @@
 #include "game/damage/LightObject.h"
 #include "game/damage/VehicleDamageController.h"
 #include "game/frame/PlayerController.h"
-#include "game/main/GameSetup.h"
 #include "game/vehicle/CarController.h"
 #include "support/TestPaths.h"
+#include "support/game/GameRun.h"
 
 namespace {
 
@@ -34,51 +30,39 @@ struct CrashRun {
 
 // Full throttle from the first start for `frames` frames; reads the car before the app closes.
 CrashRun Crash(int frames) {
-    std::string dir = testsupport::TempDir("crashcar");
-    std::ofstream(dir + "/throttle.json") << R"({"events":[{"t":0.0,"axis":"Vertical","value":1.0}]})";
     engine::AppOptions o;
-    o.Headless = true;
     o.Scene = "PrototypeScene";
     o.Frames = frames;
-    o.InputFile = dir + "/throttle.json";
-    o.AssetsDir = testsupport::AssetsDir();
-    o.DataDir = dir;
-    o.ReportFile = dir + "/report.json";
+    o.InputFile = testsupport::WriteTrack(R"({"events":[{"t":0.0,"axis":"Vertical","value":1.0}]})");
     CrashRun run;
-    {
-        engine::App app(o);
-        app.OnSetup = [](engine::App& a) { game::SetupGame(a.AssetsDir()); };
-        app.OnReport = [&run](nlohmann::json& r) {
-            game::AddGameReport(r);
-            run.Errors = engine::Log::ErrorCount();
-            for (auto& l : engine::Log::LastLines(20)) run.Lines += l + "\n";
-            game::PlayerController* pc = game::PlayerController::Instance();
-            game::CarController* car = pc ? pc->Car.Get() : nullptr;
-            if (!car || !car->Node()) return;
-            run.HasCar = true;
-            auto* damage = car->Node()->GetComponent<game::VehicleDamageController>();
-            if (!damage) return;
-            for (auto& e : damage->DamageableMeshes) {
-                if (!e.Hull) continue;
-                const auto& points = e.Hull->Points();
-                for (size_t i = 0; i < e.HullIndices.size() && i < points.size(); ++i) {
-                    run.HullMoved = std::max(run.HullMoved, glm::length(points[i] - e.InitialVerts[e.HullIndices[i]]));
-                    if (points[i] != e.Verts[e.HullIndices[i]]) run.HullMatchesMesh = false;
-                }
+    auto game = testsupport::PlayGame(o, {}, [&run] {
+        game::PlayerController* pc = game::PlayerController::Instance();
+        game::CarController* car = pc ? pc->Car.Get() : nullptr;
+        if (!car || !car->Node()) return;
+        run.HasCar = true;
+        auto* damage = car->Node()->GetComponent<game::VehicleDamageController>();
+        if (!damage) return;
+        for (auto& e : damage->DamageableMeshes) {
+            if (!e.Hull) continue;
+            const auto& points = e.Hull->Points();
+            for (size_t i = 0; i < e.HullIndices.size() && i < points.size(); ++i) {
+                run.HullMoved = std::max(run.HullMoved, glm::length(points[i] - e.InitialVerts[e.HullIndices[i]]));
+                if (points[i] != e.Verts[e.HullIndices[i]]) run.HullMatchesMesh = false;
             }
-            for (auto* lamp : car->Node()->GetComponentsInChildren<game::LightObject>(true))
-                if (lamp->IsDead() && lamp->LightGO && lamp->LightGO->Node()->ActiveSelf()) ++run.LitBrokenHeadlights;
-            // The controller's list: a loose panel hangs from its own body, outside the car's tree.
-            for (auto& panel : damage->DetachableObjects) {
-                if (!panel) continue;
-                const std::string& name = panel->Node()->Name;
-                if ((name == "Hood" || name == "FrontBumper") && panel->IsLoose) run.FrontPanelOff = true;
-            }
-        };
-        EXPECT_EQ(app.Run(), 0);
-    }
-    run.Report = nlohmann::json::parse(std::ifstream(o.ReportFile));
-    std::filesystem::remove_all(dir);
+        }
+        for (auto* lamp : car->Node()->GetComponentsInChildren<game::LightObject>(true))
+            if (lamp->IsDead() && lamp->LightGO && lamp->LightGO->Node()->ActiveSelf()) ++run.LitBrokenHeadlights;
+        // The controller's list: a loose panel hangs from its own body, outside the car's tree.
+        for (auto& panel : damage->DetachableObjects) {
+            if (!panel) continue;
+            const std::string& name = panel->Node()->Name;
+            if ((name == "Hood" || name == "FrontBumper") && panel->IsLoose) run.FrontPanelOff = true;
+        }
+    });
+    EXPECT_EQ(game.ExitCode, 0);
+    run.Report = game.Report;
+    run.Errors = game.Errors;
+    run.Lines = game.LogText;
     return run;
 }
 

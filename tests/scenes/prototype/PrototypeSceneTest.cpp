@@ -1,20 +1,16 @@
 // The prototype scene loads headless, spawns the hatchback and drives it from input tracks.
 #include <cmath>
-#include <filesystem>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "content/meshes/ContentMeshes.h"
-#include "engine/app/App.h"
-#include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/SceneNode.h"
 #include "game/frame/PlayerController.h"
-#include "game/main/GameSetup.h"
 #include "game/vehicle/CarController.h"
 #include "support/TestPaths.h"
+#include "support/game/GameRun.h"
 
 namespace {
 
@@ -27,28 +23,17 @@ struct DriveResult {
     float Heading = 0;     // degrees, positive turned right
     float YawRate = 0;     // rad/s
     int Errors = -1;
-    std::vector<std::string> LogLines;
+    std::string Log;
 };
 
 // Plays `track` for `seconds` of the headless clock and reads the player's car at the end.
 DriveResult Play(const std::string& track, double seconds) {
     engine::AppOptions o;
-    o.Headless = true;
     o.Scene = "PrototypeScene";
     o.Seconds = seconds;
     o.InputFile = testsupport::AssetsDir() + "/tracks/" + track + ".json";
-    o.AssetsDir = testsupport::AssetsDir();
-    o.DataDir = testsupport::TempDir("prototype");
-    o.ReportFile = o.DataDir + "/report.json";
     DriveResult run;
-    engine::App app(o);
-    app.OnSetup = [](engine::App& a) {
-        game::SetupGame(a.AssetsDir());
-        content::RegisterMeshes();
-    };
-    app.OnReport = [&run](nlohmann::json&) {
-        run.Errors = engine::Log::ErrorCount();
-        run.LogLines = engine::Log::LastLines(20);
+    auto game = testsupport::PlayGame(o, {}, [&run] {
         game::PlayerController* pc = game::PlayerController::Instance();
         game::CarController* car = pc ? pc->Car.Get() : nullptr;
         if (!car || !car->Node()) return;
@@ -60,17 +45,14 @@ DriveResult Play(const std::string& track, double seconds) {
         run.Heading = engine::math::SignedAngle(engine::math::Forward, engine::math::Flatten(car->Node()->Forward()),
                                                 engine::math::Up);
         if (car->RB()) run.YawRate = car->RB()->AngularVelocity().y;
-    };
-    EXPECT_EQ(app.Run(), 0);
-    std::filesystem::remove_all(o.DataDir);
+    });
+    EXPECT_EQ(game.ExitCode, 0);
+    run.Errors = game.Errors;
+    run.Log = game.LogText;
     return run;
 }
 
-std::string Lines(const DriveResult& r) {
-    std::string s;
-    for (auto& l : r.LogLines) s += l + "\n";
-    return s;
-}
+std::string Lines(const DriveResult& r) { return r.Log; }
 
 // The wall stands 80 m ahead of the first start, so full throttle is read before it is reached.
 TEST(PrototypeScene, AcceleratesLikeALightHatchback) {

@@ -1,17 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 
 #include <stb/stb_image.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/app/App.h"
-#include "engine/core/Log.h"
-#include "engine/core/Routine.h"
-#include "engine/core/Time.h"
-#include "game/main/GameSetup.h"
 #include "support/TestPaths.h"
+#include "support/game/GameRun.h"
 
 namespace {
 
@@ -50,35 +45,21 @@ bool Load(const std::string& path, Picture& p) {
 
 // The play scene as a player sees it after five seconds of driving: car, shadow, ground and sky.
 TEST(PrototypeWindow, ScreenshotAfterDrivingShowsTheCarOverGroundUnderSky) {
-    engine::Log::SetEcho(false);
-    engine::Log::Reset();
-    engine::Time::ResetForTests();
-    engine::RoutineScheduler::Clear();
     std::string dir = testsupport::TempDir("window");
-    std::ofstream(dir + "/drive.json") << R"({"events":[{"t":0.0,"axis":"Vertical","value":1.0},{"t":3.5,"axis":"Vertical","value":0.0}]})";
     engine::AppOptions o;
-    o.Headless = true;
     o.Offscreen = true;
     o.Scene = "PrototypeScene";
     o.Frames = 300;
     o.Screenshot = dir + "/shot.png";
     o.AtFrame = 300;
-    o.InputFile = dir + "/drive.json";
-    o.DataDir = dir;
-    o.AssetsDir = testsupport::AssetsDir();
-    o.ReportFile = dir + "/report.json";
-    int code = 0;
-    {
-        engine::App app(o);
-        app.OnSetup = [](engine::App& a) { game::SetupGame(a.AssetsDir()); };
-        app.OnReport = [](nlohmann::json& r) { game::AddGameReport(r); };
-        code = app.Run();
-    }
-    ASSERT_EQ(code, 0);
+    o.InputFile = testsupport::WriteTrack(
+        R"({"events":[{"t":0.0,"axis":"Vertical","value":1.0},{"t":3.5,"axis":"Vertical","value":0.0}]})");
+    auto run = testsupport::PlayGame(o);
+    ASSERT_EQ(run.ExitCode, 0);
     Picture p;
     if (!Load(o.Screenshot, p)) GTEST_SKIP() << "no picture: no GL path on this machine (see the log)";
-    nlohmann::json r = nlohmann::json::parse(std::ifstream(o.ReportFile));
-    EXPECT_EQ(r["log"]["errors"], 0) << r["log"]["lines"].dump(1);
+    const nlohmann::json& r = run.Report;
+    EXPECT_EQ(r["log"]["errors"], 0) << run.LogText;
     ASSERT_TRUE(r.contains("player"));
     EXPECT_GT(r["player"]["speed"].get<float>(), 3.0f);
 

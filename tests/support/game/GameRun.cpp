@@ -1,0 +1,52 @@
+#include "support/game/GameRun.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/Log.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Time.h"
+#include "game/main/GameSetup.h"
+#include "support/TestPaths.h"
+
+namespace testsupport {
+
+GameRun PlayGame(engine::AppOptions o, const std::function<void(engine::App&)>& setup,
+                 const std::function<void()>& atEnd) {
+    engine::Log::SetEcho(false);
+    engine::Log::Reset();
+    engine::Time::ResetForTests();
+    engine::RoutineScheduler::Clear();
+    o.Headless = true;
+    if (o.AssetsDir.empty()) o.AssetsDir = AssetsDir();
+    std::string dir = TempDir("game");
+    if (o.DataDir.empty()) o.DataDir = dir;
+    if (o.ReportFile.empty()) o.ReportFile = dir + "/report.json";
+    GameRun run;
+    {
+        engine::App app(o);
+        app.OnSetup = [&setup](engine::App& a) {
+            game::SetupGame(a.AssetsDir());
+            if (setup) setup(a);
+        };
+        app.OnReport = [&](nlohmann::json& r) {
+            if (atEnd) atEnd();
+            game::AddGameReport(r);
+            run.Errors = engine::Log::ErrorCount();
+            for (const auto& line : engine::Log::LastLines(20)) run.LogText += line + "\n";
+        };
+        run.ExitCode = app.Run();
+    }
+    std::ifstream in(o.ReportFile);
+    if (in) run.Report = nlohmann::json::parse(in, nullptr, false);
+    std::filesystem::remove_all(dir);
+    return run;
+}
+
+std::string WriteTrack(const std::string& json) {
+    std::string path = TempDir("track") + "/track.json";
+    std::ofstream(path) << json;
+    return path;
+}
+
+}  // namespace testsupport
