@@ -16,6 +16,7 @@
 #include "engine/core/Time.h"
 #include "game/main/GameSetup.h"
 #include "support/TestPaths.h"
+#include "support/game/GameRun.h"
 
 namespace {
 
@@ -34,26 +35,16 @@ bool Load(const std::string& path, Picture& p) {
 }
 
 int RunApp(const std::string& dir, int frame, const std::string& png, const std::string& report) {
-    engine::Log::SetEcho(false);
-    engine::Log::Reset();
-    engine::Time::ResetForTests();
-    engine::RoutineScheduler::Clear();
-    std::ofstream(dir + "/throttle.json") << R"({"events":[{"t":0.0,"axis":"Vertical","value":1.0}]})";
     engine::AppOptions o;
-    o.Headless = true;
     o.Offscreen = true;
     o.Scene = "PrototypeScene";
     o.Frames = frame;
     o.Screenshot = png;
     o.AtFrame = frame;
-    o.InputFile = dir + "/throttle.json";
+    o.InputFile = testsupport::WriteTrack(R"({"events":[{"t":0.0,"axis":"Vertical","value":1.0}]})");
     o.DataDir = dir;
-    o.AssetsDir = testsupport::AssetsDir();
     o.ReportFile = report;
-    engine::App app(o);
-    app.OnSetup = [](engine::App& a) { game::SetupGame(a.AssetsDir()); };
-    app.OnReport = [](nlohmann::json& r) { game::AddGameReport(r); };
-    return app.Run();
+    return testsupport::PlayGame(o).ExitCode;
 }
 
 // One run of full throttle with a screenshot at `frame`, in a child process: one offscreen app per

@@ -27,6 +27,7 @@
 #include "game/main/GameSetup.h"
 #include "game/vehicle/CarController.h"
 #include "support/TestPaths.h"
+#include "support/game/GameRun.h"
 
 namespace {
 
@@ -67,43 +68,23 @@ struct RunResult {
     nlohmann::json Report;
 };
 
-void ResetEngineState() {
-    engine::Log::SetEcho(false);
-    engine::Log::Reset();
-    engine::Time::ResetForTests();
-    engine::RoutineScheduler::Clear();
-}
-
 // Plays `track` in the play scene for `frames` frames; `atEnd` runs before the engine stops.
 RunResult Play(const std::string& track, int frames, Probe* probe, const std::function<void()>& atEnd = {}) {
-    ResetEngineState();
-    std::string dir = testsupport::TempDir("driverscene");
-    std::ofstream(dir + "/track.json") << track;
     engine::AppOptions o;
-    o.Headless = true;
     o.Scene = "PrototypeScene";
     o.Frames = frames;
-    o.InputFile = dir + "/track.json";
-    o.AssetsDir = testsupport::AssetsDir();
-    o.DataDir = dir;
-    o.ReportFile = dir + "/report.json";
-    RunResult run;
-    {
-        engine::App app(o);
-        app.OnSetup = [probe](engine::App& a) {
-            game::SetupGame(a.AssetsDir());
+    o.InputFile = testsupport::WriteTrack(track);
+    auto game = testsupport::PlayGame(
+        o,
+        [probe](engine::App& a) {
             if (probe) a.GetEngine()->AddModule(probe, 1000);
-        };
-        app.OnReport = [&](nlohmann::json& r) {
-            if (atEnd) atEnd();
-            game::AddGameReport(r);
-            run.Errors = engine::Log::ErrorCount();
-            for (auto& l : engine::Log::LastLines(20)) run.Log += l + "\n";
-        };
-        EXPECT_EQ(app.Run(), 0);
-    }
-    run.Report = nlohmann::json::parse(std::ifstream(o.ReportFile));
-    std::filesystem::remove_all(dir);
+        },
+        atEnd);
+    EXPECT_EQ(game.ExitCode, 0);
+    RunResult run;
+    run.Report = game.Report;
+    run.Errors = game.Errors;
+    run.Log = game.LogText;
     return run;
 }
 

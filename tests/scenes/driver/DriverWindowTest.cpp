@@ -15,6 +15,7 @@
 #include "engine/core/Time.h"
 #include "game/main/GameSetup.h"
 #include "support/TestPaths.h"
+#include "support/game/GameRun.h"
 
 namespace {
 
@@ -49,32 +50,17 @@ std::string ShotDir() {
 
 // One run of the throw track with a picture at `frame`; false when no picture could be written.
 bool Shoot(int frame, const std::string& name, Picture& p) {
-    engine::Log::SetEcho(false);
-    engine::Log::Reset();
-    engine::Time::ResetForTests();
-    engine::RoutineScheduler::Clear();
-    std::string data = testsupport::TempDir("driverwindowdata");
-    std::ofstream(data + "/track.json")
-        << R"({"events":[{"t":0.0,"axis":"Vertical","value":1.0},{"t":3.0,"key":"E","down":true},{"t":3.4,"key":"E","down":false}]})";
     engine::AppOptions o;
-    o.Headless = true;
     o.Offscreen = true;
     o.Scene = "PrototypeScene";
     o.Frames = frame;
     o.Screenshot = ShotDir() + "/" + name + ".png";
     o.AtFrame = frame;
-    o.InputFile = data + "/track.json";
-    o.DataDir = data;
-    o.AssetsDir = testsupport::AssetsDir();
-    int code = 0;
-    {
-        engine::App app(o);
-        app.OnSetup = [](engine::App& a) { game::SetupGame(a.AssetsDir()); };
-        code = app.Run();
-    }
-    EXPECT_EQ(code, 0);
-    EXPECT_EQ(engine::Log::ErrorCount(), 0);
-    std::filesystem::remove_all(data);
+    o.InputFile = testsupport::WriteTrack(
+        R"({"events":[{"t":0.0,"axis":"Vertical","value":1.0},{"t":3.0,"key":"E","down":true},{"t":3.4,"key":"E","down":false}]})");
+    auto run = testsupport::PlayGame(o);
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.Errors, 0) << run.LogText;
     return Load(o.Screenshot, p);
 }
 
