@@ -4,6 +4,8 @@
 
 #include "content/audio/AudioClipAssets.h"
 #include "content/driver/DriverCharacter.h"
+#include "engine/app/DevOverlay.h"
+#include "engine/core/Format.h"
 #include "content/meshes/ContentMeshes.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/types/EngineTypes.h"
@@ -21,11 +23,30 @@
 #include "game/frame/Settings.h"
 #include "game/vehicle/CarController.h"
 #include "game/vehicle/VehicleTypes.h"
+#include "game/vehicle/Wheel.h"
 
 namespace game {
 
+namespace {
+// The developer overlay's lines about the player's car.
+std::vector<std::string> CarLines() {
+    std::vector<std::string> lines;
+    PlayerController* pc = PlayerController::Instance();
+    CarController* car = pc ? pc->Car.Get() : nullptr;
+    if (!car) return lines;
+    lines.push_back(engine::Format("speed {0} km/h  rpm {1}  gear {2}", engine::math::RoundToInt(car->CurrentSpeed * 3.6f),
+                                   engine::math::RoundToInt(car->EngineRPM), car->CurrentGear));
+    for (auto& w : car->Wheels)
+        if (w)
+            lines.push_back(engine::Format("{0}: slip fwd {1} side {2}{3}", w->Node()->Name, w->ForwardSlipNormalized,
+                                           w->SidewaysSlipNormalized, w->IsGrounded() ? "" : "  (air)"));
+    return lines;
+}
+}  // namespace
+
 void SetupGame(const std::string& assetsDir) {
     B::SetResourceFolder(assetsDir + "/settings");
+    engine::DevOverlay::GameLines = CarLines;
     engine::RegisterEngineTypes();
     engine::RegisterUiTypes();
     RegisterFrameTypes();
@@ -41,6 +62,7 @@ void SetupGame(const std::string& assetsDir) {
     content::DriverCharacter::RegisterMeshes();
     PlayerController::InstallVehicleHooks();
 }
+
 
 void AddGameReport(nlohmann::json& report) {
     DriverReportData driver = DriverReport();
