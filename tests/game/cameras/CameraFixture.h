@@ -11,7 +11,7 @@
 #include "game/vehicle/CarController.h"
 #include "game/vehicle/CarControllerInput.h"
 #include "game/vehicle/Wheel.h"
-#include "support/EngineFixture.h"
+#include "support/PhysicsFixture.h"
 
 namespace cameratest {
 
@@ -39,16 +39,13 @@ struct TestCar : game::CarController {
 };
 
 /// A headless engine with physics and a camera rig: root (CameraController) → H → V → P → camera.
-class CameraFixture : public testsupport::EngineFixture {
+class CameraFixture : public testsupport::PhysicsFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
-        world = std::make_unique<engine::PhysicsWorld>();
-        engine->AddModule(world.get(), 100);
+        PhysicsFixture::SetUp();
     }
     void TearDown() override {
-        EngineFixture::TearDown();
-        world.reset();
+        PhysicsFixture::TearDown();
     }
 
     /// A chase preset placed at `local` for every car size, following the car.
@@ -128,7 +125,6 @@ protected:
         return engine::math::SignedAngle(engine::math::Forward, engine::math::Flatten(f), engine::math::Up);
     }
 
-    std::unique_ptr<engine::PhysicsWorld> world;
     game::CameraController* cam = nullptr;
     engine::Camera* camera = nullptr;
     TestCar* car = nullptr;

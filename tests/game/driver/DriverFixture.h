@@ -19,20 +19,18 @@
 #include "game/vehicle/CarController.h"
 #include "game/vehicle/Wheel.h"
 #include "engine/data/AssetDatabase.h"
-#include "support/EngineFixture.h"
+#include "support/PhysicsFixture.h"
 #include "support/TestPaths.h"
 
 namespace drivertest {
 
 /// A flat ground, a box car with wheels and a seated ragdoll driver, the player object, the kick
 /// bar and the driver script with its orbit camera.
-class DriverFixture : public testsupport::EngineFixture {
+class DriverFixture : public testsupport::PhysicsFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        PhysicsFixture::SetUp();
         engine::AssetDatabase::SetRoot(testsupport::AssetsDir());  // the game's layer names
-        world = std::make_unique<engine::PhysicsWorld>();
-        engine->AddModule(world.get(), 100);
         input = std::make_unique<engine::InputModule>(false);
         engine->AddModule(input.get(), -100);
         game::RespawnManager::SpawnBackupDriver = nullptr;
@@ -41,9 +39,8 @@ protected:
     void TearDown() override {
         game::RespawnManager::SpawnBackupDriver = nullptr;
         game::RespawnManager::SetSitPoint = nullptr;
-        EngineFixture::TearDown();
+        PhysicsFixture::TearDown();
         input.reset();
-        world.reset();
     }
 
     void MakeGround(int layer = 0) {
@@ -152,7 +149,6 @@ protected:
         return p;
     }
 
-    std::unique_ptr<engine::PhysicsWorld> world;
     std::unique_ptr<engine::InputModule> input;
     game::CarController* car = nullptr;
     engine::SceneNode* seat = nullptr;

@@ -11,7 +11,7 @@
 #include "game/vehicle/GroundDetection.h"
 #include "game/vehicle/ICarControl.h"
 #include "game/vehicle/Wheel.h"
-#include "support/EngineFixture.h"
+#include "support/PhysicsFixture.h"
 
 namespace vehicletest {
 
@@ -19,16 +19,13 @@ namespace vehicletest {
 struct TestDriver : engine::SceneScript, game::ICarControl {};
 
 /// A headless engine with a physics world, a flat ground and helpers to build a car on it.
-class CarFixture : public testsupport::EngineFixture {
+class CarFixture : public testsupport::PhysicsFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
-        world = std::make_unique<engine::PhysicsWorld>();
-        engine->AddModule(world.get());
+        PhysicsFixture::SetUp();
     }
     void TearDown() override {
-        EngineFixture::TearDown();
-        world.reset();
+        PhysicsFixture::TearDown();
     }
 
     void MakeGround() {
@@ -73,7 +70,6 @@ protected:
         return car;
     }
 
-    std::unique_ptr<engine::PhysicsWorld> world;
     game::CarController* car = nullptr;
     TestDriver* driver = nullptr;
     game::Wheel* wheels[4] = {};

@@ -7,7 +7,7 @@
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
-#include "support/EngineFixture.h"
+#include "support/PhysicsFixture.h"
 
 namespace ragdolltest {
 namespace {
@@ -21,16 +21,13 @@ float AngleDeg(const engine::Quat& q) {
 }
 
 /// A standing humanoid skeleton built by hand, each bone a child of its parent bone.
-class RagdollFixture : public testsupport::EngineFixture {
+class RagdollFixture : public testsupport::PhysicsFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
-        world = std::make_unique<engine::PhysicsWorld>();
-        engine->AddModule(world.get(), 100);
+        PhysicsFixture::SetUp();
     }
     void TearDown() override {
-        EngineFixture::TearDown();
-        world.reset();
+        PhysicsFixture::TearDown();
     }
 
     SceneNode* Bone(const char* name, SceneNode* parent, Vec3 local) {
@@ -70,7 +67,6 @@ protected:
         ground->AddComponent<engine::BoxCollider>()->Size = {100, 1, 100};
     }
 
-    std::unique_ptr<engine::PhysicsWorld> world;
     SceneNode* character = nullptr;
     engine::HumanoidBones bones;
 };

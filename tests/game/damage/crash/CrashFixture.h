@@ -9,7 +9,7 @@
 #include "game/damage/CrashTypes.h"
 #include "game/damage/MoveableDO.h"
 #include "game/damage/VehicleDamageController.h"
-#include "support/EngineFixture.h"
+#include "support/PhysicsFixture.h"
 
 namespace crashtest {
 
@@ -23,21 +23,18 @@ struct RecordingPart : game::DamageableObject {
 };
 
 /// A headless engine with physics (no gravity unless asked) and the null renderer.
-class CrashFixture : public testsupport::EngineFixture {
+class CrashFixture : public testsupport::PhysicsFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        PhysicsFixture::SetUp();
         game::RegisterCrashTypes();
-        world = std::make_unique<engine::PhysicsWorld>();
         world->SetGravity(engine::Vec3(0));
-        engine->AddModule(world.get(), 100);
         render = std::make_unique<engine::RenderModule>(nullptr);
         engine->AddModule(render.get(), 200);
     }
     void TearDown() override {
-        EngineFixture::TearDown();
+        PhysicsFixture::TearDown();
         render.reset();
-        world.reset();
     }
 
     /// A 1000 kg kinematic root with a damage controller and one 2 × 1 × 4 m body mesh.
@@ -78,7 +75,6 @@ protected:
     /// Impulse (N·s) whose per-step force is `force` N.
     static float ImpulseFor(float force) { return force * engine::Time::FixedDeltaTime(); }
 
-    std::unique_ptr<engine::PhysicsWorld> world;
     std::unique_ptr<engine::RenderModule> render;
     engine::SceneNode* root = nullptr;
     engine::SceneNode* bodyNode = nullptr;

@@ -18,7 +18,7 @@
 #include "game/frame/PlayerController.h"
 #include "game/vehicle/CarController.h"
 #include "game/vehicle/QuestEvents.h"
-#include "support/EngineFixture.h"
+#include "support/PhysicsFixture.h"
 #include "support/TestPaths.h"
 
 namespace hazardtest {
@@ -37,13 +37,11 @@ struct FakeDriver : game::IRespawnDriver {
 
 /// Flat ground, the player's box car with its health, a respawn manager with one point, and a
 /// quest sink that records every report.
-class HazardFixture : public testsupport::EngineFixture {
+class HazardFixture : public testsupport::PhysicsFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        PhysicsFixture::SetUp();
         engine::AssetDatabase::SetRoot(testsupport::AssetsDir());  // the game's layer names
-        world = std::make_unique<engine::PhysicsWorld>();
-        engine->AddModule(world.get(), 100);
         input = std::make_unique<engine::InputModule>(false);
         engine->AddModule(input.get(), -100);
         game::QuestEvents::Sink = [this](const std::string& action, int amount) { quests.push_back({action, amount}); };
@@ -67,9 +65,8 @@ protected:
     void TearDown() override {
         game::QuestEvents::Sink = nullptr;
         game::RespawnDriverLink::Current = nullptr;
-        EngineFixture::TearDown();
+        PhysicsFixture::TearDown();
         input.reset();
-        world.reset();
     }
 
     game::CarController* MakeCar(const std::string& name, engine::Vec3 at) {
@@ -106,7 +103,6 @@ protected:
         return n;
     }
 
-    std::unique_ptr<engine::PhysicsWorld> world;
     std::unique_ptr<engine::InputModule> input;
     game::CarController* car = nullptr;
     game::RespawnManager* respawn = nullptr;
