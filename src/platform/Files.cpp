@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/core/FileRead.h"
+
 namespace platform::files {
 namespace {
 
@@ -97,41 +99,12 @@ bool Exists(const std::string& path) {
 }
 
 ReadResult ReadFile(const std::string& path, size_t maxBytes) {
+    auto file = engine::ReadWholeFile(path, maxBytes);
     ReadResult r;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        r.Status = errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
-        r.Error = ErrorText(errno);
-        return r;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        r.Error = "not a regular file";
-        ::close(fd);
-        return r;
-    }
-    if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
-        r.Error = "larger than " + std::to_string(maxBytes) + " bytes";
-        ::close(fd);
-        return r;
-    }
-    r.Data.resize(static_cast<size_t>(st.st_size));
-    size_t got = 0;
-    while (got < r.Data.size()) {
-        ssize_t n = ::read(fd, r.Data.data() + got, r.Data.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            r.Error = ErrorText(errno);
-            ::close(fd);
-            r.Data.clear();
-            return r;
-        }
-        if (n == 0) break;  // shrank while reading; keep what is there
-        got += static_cast<size_t>(n);
-    }
-    r.Data.resize(got);
-    ::close(fd);
-    r.Status = ReadStatus::Ok;
+    r.Status = file.Ok() ? ReadStatus::Ok
+                         : file.Status == engine::FileReadStatus::Missing ? ReadStatus::Missing : ReadStatus::Failed;
+    r.Data = std::move(file.Data);
+    r.Error = std::move(file.Error);
     return r;
 }
 

@@ -14,7 +14,7 @@ struct ReadResult {
     std::string Error;  ///< why it failed, for the log
 };
 
-/// Reads a whole regular file of at most maxBytes.
+/// Reads a whole regular file of at most maxBytes without blocking on a FIFO or device in its place.
 ReadResult ReadFile(const std::string& path, size_t maxBytes = 16u << 20);
 
 /// Replaces `path` with `data`: writes a mode-0600 temp file in the same folder, fsyncs it, renames it

@@ -27,7 +27,7 @@ std::string DefaultKeyPath(const std::string& prefsPath) {
 // Reads an existing key file. nullopt with `error` set if it is missing (errno ENOENT) or unusable.
 std::optional<PrefsCipher::Key> ReadKeyFile(const std::string& path, std::string& error, bool& missing) {
     missing = false;
-    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         missing = errno == ENOENT;
         error = files::ErrorText(errno);

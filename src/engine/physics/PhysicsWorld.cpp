@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Joint.h"
@@ -119,6 +120,7 @@ bool PhysicsWorld::LoadLayerMatrix(const std::string& text, std::string* error) 
         Log::Error("PhysicsWorld::LoadLayerMatrix: " + why);
         return false;
     };
+    if (JsonNestingDepth(text) > limits::JsonDepth) return fail("not a JSON object (nested too deep)");
     nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) return fail("not a JSON object");
     std::vector<std::pair<int, int>> pairs;
