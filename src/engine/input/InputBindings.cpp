@@ -194,7 +194,8 @@ InputLoadResult<InputBindings> InputBindings::Parse(const std::string& text, con
 
 InputLoadResult<InputBindings> InputBindings::Load(const std::string& path) {
     auto file = ReadWholeFile(path, limits::AssetJsonBytes);
-    if (!file.Ok()) return InputLoadResult<InputBindings>::Fail(path + " " + file.Error);
+    if (!file.Ok())
+        return InputLoadResult<InputBindings>::Fail(path + ": " + (file.Status == FileReadStatus::Missing ? "cannot open" : file.Error));
     return Parse(file.Data, path);
 }
 

@@ -127,7 +127,8 @@ InputLoadResult<InputTrack> InputTrack::Parse(const std::string& text, const std
 
 InputLoadResult<InputTrack> InputTrack::Load(const std::string& path) {
     auto file = ReadWholeFile(path, limits::InputTrackBytes);
-    if (!file.Ok()) return InputLoadResult<InputTrack>::Fail(path + " " + file.Error);
+    if (!file.Ok())
+        return InputLoadResult<InputTrack>::Fail(path + ": " + (file.Status == FileReadStatus::Missing ? "cannot open" : file.Error));
     return Parse(file.Data, path);
 }
 
