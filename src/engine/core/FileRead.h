@@ -13,9 +13,10 @@ constexpr size_t InputTrackBytes = 64u << 20;  ///< --input tracks (a long recor
 constexpr size_t SaveBytes = 16u << 20;        ///< the encrypted store and the plain settings file
 constexpr size_t LanguageBytes = 4u << 20;     ///< one language's texts
 constexpr size_t MediaBytes = 256u << 20;      ///< sounds and fonts
-/// Deepest [ ] / { } nesting accepted in any JSON the game reads. The data is nowhere near it;
-/// the limit keeps recursive walks over the parsed value off the end of the stack.
-constexpr size_t JsonDepth = 512;
+/// Deepest [ ] / { } nesting accepted in any JSON the game reads. The data is nowhere near it; it
+/// stays above two levels per scene node (object and "children") so the node limit speaks first,
+/// and keeps recursive walks over a parsed value (copies, dumps) well inside the stack.
+constexpr size_t JsonDepth = 1024;
 }  // namespace limits
 
 enum class FileReadStatus { Ok, Missing, NotRegular, TooLarge, Failed };
