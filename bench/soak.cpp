@@ -21,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/App.h"
+#include "engine/app/StateHash.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/data/SceneManager.h"
@@ -225,6 +226,7 @@ int main(int argc, char** argv) {
             }
             a.GetEngine()->AddModule(&driver, -60);
         };
+        app.OnStateHash = [](StateHash& h) { game::AddGameStateHash(h); };
         app.OnReport = [&](nlohmann::json& r) {
             game::AddGameReport(r);
             std::vector<std::string> bad;

@@ -5,16 +5,21 @@
 #include "content/audio/AudioClipAssets.h"
 #include "content/driver/DriverCharacter.h"
 #include "engine/app/DevOverlay.h"
+#include "engine/app/StateHash.h"
 #include "engine/core/Format.h"
 #include "content/meshes/ContentMeshes.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/types/EngineTypes.h"
 #include "engine/ui/UiTypes.h"
 #include "game/cameras/CameraTypes.h"
 #include "game/damage/CrashTypes.h"
 #include "game/damage/DamageReport.h"
+#include "game/damage/DamageableObject.h"
 #include "game/damage/DamageTypes.h"
 #include "game/damage/HazardTypes.h"
+#include "game/damage/VehicleHealth.h"
 #include "game/driver/DriverReport.h"
 #include "game/driver/DriverTypes.h"
 #include "game/effects/EffectsTypes.h"
@@ -63,6 +68,30 @@ void SetupGame(const std::string& assetsDir) {
     PlayerController::InstallVehicleHooks();
 }
 
+
+namespace {
+// Balances and scores belong in the hash; each system adds its live values here as it lands (what is
+// saved is already hashed with the encrypted store's contents).
+void HashProgress(engine::StateHash& hash) { (void)hash; }
+}  // namespace
+
+void AddGameStateHash(engine::StateHash& hash) {
+    // Car health and every damageable part's health, in scene order.
+    std::vector<engine::SceneNode*> stack;
+    for (engine::Scene* scene : engine::Engine::Instance()->LiveScenes()) {
+        auto roots = scene->RootNodes();
+        stack.assign(roots.rbegin(), roots.rend());
+        while (!stack.empty()) {
+            engine::SceneNode* n = stack.back();
+            stack.pop_back();
+            for (auto* h : n->GetComponents<VehicleHealth>()) hash.Add(h->health());
+            for (auto* d : n->GetComponents<DamageableObject>()) hash.Add(d->Health);
+            auto children = n->Children();
+            for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+        }
+    }
+    HashProgress(hash);
+}
 
 void AddGameReport(nlohmann::json& report) {
     DriverReportData driver = DriverReport();

@@ -17,5 +17,6 @@ int main(int argc, char** argv) {
     engine::App app(options);
     app.OnSetup = [](engine::App& a) { game::SetupGame(a.AssetsDir()); };
     app.OnReport = [](nlohmann::json& report) { game::AddGameReport(report); };
+    app.OnStateHash = [](engine::StateHash& hash) { game::AddGameStateHash(hash); };
     return app.Run();
 }
