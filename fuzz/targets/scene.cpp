@@ -20,9 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return e;
     }();
     std::string_view text(reinterpret_cast<const char*>(data), size);
-    // The first byte picks the file kind, so one corpus serves both.
-    bool asTemplate = size > 0 && (data[0] & 1);
-    if (asTemplate) (void)engine::SceneLoader::LoadTemplateFromString(text, "templates/Fuzz.json");
-    else (void)engine::SceneLoader::LoadSceneFromString(text, "scenes/Fuzz.json");
+    // Both readings of every input: scene and template files share their form and one corpus.
+    (void)engine::SceneLoader::LoadSceneFromString(text, "scenes/Fuzz.json");
+    (void)engine::SceneLoader::LoadTemplateFromString(text, "templates/Fuzz.json");
     return 0;
 }
