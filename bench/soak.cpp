@@ -3,7 +3,8 @@
 // the report, or resident memory that grows more than 5 % over the largest figure of the first full
 // round of scenes; a crash or a sanitizer report ends the process on its own.
 //
-//   soak_game [--minutes M] [--scene-seconds S] [--seed N] [--samples FILE]
+//   soak_game [--minutes M] [--scene-seconds S] [--seed N] [--samples FILE] [--keep-going 1]
+//             [--with-boot-scene 1]
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -28,6 +30,7 @@
 #include "engine/input/InputModule.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/EngineModule.h"
+#include "engine/scene/Scene.h"
 #include "game/main/GameSetup.h"
 
 #ifndef WP_BENCH_ASSETS
@@ -60,7 +63,15 @@ struct Sample {
     double GameSeconds;
     double Mb;
     std::string Scene;
+    size_t Nodes;            // in every live scene, the persistent one included
+    size_t PersistentRoots;  // what survives scene changes; growth here is a leak
 };
+
+size_t CountNodes(const Engine& engine) {
+    size_t n = 0;
+    for (Scene* s : engine.LiveScenes()) s->Visit([&n](SceneNode&) { ++n; });
+    return n;
+}
 
 /// Plays the random player, changes scenes on a game-time schedule and samples memory.
 struct SoakDriver : EngineModule {
@@ -77,6 +88,7 @@ struct SoakDriver : EngineModule {
     double WarmupPeakMb = 0;
     bool WarmedUp = false;
     bool MemoryFailed = false;
+    bool KeepGoing = false;  // a long run measures to the end even after memory failed
     std::vector<Sample> Samples;
     std::vector<std::string> Failures;
     std::vector<bool> TouchDown = std::vector<bool>(3, false);
@@ -160,11 +172,14 @@ struct SoakDriver : EngineModule {
         } else if (mb > WarmupPeakMb * 1.05 && !MemoryFailed) {
             MemoryFailed = true;
             Failures.push_back("memory grew to " + std::to_string(mb) + " MB from a warm-up peak of " +
-                               std::to_string(WarmupPeakMb) + " MB");
-            Engine::Instance()->RequestQuit();
+                               std::to_string(WarmupPeakMb) + " MB after " + std::to_string(static_cast<int>(wall)) +
+                               " s");
+            if (!KeepGoing) Engine::Instance()->RequestQuit();
         }
         if (wall >= NextSampleAt) {
-            Samples.push_back({wall, game, mb, SceneManager::ActiveSceneName()});
+            Engine* e = Engine::Instance();
+            Samples.push_back({wall, game, mb, SceneManager::ActiveSceneName(), CountNodes(*e),
+                               e->PersistentScene().RootNodes().size()});
             NextSampleAt = wall + 5;
         }
         if (Log::ErrorCount() > 0) {
@@ -181,12 +196,15 @@ int main(int argc, char** argv) {
     double minutes = 2, sceneSeconds = 20;
     uint64_t seed = 1;
     std::string samplesPath;
+    bool keepGoing = false, withBoot = false;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string a = argv[i];
         if (a == "--minutes") minutes = std::atof(argv[i + 1]);
         else if (a == "--scene-seconds") sceneSeconds = std::atof(argv[i + 1]);
         else if (a == "--seed") seed = std::strtoull(argv[i + 1], nullptr, 10);
         else if (a == "--samples") samplesPath = argv[i + 1];
+        else if (a == "--keep-going") keepGoing = std::string(argv[i + 1]) != "0";
+        else if (a == "--with-boot-scene") withBoot = std::string(argv[i + 1]) != "0";
         else {
             std::fprintf(stderr, "soak: unknown option %s\n", a.c_str());
             return 2;
@@ -210,6 +228,7 @@ int main(int argc, char** argv) {
     SoakDriver driver;
     driver.Rng.seed(seed);
     driver.SceneSeconds = sceneSeconds;
+    driver.KeepGoing = keepGoing;
     driver.WallLimit = minutes * 60;
     driver.ReportScratch = (dir / "scratch.json").string();
     int code = 0;
@@ -218,9 +237,12 @@ int main(int argc, char** argv) {
         driver.TheApp = &app;
         app.OnSetup = [&](App& a) {
             game::SetupGame(a.AssetsDir());
-            // Scenes listed but not yet written are left out (and named, so the gap is seen).
+            // Scenes listed but not yet written are left out (and named, so the gap is seen). The boot
+            // scene runs once, as in the game: entering it again makes a second set of the overlays
+            // that live across scenes (--with-boot-scene 1 puts it in the round).
             for (int i = 0; i < SceneManager::SceneCountInBuildSettings(); ++i) {
                 std::string name = SceneManager::GetSceneNameByIndex(i);
+                if (name == a.BootScene && !withBoot) continue;
                 if (fs::exists(fs::path(a.AssetsDir()) / "scenes" / (name + ".json"))) driver.Scenes.push_back(name);
                 else std::printf("soak: scene %s has no file yet, left out\n", name.c_str());
             }
@@ -235,14 +257,20 @@ int main(int argc, char** argv) {
         };
         code = app.Run();
         app.GetEngine()->RemoveModule(&driver);
+        // What survives scene changes, by name: the first place to look when memory grows.
+        std::map<std::string, int> kept;
+        for (SceneNode* n : app.GetEngine()->PersistentScene().RootNodes()) ++kept[n->Name];
+        for (const auto& [name, count] : kept) std::printf("soak: kept across scenes: %s x%d\n", name.c_str(), count);
     }
     if (code != 0) driver.Failures.push_back("the game exited with " + std::to_string(code));
     if (driver.Scenes.empty()) driver.Failures.push_back("no scenes in the build list");
 
     if (!samplesPath.empty()) {
         std::ofstream out(samplesPath);
-        out << "wall_s,game_s,rss_mb,scene\n";
-        for (const auto& s : driver.Samples) out << s.WallSeconds << "," << s.GameSeconds << "," << s.Mb << "," << s.Scene << "\n";
+        out << "wall_s,game_s,rss_mb,scene,nodes,persistent_roots\n";
+        for (const auto& s : driver.Samples)
+            out << s.WallSeconds << "," << s.GameSeconds << "," << s.Mb << "," << s.Scene << "," << s.Nodes << ","
+                << s.PersistentRoots << "\n";
     }
     double last = driver.Samples.empty() ? 0 : driver.Samples.back().Mb;
     std::printf("soak: %.1f min wall, %.0f s game, %zu scene changes, memory warm-up peak %.1f MB, last %.1f MB\n",
