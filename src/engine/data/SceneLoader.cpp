@@ -68,10 +68,10 @@ void RegisterDataTypes() {
 
 Result<Json> SceneLoader::ParseJson(std::string_view text, const std::string& label) {
     if (JsonNestingDepth(text) > limits::JsonDepth)
-        return Fail(label + ": malformed JSON: " + "nested deeper than " + std::to_string(limits::JsonDepth) + " levels");
+        return Fail(label + ": malformed JSON: nested deeper than " + std::to_string(limits::JsonDepth) + " levels");
     try {
         return Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {  // parse errors, and numbers too large for a double (out_of_range)
         std::string what = e.what();
         if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
         return Fail(label + ": malformed JSON: " + what);

@@ -50,6 +50,13 @@ TEST_F(LoaderLimits, DeepNestingFailsWithOneClearErrorAtAnyDepth) {
     EXPECT_TRUE(ok.Ok()) << ok.Error();
 }
 
+TEST_F(LoaderLimits, ANumberTooLargeForADoubleIsAParseErrorNotATerminate) {
+    // Found by fuzzing the material loader: the parser throws out_of_range, not parse_error.
+    auto scene = SceneLoader::LoadSceneFromString(R"({"nodes":[{"name":"n","position":[1e999,0,0]}]})", "scenes/Big.json");
+    ASSERT_FALSE(scene.Ok());
+    EXPECT_NE(scene.Error().find("scenes/Big.json: malformed JSON: number overflow"), std::string::npos) << scene.Error();
+}
+
 TEST_F(LoaderLimits, TemplatesThatStackPastTheLimitFail) {
     std::string root = testsupport::TempDir("deep-templates");
     fs::create_directories(root + "/templates");
