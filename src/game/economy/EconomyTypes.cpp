@@ -6,7 +6,11 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/ui/InputField.h"
+#include "game/economy/DailyRewards.h"
 #include "game/economy/MissionUIRef.h"
+#include "game/economy/Promocode.h"
 #include "game/economy/OldSaveUpgrade.h"
 #include "game/economy/QuestList.h"
 #include "game/economy/QuestSystem.h"
@@ -90,6 +94,37 @@ void RegisterEconomyTypes() {
         t.Field("_dayText", &QuestList::_dayText);
         t.Field("RefreshSeconds", &QuestList::RefreshSeconds);
         t.Operation("UpdateQuests", &QuestList::UpdateQuests);
+    });
+    using DayInfo = DailyRewards::DayInfo;
+    WP_REGISTER_RECORD(DayInfo, "DayInfo", [](TypeBuilder<DayInfo>& t) {
+        t.Field("DayCount", &DayInfo::DayCount);
+        t.Field("ButtonText", &DayInfo::ButtonText);
+        t.Field("Button", &DayInfo::Button);
+        t.Field("IconImage", &DayInfo::IconImage);
+        t.Field("Reward", &DayInfo::Reward);
+    });
+    WP_REGISTER_COMPONENT(DailyRewards, "DailyRewards", [](TypeBuilder<DailyRewards>& t) {
+        t.Field("_dayInfo", &DailyRewards::_dayInfo);
+        t.Field("_claimColor", &DailyRewards::_claimColor);
+        t.Field("_receivedColor", &DailyRewards::_receivedColor);
+        t.Field("_waitColor", &DailyRewards::_waitColor);
+        t.Field("_claimSound", &DailyRewards::_claimSound);
+        t.Field("_noticeImageObject", &DailyRewards::_noticeImageObject);
+        t.Operation("RefreshWindow", &DailyRewards::RefreshWindow);
+    });
+    using PromoInfo = Promocode::PromoInfo;
+    WP_REGISTER_RECORD(PromoInfo, "PromoInfo", [](TypeBuilder<PromoInfo>& t) {
+        t.Field("PromocodeName", &PromoInfo::PromocodeName);
+        t.Field("Dollars", &PromoInfo::Dollars);
+        t.Field("RP", &PromoInfo::RP);
+    });
+    WP_REGISTER_COMPONENT(Promocode, "Promocode", [](TypeBuilder<Promocode>& t) {
+        t.Field("_onReceivedKey", &Promocode::_onReceivedKey);
+        t.Field("_onNotFoundKey", &Promocode::_onNotFoundKey);
+        t.Field("_promocodes", &Promocode::_promocodes);
+        t.Field("_inputField", &Promocode::_inputField);
+        t.Operation("OnEntered", &Promocode::OnEntered);
+        t.Operation("Apply", &Promocode::Apply);
     });
     WP_REGISTER_RECORD(OldSaveUpgrade::ReplaceInfo, "ReplaceInfo", [](TypeBuilder<OldSaveUpgrade::ReplaceInfo>& t) {
         t.Field("OldName", &OldSaveUpgrade::ReplaceInfo::OldName);
