@@ -17,7 +17,10 @@
 #include "game/damage/HazardTypes.h"
 #include "game/driver/DriverReport.h"
 #include "game/driver/DriverTypes.h"
+#include "engine/app/AppOptions.h"
+#include "game/economy/EconomyReport.h"
 #include "game/economy/EconomyTypes.h"
+#include "game/economy/Promocode.h"
 #include "game/effects/EffectsTypes.h"
 #include "game/frame/FrameTypes.h"
 #include "game/frame/PlayerController.h"
@@ -66,7 +69,10 @@ void SetupGame(const std::string& assetsDir) {
 }
 
 
+void ApplyGameOptions(const engine::AppOptions& options) { Promocode::DeveloperCodesFile = options.DevCodesFile; }
+
 void AddGameReport(nlohmann::json& report) {
+    AddEconomyReport(report);
     DriverReportData driver = DriverReport();
     if (driver.hasDriver)
         report["driver"] = {{"kicked", driver.kicked},
