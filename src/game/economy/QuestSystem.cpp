@@ -7,8 +7,6 @@
 #include "engine/core/Log.h"
 #include "engine/data/AssetDatabase.h"
 #include "game/economy/Economics.h"
-#include "game/frame/FrameServices.h"
-#include "game/vehicle/QuestEvents.h"
 #include "platform/PrefsStore.h"
 
 namespace game {
@@ -87,27 +85,6 @@ void QuestSystem::SingletonReady() {
     if (!_currentPack) engine::Log::Warning("QuestSystem: no quest pack for day " + std::to_string(day));
     else
         for (auto it = _currentPack->Quests.rbegin(); it != _currentPack->Quests.rend(); ++it) *it = it->Load();
-
-    // Until the vehicle and frame code call the quest system directly.
-    QuestEvents::Sink = [](const std::string& name, int amount) {
-        auto action = MissionInfo::ActionFromName(name);
-        if (!action) {
-            engine::Log::Warning("QuestSystem: unknown action \"" + name + "\"");
-            return;
-        }
-        if (QuestSystem* q = Instance()) q->LogEvent(*action, amount);
-    };
-    FrameServices::QuestOverlayGroup = []() -> engine::CanvasGroup* {
-        QuestSystem* q = Instance();
-        return q ? q->_overlay.Group.Get() : nullptr;
-    };
-}
-
-void QuestSystem::OnDestroyed() {
-    if (Instance() == this) {
-        QuestEvents::Sink = nullptr;
-        FrameServices::QuestOverlayGroup = nullptr;
-    }
 }
 
 bool QuestSystem::HasPack(int day) const {

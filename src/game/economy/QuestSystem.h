@@ -61,7 +61,6 @@ public:
 
 protected:
     void SingletonReady() override;
-    void OnDestroyed() override;
 
 private:
     bool HasPack(int day) const;

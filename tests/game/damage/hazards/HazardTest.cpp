@@ -10,14 +10,14 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiTypes.h"
-#include "game/damage/CarShredderTrigger.h"
-#include "game/damage/OutOfBounds.h"
-#include "game/damage/RespawnManager.h"
-#include "game/damage/VehicleHealth.h"
-#include "game/damage/WaterSystem.h"
-#include "game/frame/PlayerController.h"
+#include "game/hazards/CarShredderTrigger.h"
+#include "game/hazards/OutOfBounds.h"
+#include "game/hazards/RespawnManager.h"
+#include "game/hazards/VehicleHealth.h"
+#include "game/hazards/WaterSystem.h"
+#include "game/player/PlayerController.h"
 #include "game/vehicle/CarController.h"
-#include "game/vehicle/QuestEvents.h"
+#include "support/game/QuestCounter.h"
 #include "support/PhysicsFixture.h"
 #include "support/TestPaths.h"
 
@@ -44,7 +44,7 @@ protected:
         engine::AssetDatabase::SetRoot(testsupport::AssetsDir());  // the game's layer names
         input = std::make_unique<engine::InputModule>(false);
         engine->AddModule(input.get(), -100);
-        game::QuestEvents::Sink = [this](const std::string& action, int amount) { quests.push_back({action, amount}); };
+        quests = std::make_unique<testsupport::QuestCounter>();
         game::RespawnDriverLink::Current = nullptr;
 
         auto* ground = engine::SceneNode::Create("Ground");
@@ -63,9 +63,9 @@ protected:
         respawn->OnRestart.AddListener([this] { ++restarts; });
     }
     void TearDown() override {
-        game::QuestEvents::Sink = nullptr;
         game::RespawnDriverLink::Current = nullptr;
         PhysicsFixture::TearDown();
+        quests.reset();
         input.reset();
     }
 
@@ -97,17 +97,13 @@ protected:
         Tick();
     }
 
-    int Reports(const std::string& action) const {
-        int n = 0;
-        for (auto& q : quests) n += q.first == action ? q.second : 0;
-        return n;
-    }
+    int Reports(const std::string& action) const { return quests->Count(*game::MissionInfo::ActionFromName(action)); }
 
     std::unique_ptr<engine::InputModule> input;
     game::CarController* car = nullptr;
     game::RespawnManager* respawn = nullptr;
     int restarts = 0;
-    std::vector<std::pair<std::string, int>> quests;
+    std::unique_ptr<testsupport::QuestCounter> quests;
 };
 
 engine::Collision Impact(float impulse) {

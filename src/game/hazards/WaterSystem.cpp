@@ -1,4 +1,4 @@
-#include "game/damage/WaterSystem.h"
+#include "game/hazards/WaterSystem.h"
 
 #include "engine/anim/OrbitCamera.h"
 #include "engine/audio/AudioSource.h"
@@ -8,12 +8,12 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Material.h"
 #include "game/cameras/CameraController.h"
-#include "game/damage/RespawnManager.h"
+#include "game/hazards/RespawnManager.h"
 #include "game/frame/Extensions.h"
 #include "game/frame/Layer.h"
-#include "game/frame/PlayerController.h"
+#include "game/player/PlayerController.h"
 #include "game/vehicle/CarController.h"
-#include "game/vehicle/QuestEvents.h"
+#include "game/economy/QuestSystem.h"
 
 namespace game {
 
@@ -118,7 +118,7 @@ void WaterSystem::HandleWaterTrigger(bool isRagdoll) {
 engine::TimedRoutine WaterSystem::Drown() {
     co_await engine::Seconds(1);
     if (auto* respawn = RespawnManager::Instance()) respawn->RespawnCar(false);
-    QuestEvents::Log("DrownCar", 1);
+    if (QuestSystem* quests = QuestSystem::Instance()) quests->LogEvent(MissionInfo::ActionType::DrownCar, 1);
     _drown = engine::RoutineHandle();
     co_await engine::Seconds(0.5);
     if (_car && _car->RB()) {
