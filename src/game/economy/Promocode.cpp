@@ -93,6 +93,15 @@ const Promocode::ServiceCommand* Promocode::CommandFor(const std::string& name) 
 
 void Promocode::Answer(const std::string& text) {
     if (_inputField) _inputField->SetText(text);
+    _showingAnswer = !text.empty();
+}
+
+// The answer goes as soon as the player starts a new entry, so it never becomes part of the code.
+void Promocode::OnFrame() {
+    if (_showingAnswer && _inputField && _inputField->IsFocused()) {
+        _inputField->SetText("");
+        _showingAnswer = false;
+    }
 }
 
 void Promocode::Apply() {

@@ -46,6 +46,7 @@ public:
     const ServiceCommand* CommandFor(const std::string& name) const;
 
     void OnStart() override;
+    void OnFrame() override;
 
 private:
     void Answer(const std::string& text);
@@ -53,6 +54,7 @@ private:
     void LoadDeveloperCodes(const std::string& path);
 
     std::map<std::string, ServiceCommand> _serviceCommands;
+    bool _showingAnswer = false;  // the field holds an answer, not the player's text
     engine::ScopedConnection _submit;
 };
 
