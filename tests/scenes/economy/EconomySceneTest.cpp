@@ -129,3 +129,34 @@ TEST(EconomyScene, PromoCodesPayOnceAndServiceNamesNeedTheDeveloperFile) {
     EXPECT_EQ(wipe.Errors, 0) << wipe.LogText;
     std::filesystem::remove(dev);
 }
+
+namespace {
+void FlipAByte(const std::string& path, std::streamoff at) {
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekg(at);
+    char c = 0;
+    f.get(c);
+    f.seekp(at);
+    f.put(static_cast<char>(c ^ 0x5a));
+}
+}  // namespace
+
+// Edited save files are not believed: the good backup is used, else defaults with one error.
+TEST(EconomyScene, TamperedSavesFallBackToTheBackupThenToDefaults) {
+    Install install;
+    auto claim = install.Play("2027-01-05T10:00:00", ClaimDay(1), 6);
+    ASSERT_EQ(claim.Report["economy"]["dollars"], 1100);
+    const std::string main = install.folder + "/prefs.dat", backup = main + ".bak";
+    std::filesystem::copy_file(main, backup, std::filesystem::copy_options::overwrite_existing);
+
+    FlipAByte(main, 40);
+    auto fromBackup = install.Play("2027-01-05T10:05:00", "", 1);
+    EXPECT_EQ(fromBackup.Report["economy"]["dollars"], 1100);
+    EXPECT_EQ(fromBackup.Errors, 0) << fromBackup.LogText;
+
+    FlipAByte(main, 41);
+    FlipAByte(backup, 42);
+    auto defaults = install.Play("2027-01-05T10:10:00", "", 1);
+    EXPECT_EQ(defaults.Report["economy"]["dollars"], 1000);
+    EXPECT_EQ(defaults.Errors, 1) << defaults.LogText;
+}
