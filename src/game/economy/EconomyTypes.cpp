@@ -9,6 +9,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/ui/InputField.h"
 #include "game/economy/DailyRewards.h"
+#include "game/economy/LocalizedText.h"
 #include "game/economy/MissionUIRef.h"
 #include "game/economy/Promocode.h"
 #include "game/economy/OldSaveUpgrade.h"
@@ -125,6 +126,11 @@ void RegisterEconomyTypes() {
         t.Field("_inputField", &Promocode::_inputField);
         t.Operation("OnEntered", &Promocode::OnEntered);
         t.Operation("Apply", &Promocode::Apply);
+    });
+    WP_REGISTER_COMPONENT(LocalizedText, "LocalizedText", [](TypeBuilder<LocalizedText>& t) {
+        t.Field("Term", &LocalizedText::Term);
+        t.Field("UpperCase", &LocalizedText::UpperCase);
+        t.Field("BoldMarkup", &LocalizedText::BoldMarkup);
     });
     WP_REGISTER_RECORD(OldSaveUpgrade::ReplaceInfo, "ReplaceInfo", [](TypeBuilder<OldSaveUpgrade::ReplaceInfo>& t) {
         t.Field("OldName", &OldSaveUpgrade::ReplaceInfo::OldName);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 
 #include "EconomyFixture.h"
 #include "engine/core/Log.h"
@@ -8,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "game/economy/MissionUIRef.h"
 #include "game/economy/QuestSystem.h"
+#include "platform/Localizer.h"
 #include "engine/data/AssetDatabase.h"
 #include "support/TestPaths.h"
 
@@ -234,4 +236,34 @@ TEST_F(QuestTest, RowShowsOpenWaitingAndCollectedQuests) {
     EXPECT_EQ(dollarsLabel->Content, "1300");
     button->Press();
     EXPECT_EQ(Economics::DollarsStatic(), 1300.0f);
+}
+
+// The shipped packs: seven days of three to five quests, each titled in English and German, and no
+// quest key used twice (the key is the quest's identity in the save).
+TEST(QuestPacks, ShippedPacksAreCompleteAndTranslated) {
+    engine::Log::SetEcho(false);
+    engine::Log::Reset();
+    auto packs = QuestSystem::LoadPacksFile(testsupport::AssetsDir() + "/quests/packs.json");
+    EXPECT_EQ(engine::Log::ErrorCount(), 0);
+    ASSERT_GE(packs.size(), 7u);
+    platform::Localizer en(testsupport::AssetsDir() + "/lang"), de(testsupport::AssetsDir() + "/lang");
+    ASSERT_TRUE(de.SetLanguage("de"));
+    std::set<std::string> keys;
+    for (size_t i = 0; i < packs.size(); ++i) {
+        EXPECT_EQ(packs[i].Day, static_cast<int>(i) + 1);
+        EXPECT_GE(packs[i].Quests.size(), 3u);
+        EXPECT_LE(packs[i].Quests.size(), 5u);
+        for (const Quest& q : packs[i].Quests) {
+            EXPECT_TRUE(keys.insert(q.NameKey).second) << q.NameKey;
+            EXPECT_TRUE(en.HasTerm(q.NameKey)) << q.NameKey;
+            EXPECT_TRUE(de.HasTerm(q.NameKey)) << q.NameKey;
+            EXPECT_GT(q.Reward.Reward, 0) << q.NameKey;
+        }
+    }
+    for (const char* term : {"completed", "claim", "received", "dailyreward_day", "promo_received", "promo_not_found",
+                             "quests_title", "daily_rewards_title", "promo_title", "promo_placeholder", "promo_apply",
+                             "quest_tap_to_collect", "daily_button", "promo_button"}) {
+        EXPECT_TRUE(en.HasTerm(term)) << term;
+        EXPECT_TRUE(de.HasTerm(term)) << term;
+    }
 }

@@ -88,12 +88,17 @@ TEST(EconomyScene, ProgressSurvivesRunsAndADayPaysOnce) {
     EXPECT_EQ(drive.Report["economy"]["dollars"], 1100);
     EXPECT_EQ(drive.Errors, 0) << drive.LogText;
 
-    auto again = install.Play("2027-01-05T12:00:00", ClaimDay(1), 6);
+    // Back in the menu: day 1 pays nothing more; the drowned car's quest is collected from its row.
+    std::string track = ClaimDay(1);
+    track.insert(track.size() - 2, R"(,{"t":4.8,"click":"Close Daily Rewards Button"},{"t":5.0,"click":"Quest Row 3"},{"t":5.5,"click":"Quest Row 3"})");
+    auto again = install.Play("2027-01-05T12:00:00", track, 6.5);
     ASSERT_EQ(again.ExitCode, 0);
-    EXPECT_EQ(again.Report["economy"]["dollars"], 1100);
+    EXPECT_EQ(again.Report["economy"]["dollars"], 1350);
     EXPECT_EQ(again.Report["economy"]["questDay"], 1);
     ASSERT_NE(Quest(again, "quest_drown_1"), nullptr);
     EXPECT_EQ((*Quest(again, "quest_drown_1"))["progress"], 1);
+    EXPECT_EQ((*Quest(again, "quest_drown_1"))["collected"], true);
+    EXPECT_EQ(again.Errors, 0) << again.LogText;
 
     // A day later: the next quest pack, and the calendar's day 2.
     auto tomorrow = install.Play("2027-01-06T12:30:00", ClaimDay(2), 6);
@@ -101,7 +106,7 @@ TEST(EconomyScene, ProgressSurvivesRunsAndADayPaysOnce) {
     EXPECT_EQ(tomorrow.Report["economy"]["questDay"], 2);
     EXPECT_NE(Quest(tomorrow, "quest_shredder_1"), nullptr);
     EXPECT_EQ(Quest(tomorrow, "quest_drown_1"), nullptr);
-    EXPECT_EQ(tomorrow.Report["economy"]["dollars"], 1300);
+    EXPECT_EQ(tomorrow.Report["economy"]["dollars"], 1550);
     EXPECT_EQ(tomorrow.Errors, 0) << tomorrow.LogText;
 }
 
