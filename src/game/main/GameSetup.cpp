@@ -10,6 +10,7 @@
 #include "engine/scene/SceneNode.h"
 #include "engine/types/EngineTypes.h"
 #include "engine/ui/UiTypes.h"
+#include "game/ai/AITypes.h"
 #include "game/cameras/CameraTypes.h"
 #include "game/damage/CrashTypes.h"
 #include "game/damage/DamageReport.h"
@@ -56,6 +57,7 @@ void SetupGame(const std::string& assetsDir) {
     RegisterHazardTypes();
     RegisterDriverTypes();
     RegisterVehicleTypes();
+    RegisterAITypes();
     RegisterEffectsTypes();
     content::RegisterAudioClips();
     content::RegisterMeshes();
@@ -64,7 +66,15 @@ void SetupGame(const std::string& assetsDir) {
 }
 
 
+namespace {
+void AddAIReport(nlohmann::json& report) {
+    nlohmann::json ai = AIReport();
+    if (!ai.empty()) report["ai"] = std::move(ai);
+}
+}  // namespace
+
 void AddGameReport(nlohmann::json& report) {
+    AddAIReport(report);
     DriverReportData driver = DriverReport();
     if (driver.hasDriver)
         report["driver"] = {{"kicked", driver.kicked},
