@@ -6,7 +6,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/SceneNode.h"
 #include "game/ai/PositioningAIControl.h"
-#include "game/damage/VehicleHealth.h"
+#include "game/hazards/VehicleHealth.h"
 #include "game/vehicle/CarController.h"
 
 namespace game {

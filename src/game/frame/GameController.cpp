@@ -14,7 +14,7 @@
 #include "engine/ui/Text.h"
 #include "game/ai/BaseAIControl.h"
 #include "game/frame/Extensions.h"
-#include "game/frame/PlayerController.h"
+#include "game/player/PlayerController.h"
 #include "game/frame/Settings.h"
 #include "game/vehicle/CarController.h"
 #include "game/vehicle/VehicleController.h"

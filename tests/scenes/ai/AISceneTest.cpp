@@ -17,9 +17,9 @@
 #include "engine/scene/SceneScript.h"
 #include "game/ai/PursuitAIControl.h"
 #include "game/ai/RaceAIControl.h"
-#include "game/frame/PlayerController.h"
+#include "game/player/PlayerController.h"
 #include "game/vehicle/CarController.h"
-#include "game/vehicle/CarControllerInput.h"
+#include "game/player/CarControllerInput.h"
 #include "support/TestPaths.h"
 #include "support/game/GameRun.h"
 
