@@ -25,6 +25,7 @@ struct AppOptions {
     bool Offscreen = false;       ///< --offscreen: render without a display (screenshots)
     std::string Now;              ///< --now 2027-01-05T10:00:00: the calendar starts at this local time
     std::string DevCodesFile;     ///< --dev-codes FILE: developer promo codes (service commands)
+    bool DevOverlay = false;      ///< --dev-overlay: the developer overlay open from the start
 };
 
 /// Parses argv; on error or --help returns a message and sets exitCode.

@@ -7,8 +7,8 @@
 #include "engine/input/Input.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/ui/UiSystem.h"
+#include "game/ai/PositioningAIControl.h"
 #include "game/vehicle/CarController.h"
-#include "game/vehicle/PositioningAIControl.h"
 #include "game/vehicle/VehicleHooks.h"
 #include "game/vehicle/VehicleSettings.h"
 
