@@ -92,6 +92,15 @@ TEST_F(QuestTest, TheDayMovesAtMostOneStepPerStartAndWraps) {
     }
 }
 
+TEST_F(QuestTest, AnUnreadableDayStartBeginsTheDayNow) {
+    store->SetInt("Quests_CurrentDay", 2);
+    store->SetString("Quests_ClaimTime", "yesterday-ish");
+    auto* q = MakeQuests(ThreeDays());
+    EXPECT_EQ(q->CurrentDay(), 2);
+    EXPECT_EQ(store->GetString("Quests_ClaimTime"), DateTime::Now().ToString());
+    EXPECT_EQ(engine::Log::CountContaining("unreadable day start"), 1);
+}
+
 TEST_F(QuestTest, ReportsAdvanceEveryMatchingQuestAndStoreThem) {
     auto* q = MakeQuests(ThreeDays());
     q->LogEvent(Action::CollectRP, 7);
