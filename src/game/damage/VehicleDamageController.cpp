@@ -15,7 +15,6 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/SceneNode.h"
-#include "game/damage/CrashTypes.h"
 #include "game/damage/DetachableObject.h"
 #include "game/parts/MoveableDO.h"
 #include "game/vehicle/CarController.h"
@@ -108,7 +107,6 @@ Vec3 VehicleDamageController::CenterPoint() const {
     return TR ? TR->TransformPoint(LocalCenterPoint) : LocalCenterPoint;
 }
 
-void VehicleDamageController::OnCreated() { InstallCrashHooks(); }
 void VehicleDamageController::OnStart() { SetUp(); }
 
 bool VehicleDamageController::IsIgnoredBelow(const engine::SceneNode& node) const {

@@ -109,7 +109,6 @@ public:
     float DistanceWeight(float ratio);
 
     // --- Lifecycle ---
-    void OnCreated() override;
     void OnStart() override;
     void OnPhysicsStep() override;
     void OnContactEnter(const engine::Collision& collision) override;

@@ -193,7 +193,9 @@ void RagdollDriver::KickDriver(float angle) {
         if (self) self->FreeFlightSwitch();
     });
 
-    std::string skin = ChosenSkinName ? ChosenSkinName() : ragdoll->Node()->Name;
+    // A driver character's node is named after its skin; the garage's skin transfer names the
+    // chosen skin once it exists.
+    const std::string skin = ragdoll->Node()->Name;
     if (Contains(MenSkins, skin)) PlayRandom(ManKickSounds);
     else if (Contains(WomenSkins, skin)) PlayRandom(WomanKickSounds);
     PlayRandom(KickSounds);
@@ -201,7 +203,7 @@ void RagdollDriver::KickDriver(float angle) {
     _isKicked = true;
     _lastTimeKick = engine::Time::RealtimeSinceStartup();
     _onDriverKicked.Invoke();
-    if (RespawnManager::ClearStuntPopup) RespawnManager::ClearStuntPopup();
+    // The HUD's popup clears the stunt popup here (ShowPopup("", "", 999, 0, true)).
 }
 
 void RagdollDriver::FreeFlightSwitch() {

@@ -9,6 +9,8 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "game/frame/CanvasGroupController.h"
+#include "game/vehicle/VehicleController.h"
+#include "game/vehicle/Wheel.h"
 
 namespace game {
 
@@ -65,6 +67,13 @@ void SetAnchoredY(engine::RectTransform* rect, float y) {
     if (!rect) return;
     engine::Vec2 p = rect->AnchoredPosition;
     rect->AnchoredPosition = {p.x, y};
+}
+
+bool IsAnyWheelGrounded(const VehicleController* car) {
+    if (!car) return false;
+    for (const auto& wheel : car->Wheels)
+        if (wheel && wheel->IsGrounded()) return true;
+    return false;
 }
 
 bool CheckParent(const engine::SceneNode* node, const engine::SceneNode* parent) {

@@ -34,6 +34,8 @@ void SmoothDisappear(engine::CanvasGroup* group, float speed);
 void SetRight(engine::RectTransform* rect, float right);
 void SetAnchoredY(engine::RectTransform* rect, float y);
 
+/// True if any wheel of the car touches the ground (in wheel order, stopping at the first); false without a car.
+bool IsAnyWheelGrounded(const VehicleController* car);
 /// True when some ancestor of node (not node itself) is parent.
 bool CheckParent(const engine::SceneNode* node, const engine::SceneNode* parent);
 bool LayerInMask(uint32_t mask, int layer);

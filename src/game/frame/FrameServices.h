@@ -68,8 +68,6 @@ struct FrameServices {
     static inline IGarage* Garage = nullptr;
     static inline IMenu* Menu = nullptr;
     static inline IAdManager* AdManager = nullptr;
-    /// The daily-quest overlay's fade group.
-    static inline std::function<engine::CanvasGroup*()> QuestOverlayGroup;
 };
 
 }  // namespace game

@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 #include <vector>
 
 #include "engine/core/Events.h"
@@ -51,22 +50,6 @@ public:
     float RespawnCooldown = 5.0f;  ///< s of real time between two player respawns
 
     engine::GameEvent<> OnRestart;  ///< raised by every respawn
-
-    // Calls into parts of the game that register when they exist; empty ones are skipped.
-    /// A fresh copy of the chosen driver skin, spawned unrotated at (0, -100, 0).
-    static inline std::function<engine::SceneNode*()> SpawnBackupDriver;
-    /// Seats the current driver in the car.
-    static inline std::function<void(engine::SceneNode* car)> SetSitPoint;
-    /// Resets the driver-throw challenges present in the scene.
-    static inline std::function<void()> ResetChallenges;
-    /// Clears the stunt popup.
-    static inline std::function<void()> ClearStuntPopup;
-    /// Hides the record display (argument: the record slot).
-    static inline std::function<void(int)> HideRecord;
-    /// Turns off every shredder camera of the scene.
-    static inline std::function<void()> DisableShredderCameras;
-    /// Restarts the car's sound.
-    static inline std::function<void(CarController*)> RestartCarSound;
 
     /// Real time when the cool-down ends, 0 before the first respawn.
     double LastRespawnTime() const { return _lastRespawnTime; }

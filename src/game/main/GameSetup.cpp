@@ -60,7 +60,6 @@ void SetupGame(const std::string& assetsDir) {
     content::RegisterAudioClips();
     content::RegisterMeshes();
     content::DriverCharacter::RegisterMeshes();
-    PlayerController::InstallVehicleHooks();
 }
 
 
