@@ -23,6 +23,7 @@
 #include "game/driver/PhysicsEvents.h"
 #include "game/frame/Extensions.h"
 #include "game/frame/Layer.h"
+#include "game/main/GameServices.h"
 #include "game/player/PlayerController.h"
 #include "game/vehicle/CarController.h"
 
@@ -56,10 +57,10 @@ bool Contains(const std::vector<std::string>& list, const std::string& s) {
 
 }  // namespace
 
-void RagdollDriver::SingletonReady() { RespawnDriverLink::Current = this; }
+void RagdollDriver::SingletonReady() { GameServices::Get().Driver = this; }
 
 void RagdollDriver::OnDestroyed() {
-    if (RespawnDriverLink::Current == this) RespawnDriverLink::Current = nullptr;
+    if (GameServices::Get().Driver == this) GameServices::Get().Driver = nullptr;
 }
 
 void RagdollDriver::SetUp() {

@@ -12,7 +12,7 @@
 #include "game/cameras/CameraController.h"
 #include "game/driver/SeatDriver.h"
 #include "game/frame/Extensions.h"
-#include "game/frame/FrameServices.h"
+#include "game/main/GameServices.h"
 #include "game/frame/LoadingScreen.h"
 #include "game/player/PlayerController.h"
 #include "game/vehicle/CarController.h"
@@ -92,7 +92,7 @@ void RespawnManager::RespawnBody() {
     }
     // Shredder cameras (cameras domain) get CustomDisable() here once they exist.
 
-    IRespawnDriver* driver = RespawnDriverLink::Current;
+    IRespawnDriver* driver = GameServices::Get().Driver;
     CameraController* camera = CameraController::Instance();
     if (driver) {
         if (engine::OrbitCamera* orbit = driver->DriverOrbitCam()) {
@@ -136,7 +136,7 @@ void RespawnManager::RespawnBody() {
             2.0f);
     };
     // Without an ad layer the screen still has to come down: as if no ad was shown.
-    if (FrameServices::AdManager) FrameServices::AdManager->LoadInterstitial(hide, hide);
+    if (GameServices::Get().AdManager) GameServices::Get().AdManager->LoadInterstitial(hide, hide);
     else hide();
 }
 

@@ -16,8 +16,8 @@ namespace game {
 
 class CarController;
 
-/// What the respawn and the hazards need of the thrown driver and its kick bar. The driver
-/// library lives above this one, so it registers itself here (RespawnDriverLink::Current).
+/// What the respawn and the hazards need of the thrown driver and its kick bar: RagdollDriver
+/// sets itself as GameServices' Driver; hazard tests stand in a small fake for the whole ragdoll.
 class IRespawnDriver {
 public:
     virtual ~IRespawnDriver() = default;
@@ -33,11 +33,6 @@ public:
     /// Runs the driver's and the kick bar's set-up again; newDriver (may be null) becomes the
     /// kick bar's driver object.
     virtual void RestartDriver(engine::SceneNode* newDriver) = 0;
-};
-
-/// The registered driver of the running scene (null when the scene has none).
-struct RespawnDriverLink {
-    static inline IRespawnDriver* Current = nullptr;
 };
 
 /// Puts the player's car back on the nearest respawn point behind the loading screen, rebuilds

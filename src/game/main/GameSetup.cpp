@@ -15,6 +15,7 @@
 #include "game/damage/DamageReport.h"
 #include "game/parts/DamageTypes.h"
 #include "game/hazards/HazardTypes.h"
+#include "game/main/GameServices.h"
 #include "game/driver/DriverReport.h"
 #include "game/driver/DriverTypes.h"
 #include "game/effects/EffectsTypes.h"
@@ -45,6 +46,7 @@ std::vector<std::string> CarLines() {
 }  // namespace
 
 void SetupGame(const std::string& assetsDir) {
+    GameServices::Reset();
     B::SetResourceFolder(assetsDir + "/settings");
     engine::DevOverlay::GameLines = CarLines;
     engine::RegisterEngineTypes();

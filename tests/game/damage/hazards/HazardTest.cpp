@@ -13,6 +13,7 @@
 #include "engine/ui/UiTypes.h"
 #include "game/hazards/CarShredderTrigger.h"
 #include "game/hazards/OutOfBounds.h"
+#include "game/main/GameServices.h"
 #include "game/hazards/RespawnManager.h"
 #include "game/hazards/VehicleHealth.h"
 #include "game/hazards/WaterSystem.h"
@@ -43,7 +44,7 @@ protected:
         engine::AssetDatabase::SetRoot(testsupport::AssetsDir());  // the game's layer names
         input = std::make_unique<engine::InputModule>(false);
         engine->AddModule(input.get(), -100);
-        game::RespawnDriverLink::Current = nullptr;
+        game::GameServices::Reset();
 
         auto* ground = engine::SceneNode::Create("Ground");
         ground->SetPosition({0, -0.5f, 0});
@@ -61,7 +62,7 @@ protected:
         respawn->OnRestart.AddListener([this] { ++restarts; });
     }
     void TearDown() override {
-        game::RespawnDriverLink::Current = nullptr;
+        game::GameServices::Reset();
         PhysicsFixture::TearDown();
         input.reset();
     }
@@ -247,7 +248,7 @@ protected:
         water = node->AddComponent<game::WaterSystem>();
         water->WaterCollider.Reset(MakeVolume("Water Volume", {0, -0.5f, 30}, {20, 2, 20}));
         driver.Kicked = false;
-        game::RespawnDriverLink::Current = &driver;
+        game::GameServices::Get().Driver = &driver;
     }
     game::WaterSystem* water = nullptr;
     FakeDriver driver;
