@@ -89,14 +89,6 @@ void SetActive(engine::Component* component, bool value) {
     if (component && component->IsAlive() && component->Node()) component->Node()->SetActive(value);
 }
 
-int Repeat(int value, int min, int max) {
-    int span = max - min + 1;
-    if (span <= 0) return min;
-    while (value < min) value += span;
-    while (value > max) value -= span;
-    return value;
-}
-
 int ToInt(float x) { return engine::math::RoundToInt(x); }
 
 }  // namespace Extensions
