@@ -1,4 +1,4 @@
-#include "DriverFixture.h"
+#include "game/driver/DriverFixture.h"
 
 #include "engine/core/Time.h"
 #include "game/driver/SeatDriver.h"
