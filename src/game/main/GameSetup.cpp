@@ -18,6 +18,7 @@
 #include "game/main/GameServices.h"
 #include "game/driver/DriverReport.h"
 #include "game/driver/DriverTypes.h"
+#include "game/economy/EconomyTypes.h"
 #include "game/effects/EffectsTypes.h"
 #include "game/frame/FrameTypes.h"
 #include "game/player/PlayerController.h"
@@ -59,6 +60,7 @@ void SetupGame(const std::string& assetsDir) {
     RegisterDriverTypes();
     RegisterVehicleTypes();
     RegisterEffectsTypes();
+    RegisterEconomyTypes();
     content::RegisterAudioClips();
     content::RegisterMeshes();
     content::DriverCharacter::RegisterMeshes();
