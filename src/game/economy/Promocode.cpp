@@ -9,7 +9,7 @@
 #include "engine/ui/InputField.h"
 #include "game/economy/Economics.h"
 #include "game/economy/MissionUIRef.h"
-#include "game/frame/FrameServices.h"
+#include "game/main/GameServices.h"
 #include "platform/PrefsStore.h"
 
 namespace game {
@@ -146,7 +146,7 @@ void Promocode::Run(ServiceCommand command) {
             if (store) store->DeleteAll();
             break;
         case ServiceCommand::Interstitial:
-            if (FrameServices::AdManager) FrameServices::AdManager->LoadInterstitial({}, {});
+            if (IAdManager* ads = GameServices::Get().AdManager) ads->LoadInterstitial({}, {});
             else Answer("Interstitial ain't ready");
             break;
     }

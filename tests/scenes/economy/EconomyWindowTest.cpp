@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include <stb/stb_image.h>
 #include <nlohmann/json.hpp>
 
+#include "support/Png.h"
 #include "support/TestPaths.h"
 #include "support/game/GameRun.h"
 
@@ -12,20 +12,17 @@ namespace {
 
 // Mean and spread of the brightness of a rectangle (fractions of the picture).
 bool RegionStats(const std::string& path, float x0, float y0, float x1, float y1, float& mean, float& spread) {
-    int w = 0, h = 0, channels = 0;
-    unsigned char* data = stbi_load(path.c_str(), &w, &h, &channels, 3);
-    if (!data) return false;
+    testsupport::Picture p;
+    if (!testsupport::ReadPng(path, p)) return false;
     double s = 0, s2 = 0;
     int n = 0;
-    for (int y = static_cast<int>(y0 * h); y < static_cast<int>(y1 * h); ++y)
-        for (int x = static_cast<int>(x0 * w); x < static_cast<int>(x1 * w); ++x) {
-            const unsigned char* px = data + 3 * (static_cast<size_t>(y) * w + x);
-            double v = (0.2126 * px[0] + 0.7152 * px[1] + 0.0722 * px[2]) / 255.0;
+    for (int y = static_cast<int>(y0 * p.H); y < static_cast<int>(y1 * p.H); ++y)
+        for (int x = static_cast<int>(x0 * p.W); x < static_cast<int>(x1 * p.W); ++x) {
+            double v = p.Luma(x, y);
             s += v;
             s2 += v * v;
             ++n;
         }
-    stbi_image_free(data);
     mean = static_cast<float>(s / n);
     spread = static_cast<float>(std::sqrt(std::max(0.0, s2 / n - (s / n) * (s / n))));
     return true;

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/data/AssetDatabase.h"
 #include "engine/input/InputModule.h"
 #include "engine/mesh/Gradient.h"
@@ -12,6 +13,7 @@
 #include "engine/ui/UiTypes.h"
 #include "game/hazards/CarShredderTrigger.h"
 #include "game/hazards/OutOfBounds.h"
+#include "game/main/GameServices.h"
 #include "game/hazards/RespawnManager.h"
 #include "game/hazards/VehicleHealth.h"
 #include "game/hazards/WaterSystem.h"
@@ -35,8 +37,7 @@ struct FakeDriver : game::IRespawnDriver {
     void RestartDriver(engine::SceneNode*) override {}
 };
 
-/// Flat ground, the player's box car with its health, a respawn manager with one point, and a
-/// quest sink that records every report.
+/// Flat ground, the player's box car with its health and a respawn manager with one point.
 class HazardFixture : public testsupport::PhysicsFixture {
 protected:
     void SetUp() override {
@@ -45,7 +46,7 @@ protected:
         input = std::make_unique<engine::InputModule>(false);
         engine->AddModule(input.get(), -100);
         quests = std::make_unique<testsupport::QuestCounter>();
-        game::RespawnDriverLink::Current = nullptr;
+        game::GameServices::Reset();
 
         auto* ground = engine::SceneNode::Create("Ground");
         ground->SetPosition({0, -0.5f, 0});
@@ -63,7 +64,7 @@ protected:
         respawn->OnRestart.AddListener([this] { ++restarts; });
     }
     void TearDown() override {
-        game::RespawnDriverLink::Current = nullptr;
+        game::GameServices::Reset();
         PhysicsFixture::TearDown();
         quests.reset();
         input.reset();
@@ -97,6 +98,7 @@ protected:
         Tick();
     }
 
+    /// Quest reports of one action, as the day pack counted them.
     int Reports(const std::string& action) const { return quests->Count(*game::MissionInfo::ActionFromName(action)); }
 
     std::unique_ptr<engine::InputModule> input;
@@ -250,7 +252,7 @@ protected:
         water = node->AddComponent<game::WaterSystem>();
         water->WaterCollider.Reset(MakeVolume("Water Volume", {0, -0.5f, 30}, {20, 2, 20}));
         driver.Kicked = false;
-        game::RespawnDriverLink::Current = &driver;
+        game::GameServices::Get().Driver = &driver;
     }
     game::WaterSystem* water = nullptr;
     FakeDriver driver;
