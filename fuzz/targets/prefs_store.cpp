@@ -34,6 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)store.GetFloat("volume");
     (void)store.GetString("quests");
     (void)store.GetBool("noAds");
-    (void)store.ValuesJson();
+    (void)store.HasKey("Quests");
     return 0;
 }

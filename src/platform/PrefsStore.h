@@ -71,9 +71,6 @@ public:
     /// Where an unreadable main file is kept when it gets replaced.
     std::string BadPath() const { return _path + ".bad"; }
 
-    /// The values in their plain JSON form (for the run report's state hash; never written to disk).
-    std::string ValuesJson() const { return _values.ToJson(); }
-
     /// The process-wide store the app set up (may be null).
     static PrefsStore* Instance();
     static void SetInstance(PrefsStore* store);

@@ -17,7 +17,7 @@ class StateHash;
 enum class ExitCode : int {
     Ok = 0,
     NoWindow = 1,          ///< a windowed run could not open its window
-    BadInput = 2,          ///< the input track or a file named on the command line is unusable
+    BadInput = 2,          ///< the input track, --now or a file named on the command line is unusable
     NoScene = 3,           ///< the first scene did not load
     ReportFailed = 4,      ///< --report could not be written
     ScreenshotFailed = 5,  ///< --screenshot was not written (folder missing, frame never reached)
@@ -57,7 +57,7 @@ public:
 private:
     // The steps of Run, in order; each returns Ok or the code to stop with.
     ExitCode CheckOptions();
-    void SetUpServices();
+    ExitCode SetUpServices();
     ExitCode OpenWindow();
     ExitCode CreateModules();
     ExitCode RunLoop();

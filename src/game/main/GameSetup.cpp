@@ -13,18 +13,26 @@
 #include "engine/scene/SceneNode.h"
 #include "engine/types/EngineTypes.h"
 #include "engine/ui/UiTypes.h"
+#include "game/ai/AITypes.h"
 #include "game/cameras/CameraTypes.h"
 #include "game/damage/CrashTypes.h"
 #include "game/damage/DamageReport.h"
-#include "game/damage/DamageableObject.h"
-#include "game/damage/DamageTypes.h"
-#include "game/damage/HazardTypes.h"
-#include "game/damage/VehicleHealth.h"
+#include "game/parts/DamageTypes.h"
+#include "game/parts/DamageableObject.h"
+#include "game/hazards/HazardTypes.h"
+#include "game/hazards/VehicleHealth.h"
+#include "game/main/GameServices.h"
 #include "game/driver/DriverReport.h"
 #include "game/driver/DriverTypes.h"
+#include "engine/app/AppOptions.h"
+#include "game/economy/EconomyReport.h"
+#include "game/economy/Economics.h"
+#include "game/economy/QuestSystem.h"
+#include "game/economy/EconomyTypes.h"
+#include "game/economy/Promocode.h"
 #include "game/effects/EffectsTypes.h"
 #include "game/frame/FrameTypes.h"
-#include "game/frame/PlayerController.h"
+#include "game/player/PlayerController.h"
 #include "game/frame/Settings.h"
 #include "game/vehicle/CarController.h"
 #include "game/vehicle/VehicleTypes.h"
@@ -50,6 +58,7 @@ std::vector<std::string> CarLines() {
 }  // namespace
 
 void SetupGame(const std::string& assetsDir) {
+    GameServices::Reset();
     B::SetResourceFolder(assetsDir + "/settings");
     engine::DevOverlay::GameLines = CarLines;
     engine::RegisterEngineTypes();
@@ -61,18 +70,33 @@ void SetupGame(const std::string& assetsDir) {
     RegisterHazardTypes();
     RegisterDriverTypes();
     RegisterVehicleTypes();
+    RegisterAITypes();
     RegisterEffectsTypes();
+    RegisterEconomyTypes();
     content::RegisterAudioClips();
     content::RegisterMeshes();
     content::DriverCharacter::RegisterMeshes();
-    PlayerController::InstallVehicleHooks();
 }
 
 
 namespace {
-// Balances and scores belong in the hash; each system adds its live values here as it lands (what is
-// saved is already hashed with the encrypted store's contents).
-void HashProgress(engine::StateHash& hash) { (void)hash; }
+// Balances and quest progress; scores join here when stunt scoring lands. The calendar (quest day,
+// reward day) is left out: it follows the machine's clock, not the run.
+void HashProgress(engine::StateHash& hash) {
+    hash.Add(Economics::DollarsStatic());
+    hash.Add(Economics::RPStatic());
+    QuestSystem* qs = QuestSystem::Instance();
+    if (QuestPack* pack = qs ? qs->CurrentPack() : nullptr)
+        for (const Quest& q : pack->Quests) {
+            hash.Add(q.Mission.CurrentProgress);
+            hash.Add(q.IsCollected);
+        }
+}
+
+void AddAIReport(nlohmann::json& report) {
+    nlohmann::json ai = AIReport();
+    if (!ai.empty()) report["ai"] = std::move(ai);
+}
 }  // namespace
 
 void AddGameStateHash(engine::StateHash& hash) {
@@ -93,7 +117,11 @@ void AddGameStateHash(engine::StateHash& hash) {
     HashProgress(hash);
 }
 
+void ApplyGameOptions(const engine::AppOptions& options) { Promocode::DeveloperCodesFile = options.DevCodesFile; }
+
 void AddGameReport(nlohmann::json& report) {
+    AddEconomyReport(report);
+    AddAIReport(report);
     DriverReportData driver = DriverReport();
     if (driver.hasDriver)
         report["driver"] = {{"kicked", driver.kicked},

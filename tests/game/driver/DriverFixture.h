@@ -12,10 +12,10 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
-#include "game/damage/RespawnManager.h"
+#include "game/hazards/RespawnManager.h"
 #include "game/driver/FlyInput.h"
 #include "game/driver/RagdollDriver.h"
-#include "game/frame/PlayerController.h"
+#include "game/player/PlayerController.h"
 #include "game/vehicle/CarController.h"
 #include "game/vehicle/Wheel.h"
 #include "engine/data/AssetDatabase.h"
@@ -33,12 +33,8 @@ protected:
         engine::AssetDatabase::SetRoot(testsupport::AssetsDir());  // the game's layer names
         input = std::make_unique<engine::InputModule>(false);
         engine->AddModule(input.get(), -100);
-        game::RespawnManager::SpawnBackupDriver = nullptr;
-        game::RespawnManager::SetSitPoint = nullptr;
     }
     void TearDown() override {
-        game::RespawnManager::SpawnBackupDriver = nullptr;
-        game::RespawnManager::SetSitPoint = nullptr;
         PhysicsFixture::TearDown();
         input.reset();
     }
