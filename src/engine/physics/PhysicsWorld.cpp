@@ -111,16 +111,13 @@ void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
 }
 
 bool PhysicsWorld::LoadLayerMatrixFile(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return true;
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!in) {
-        Log::Error(path + ": cannot read");
+    auto file = ReadWholeFile(path, limits::AssetJsonBytes);
+    if (file.Status == FileReadStatus::Missing) return true;
+    if (!file.Ok()) {
+        Log::Error(path + " " + file.Error);
         return false;
     }
-    return LoadLayerMatrix(text.str());  // logs its own reason
+    return LoadLayerMatrix(file.Data);  // logs its own reason
 }
 
 bool PhysicsWorld::GetLayerCollision(int a, int b) const {
