@@ -22,6 +22,7 @@ while read -r name seeds; do
   [ -n "$name" ] || continue
   corpus="$BUILD_DIR/fuzz/corpus/$name"
   crashes="$BUILD_DIR/fuzz/crashes/$name"
+  rm -rf "$crashes"  # earlier runs' finds are already in fuzz/regressions/
   mkdir -p "$corpus" "$crashes"
   existing=()
   for s in $seeds; do [ -d "$s" ] && existing+=("$s"); done
