@@ -19,6 +19,8 @@
 #include "game/driver/DriverTypes.h"
 #include "game/effects/EffectsTypes.h"
 #include "game/frame/FrameTypes.h"
+#include "game/garage/GarageTypes.h"
+#include "game/menu/MenuTypes.h"
 #include "game/player/PlayerController.h"
 #include "game/frame/Settings.h"
 #include "game/vehicle/CarController.h"
@@ -57,6 +59,8 @@ void SetupGame(const std::string& assetsDir) {
     RegisterDriverTypes();
     RegisterVehicleTypes();
     RegisterEffectsTypes();
+    RegisterGarageTypes();
+    RegisterMenuTypes();
     content::RegisterAudioClips();
     content::RegisterMeshes();
     content::DriverCharacter::RegisterMeshes();
