@@ -9,6 +9,11 @@
 #include "game/frame/AskScreen.h"
 #include "game/frame/Extensions.h"
 #include "game/frame/FrameServices.h"
+#include "game/garage/AutoPark.h"
+#include "game/garage/CarTransfer.h"
+#include "game/garage/Garage.h"
+#include "game/garage/SkinTransfer.h"
+#include "game/menu/Menu.h"
 #include "game/frame/LoadingScreen.h"
 #include "platform/AnalyticsLog.h"
 
@@ -60,30 +65,34 @@ void LoadScene::ChangeSceneHeld(const std::string& name) {
 }
 
 bool LoadScene::CaptureVehicle(bool withDriver) {
-    if (!FrameServices::Park) return false;
-    engine::SceneNode* vehicle = FrameServices::Park->GetCurrentVehicle();
+    AutoPark* park = AutoPark::Instance();
+    if (!park) return false;
+    engine::SceneNode* vehicle = park->GetCurrentVehicle();
     if (!vehicle) {
         engine::Log::Error("No active vehicle found");
         return false;
     }
-    ICarTransfer* transfer = FrameServices::CarTransfer;
+    CarTransfer* transfer = CarTransfer::Instance();
     if (!transfer) {
         engine::Log::Error("CarTransfer script is not found");
         return false;
     }
+    SkinTransfer* skin = SkinTransfer::Instance();
     if (withDriver) {
-        if (!FrameServices::SkinTransfer) {
+        if (!skin) {
             engine::Log::Error("SkinTransfer script is not found");
             return false;
         }
-        transfer->SetSkinTransfer(FrameServices::SkinTransfer);
+        transfer->Skin.Reset(skin);
     }
     transfer->GetRenders(vehicle);
     transfer->GetStats(vehicle);
     transfer->GetWheelsScale(vehicle);
     transfer->GetWheelsMaterials(vehicle);
     if (withDriver) {
-        FrameServices::SkinTransfer->GetCurrentSkinRenders();
+        // The driver-skin window hands its chosen reference here once it exists; until then the
+        // transfer keeps the reference it has.
+        skin->GetRenders(skin->Reference);
         if (auto* a = platform::AnalyticsLog::Instance()) a->LogEvent("player_play");
     }
     return true;
@@ -102,16 +111,17 @@ void LoadScene::LoadWithVehicleDriver(const std::string& name) {
 }
 
 void LoadScene::LoadWithVehicleDriverSelect(const std::string& name) {
-    if (!FrameServices::Garage) {
+    Garage* garage = Garage::Instance();
+    if (!garage) {
         engine::Log::Warning("LoadWithVehicleDriverSelect: no garage in this scene");
         return;
     }
     engine::Ref<LoadScene> self(this);
-    FrameServices::Garage->SetReadyAction([self, name] {
+    garage->ReadyAction = [self, name] {
         if (self) self->LoadWithVehicleDriver(name);
-    });
-    FrameServices::Garage->RefreshItemPreview();
-    if (FrameServices::Menu) FrameServices::Menu->OpenWindow("Garage");
+    };
+    garage->LoadItemPreview(garage->GetSelectedItem(), false, false);
+    if (Menu* menu = Menu::Instance()) menu->OpenWindow("Garage");
 }
 
 void LoadScene::LoadChallenge(const std::string&) { LoadWithVehicleDriverSelect("Challenges"); }
