@@ -1,5 +1,7 @@
 #include "game/garage/AutoPark.h"
 
+#include <cmath>
+
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWheel.h"
 #include "engine/scene/SceneNode.h"
@@ -116,7 +118,12 @@ void CarStand::EaseBack(float t) {
 }
 
 void CarStand::OnAfterFrame() {
-    for (auto* child : Node()->Children()) child->SetLocalRotation(engine::Quat(1, 0, 0, 0));
+    // The cars turn with the stand only: their heading on it is held at zero, while the tilt the
+    // suspension gives them stays (zeroing that too each frame makes a car creep across the floor).
+    for (auto* child : Node()->Children()) {
+        engine::Vec3 e = child->LocalEulerAngles();
+        if (std::fabs(e.y) > 1e-3f) child->SetLocalEulerAngles({e.x, 0, e.z});
+    }
 }
 
 }  // namespace game

@@ -12,6 +12,9 @@
 #include "game/garage/GarageCamera.h"
 #include "game/garage/GarageUIElement.h"
 #include "game/garage/MenuDecor.h"
+#include "game/garage/Picture.h"
+#include "game/garage/CarTransfer.h"
+#include "game/garage/SkinTransfer.h"
 #include "game/garage/UniversalTuning.h"
 
 namespace game {
@@ -133,6 +136,11 @@ void DescribeCamera(engine::TypeBuilder<GarageCamera>& t) {
 }
 void DescribeLight(engine::TypeBuilder<ShopLight>& t) { t.Field("DegreesPerSecond", &ShopLight::DegreesPerSecond); }
 void DescribeScrollHandle(engine::TypeBuilder<DynamicScrollHandle>&) {}
+void DescribePicture(engine::TypeBuilder<UiPicture>& t) { t.Field("Picture", &UiPicture::Picture); }
+void DescribeTransfer(engine::TypeBuilder<CarTransfer>& t) {
+    t.Field("_respawnFX", &CarTransfer::_respawnFX).Field("_resourcesMaterials", &CarTransfer::_resourcesMaterials);
+}
+void DescribeSkinTransfer(engine::TypeBuilder<SkinTransfer>&) {}
 }  // namespace
 
 void RegisterGarageTypes() {
@@ -165,6 +173,9 @@ void RegisterGarageTypes() {
     WP_REGISTER_COMPONENT(GarageCamera, "GarageCamera", DescribeCamera);
     WP_REGISTER_COMPONENT(ShopLight, "ShopLight", DescribeLight);
     WP_REGISTER_COMPONENT(DynamicScrollHandle, "DynamicScrollHandle", DescribeScrollHandle);
+    WP_REGISTER_COMPONENT(UiPicture, "UiPicture", DescribePicture);
+    WP_REGISTER_COMPONENT(CarTransfer, "CarTransfer", DescribeTransfer);
+    WP_REGISTER_COMPONENT(SkinTransfer, "SkinTransfer", DescribeSkinTransfer);
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/core/DrawList2D.h"
+#include "engine/scene/SceneNode.h"
 #include "engine/ui/Image.h"
 
 namespace game {
@@ -49,5 +50,11 @@ void ShowPicture(engine::Image* image, const engine::TexturePtr& texture) {
     image->Sprite.UvRect = {0, 0, 1, 1};
     image->Sprite.PixelSize = {static_cast<float>(texture->Width()), static_cast<float>(texture->Height())};
 }
+
+}  // namespace game
+
+namespace game {
+
+void UiPicture::OnStart() { ShowPicture(Node()->GetComponent<engine::Image>(), Picture); }
 
 }  // namespace game

@@ -12,3 +12,16 @@ namespace game {
 void ShowPicture(engine::Image* image, const engine::TexturePtr& texture);
 
 }  // namespace game
+
+#include "engine/scene/SceneScript.h"
+
+namespace game {
+
+/// Shows a picture asset on the image of its node (a card of the map list, an icon).
+class UiPicture : public engine::SceneScript {
+public:
+    engine::TexturePtr Picture;
+    void OnStart() override;
+};
+
+}  // namespace game
