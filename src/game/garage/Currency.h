@@ -1,8 +1,9 @@
 #pragma once
+#include "game/economy/Economics.h"
 
 namespace game {
 
-/// What a price is paid in. Numbers are stored in saves: keep them.
-enum class Currency : int { RP = 0, Dollars = 1, Ad = 2 };
+/// What a catalogue price is paid in (the economy's currencies, and Ad for watched ads).
+using Currency = Economics::Currency;
 
 }  // namespace game

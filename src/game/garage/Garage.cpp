@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/frame/Extensions.h"
+#include "game/economy/UniversalTuningSaver.h"
 #include "game/garage/AutoPark.h"
 #include "game/garage/Picture.h"
 #include "game/garage/Terms.h"
@@ -68,7 +69,7 @@ engine::TimedRoutine Garage::GarageStart() {
 }
 
 void Garage::Merge() {
-    std::vector<UniversalItem> stored = LoadItems(SaveKey(), "");
+    std::vector<UniversalItem> stored = UniversalTuningSaver::LoadItems(SaveKey(), "");
     if (stored.empty()) return;
     // Cars the designer removed go; the rest take their designer data and keep the player's state.
     std::erase_if(stored, [&](const UniversalItem& s) {

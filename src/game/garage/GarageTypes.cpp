@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/economy/EconomyTypes.h"
 #include "game/garage/AutoPark.h"
 #include "game/garage/Garage.h"
 #include "game/garage/GarageCamera.h"
@@ -144,7 +145,7 @@ void DescribeSkinTransfer(engine::TypeBuilder<SkinTransfer>&) {}
 }  // namespace
 
 void RegisterGarageTypes() {
-    WP_REGISTER_ENUM(Currency, "Currency", {{"RP", Currency::RP}, {"Dollars", Currency::Dollars}, {"Ad", Currency::Ad}});
+    RegisterEconomyTypes();  // prices name the economy's currencies
     WP_REGISTER_ENUM(GarageCamera::CameraPosition, "CameraPosition",
                      {{"Overview", GarageCamera::CameraPosition::Overview},
                       {"Front", GarageCamera::CameraPosition::Front},

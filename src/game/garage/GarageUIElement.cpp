@@ -58,7 +58,8 @@ void GarageUI_Element::Init(const std::string& text, const std::string& name, co
 void GarageUI_Element::RefreshElement(Status status, Currency currency, bool disableScale) {
     bool buy = status == Status::Buy;
     SetOn(_lockImage.Get(), buy);
-    SetOn(_nameText, buy);
+    // Every row keeps its name: a player picks a car by name as much as by picture.
+    SetOn(_nameText, true);
     SetOn(_whiteImage.Get(), buy);
     SetOn(_buyButton, buy);
     SetOn(_universalButton, !buy);

@@ -1,23 +1,33 @@
 #include "game/garage/UniversalItem.h"
 
-#include <nlohmann/json.hpp>
-
-#include "engine/core/Log.h"
 #include "engine/data/AssetDatabase.h"
 #include "platform/PrefsStore.h"
 
 namespace game {
 
 namespace {
-nlohmann::json AssetKey(const engine::TexturePtr& t) {
-    if (!t) return nullptr;
-    std::string key = engine::AssetDatabase::KeyOf(t.get());
-    return key.empty() ? nlohmann::json(nullptr) : nlohmann::json{{"asset", key}};
+using ojson = nlohmann::ordered_json;
+
+std::string AssetName(const engine::TexturePtr& t) { return t ? engine::AssetDatabase::KeyOf(t.get()) : std::string(); }
+ojson Range(const MinMax& m) { return {{"min", m.min}, {"max", m.max}}; }
+
+template <class T>
+void ReadIf(const nlohmann::json& j, const char* key, T& out) {
+    auto it = j.find(key);
+    if (it == j.end()) return;
+    if constexpr (std::is_same_v<T, bool>) {
+        if (it->is_boolean()) out = it->get<bool>();
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        if (it->is_string()) out = it->get<std::string>();
+    } else {
+        if (it->is_number()) out = static_cast<T>(it->get<double>());
+    }
 }
-nlohmann::json Range(const MinMax& m) { return {{"min", m.min}, {"max", m.max}}; }
-nlohmann::json Renderers(const std::vector<engine::Ref<engine::MeshRenderer>>& list) {
-    // Scene objects have no asset key; the list is kept for its length only.
-    return nlohmann::json::array_t(list.size(), nullptr);
+void ReadRange(const nlohmann::json& j, const char* key, MinMax& out) {
+    auto it = j.find(key);
+    if (it == j.end() || !it->is_object()) return;
+    ReadIf(*it, "min", out.min);
+    ReadIf(*it, "max", out.max);
 }
 }  // namespace
 
@@ -30,74 +40,52 @@ void UniversalItem::SetAdsWatched(int count) const {
     if (auto* store = platform::PrefsStore::Instance()) store->SetInt(Name + "_AdsWatched", count);
 }
 
-nlohmann::json ItemsToJson(const std::vector<UniversalItem>& items) {
-    nlohmann::json list = nlohmann::json::array();
-    for (const auto& i : items) {
-        const VehicleInfo& g = i.GarageData;
-        nlohmann::json garage = {{"CountryIcon", AssetKey(g.CountryIcon)},
-                                 {"TopSpeed", g.TopSpeed},
-                                 {"Power", g.Power},
-                                 {"Control", g.Control},
-                                 {"Stats",
-                                  {{"TopSpeed", Range(g.Stats.TopSpeed)},
-                                   {"Power", Range(g.Stats.Power)},
-                                   {"Control", Range(g.Stats.Control)}}},
-                                 {"Renderers", Renderers(g.Renderers)},
-                                 {"WheelsRenders", Renderers(g.WheelsRenders)},
-                                 {"BrakesRenders", Renderers(g.BrakesRenders)}};
-        list.push_back({{"Name", i.Name},
-                        {"Icon", AssetKey(i.Icon)},
-                        {"Price", i.Price},
-                        {"Currency", static_cast<int>(i.Currency)},
-                        {"AdToWatch", i.AdToWatch},
-                        {"IsBought", i.IsBought},
-                        {"IsSelected", i.IsSelected},
-                        {"GarageData", garage}});
-    }
-    return {{"Items", list}};
+ojson UniversalItem::ToJson() const {
+    const VehicleInfo& g = GarageData;
+    ojson garage;
+    garage["CountryIcon"] = AssetName(g.CountryIcon);
+    garage["TopSpeed"] = g.TopSpeed;
+    garage["Power"] = g.Power;
+    garage["Control"] = g.Control;
+    garage["Stats"] = {{"TopSpeed", Range(g.Stats.TopSpeed)}, {"Power", Range(g.Stats.Power)}, {"Control", Range(g.Stats.Control)}};
+    // Renderers are scene objects with no name that outlives the scene: the lists stay empty.
+    garage["Renderers"] = ojson::array();
+    garage["WheelsRenders"] = ojson::array();
+    garage["BrakesRenders"] = ojson::array();
+    ojson j;
+    j["Name"] = Name;
+    j["Icon"] = AssetName(Icon);
+    j["Price"] = Price;
+    j["Currency"] = static_cast<int>(Currency);
+    j["AdToWatch"] = AdToWatch;
+    j["IsBought"] = IsBought;
+    j["IsSelected"] = IsSelected;
+    j["GarageData"] = std::move(garage);
+    return j;
 }
 
-std::vector<UniversalItem> ItemsFromJson(const std::string& text) {
-    std::vector<UniversalItem> out;
-    auto j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        engine::Log::Warning("A stored item list is not readable and is treated as empty");
-        return out;
-    }
-    auto it = j.find("Items");
-    if (it == j.end() || !it->is_array()) return out;
-    for (const auto& e : *it) {
-        if (!e.is_object()) continue;
-        UniversalItem i;
-        i.Name = e.value("Name", std::string());
-        i.Price = e.value("Price", 0);
-        int currency = e.value("Currency", 1);
-        i.Currency = currency >= 0 && currency <= 2 ? static_cast<Currency>(currency) : Currency::Dollars;
-        i.AdToWatch = e.value("AdToWatch", 0);
-        i.IsBought = e.value("IsBought", false);
-        i.IsSelected = e.value("IsSelected", false);
-        if (auto g = e.find("GarageData"); g != e.end() && g->is_object()) {
-            i.GarageData.TopSpeed = g->value("TopSpeed", 0.0f);
-            i.GarageData.Power = g->value("Power", 0.0f);
-            i.GarageData.Control = g->value("Control", 0.0f);
+bool UniversalItem::FromJson(const nlohmann::json& j, UniversalItem& out) {
+    if (!j.is_object()) return false;
+    ReadIf(j, "Name", out.Name);
+    ReadIf(j, "Price", out.Price);
+    int currency = static_cast<int>(out.Currency);
+    ReadIf(j, "Currency", currency);
+    if (currency >= 0 && currency <= 2) out.Currency = static_cast<game::Currency>(currency);
+    ReadIf(j, "AdToWatch", out.AdToWatch);
+    ReadIf(j, "IsBought", out.IsBought);
+    ReadIf(j, "IsSelected", out.IsSelected);
+    if (auto g = j.find("GarageData"); g != j.end() && g->is_object()) {
+        ReadIf(*g, "TopSpeed", out.GarageData.TopSpeed);
+        ReadIf(*g, "Power", out.GarageData.Power);
+        ReadIf(*g, "Control", out.GarageData.Control);
+        if (auto s = g->find("Stats"); s != g->end() && s->is_object()) {
+            ReadRange(*s, "TopSpeed", out.GarageData.Stats.TopSpeed);
+            ReadRange(*s, "Power", out.GarageData.Stats.Power);
+            ReadRange(*s, "Control", out.GarageData.Stats.Control);
         }
-        out.push_back(std::move(i));
     }
-    return out;
-}
-
-std::string ItemListKey(const std::string& key, const std::string& vehicle) {
-    return "UniversalTuning_" + key + "_" + vehicle;
-}
-
-void SaveItems(const std::vector<UniversalItem>& items, const std::string& key, const std::string& vehicle) {
-    if (auto* store = platform::PrefsStore::Instance()) store->SetString(ItemListKey(key, vehicle), ItemsToJson(items).dump());
-}
-
-std::vector<UniversalItem> LoadItems(const std::string& key, const std::string& vehicle) {
-    auto* store = platform::PrefsStore::Instance();
-    if (!store) return {};
-    return ItemsFromJson(store->GetString(ItemListKey(key, vehicle), "{}"));
+    // Pictures are not read back: the catalogue's are used whenever a list is merged.
+    return true;
 }
 
 }  // namespace game

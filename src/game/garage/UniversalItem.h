@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
+#include <nlohmann/json.hpp>
 
 #include "engine/render/Texture.h"
 #include "game/garage/Currency.h"
@@ -24,19 +24,13 @@ struct UniversalItem {
     /// Rewarded ads watched towards this item (stored under Name + "_AdsWatched").
     int AdsWatched() const;
     void SetAdsWatched(int count) const;
+
+    /// The stored form: members in their order, the currency as its number, pictures as asset
+    /// names. Only Name, IsBought and IsSelected are the player's; the catalogue supplies the rest
+    /// when a list is read back.
+    nlohmann::ordered_json ToJson() const;
+    /// Reads the members that are present and of the right kind; false when it is not an object.
+    static bool FromJson(const nlohmann::json& j, UniversalItem& out);
 };
-
-/// The stored form of an item list: {"Items":[{"Name":..,"Price":..,"Currency":1,...}]}. Only the
-/// name and the two flags are read back as the player's state; the rest comes from the catalogue.
-nlohmann::json ItemsToJson(const std::vector<UniversalItem>& items);
-/// Items of a stored list; an absent or unreadable text gives an empty list.
-std::vector<UniversalItem> ItemsFromJson(const std::string& text);
-
-/// The store's key of a catalogue list: "UniversalTuning_" + key + "_" + vehicle.
-std::string ItemListKey(const std::string& key, const std::string& vehicle);
-/// Writes the list to the encrypted store.
-void SaveItems(const std::vector<UniversalItem>& items, const std::string& key, const std::string& vehicle);
-/// Reads a list from the encrypted store; empty when nothing was stored.
-std::vector<UniversalItem> LoadItems(const std::string& key, const std::string& vehicle);
 
 }  // namespace game

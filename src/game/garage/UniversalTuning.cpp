@@ -13,6 +13,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "game/frame/Extensions.h"
+#include "game/economy/UniversalTuningSaver.h"
 #include "game/garage/AutoPark.h"
 #include "game/garage/Garage.h"
 #include "game/garage/Payment.h"
@@ -144,7 +145,7 @@ void UniversalTuning::LoadSave() {
             }
         if (_useVehicleKeyOnSave) vehicle = _park->DisplayedVehicle();
     }
-    std::vector<UniversalItem> stored = LoadItems(SaveKey(), vehicle);
+    std::vector<UniversalItem> stored = UniversalTuningSaver::LoadItems(SaveKey(), vehicle);
     if (stored.empty()) {
         _items = catalogue;
         return;
@@ -177,7 +178,7 @@ void UniversalTuning::LoadSave() {
 }
 
 void UniversalTuning::Save(const std::string& vehicleKey) {
-    SaveItems(_items, SaveKey(), vehicleKey.empty() ? VehicleKey() : vehicleKey);
+    UniversalTuningSaver::SaveItems(_items, SaveKey(), vehicleKey.empty() ? VehicleKey() : vehicleKey);
 }
 
 GarageUI_Element* UniversalTuning::RowAt(size_t index) {
@@ -212,6 +213,8 @@ void UniversalTuning::FillContent() {
         UniversalItem& item = _items[i];
         GarageUI_Element* row = RowAt(i);
         if (!row) break;
+        // Rows are named after their item, so tracks and the overlay can find them.
+        row->Node()->Name = item.Name;
         std::string label;
         if (item.IsBought && item.IsSelected) {
             label = Localize("selected");

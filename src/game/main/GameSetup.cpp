@@ -7,6 +7,7 @@
 #include "engine/app/DevOverlay.h"
 #include "engine/core/Format.h"
 #include "content/meshes/ContentMeshes.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/types/EngineTypes.h"
 #include "engine/ui/UiTypes.h"
@@ -17,9 +18,11 @@
 #include "game/hazards/HazardTypes.h"
 #include "game/driver/DriverReport.h"
 #include "game/driver/DriverTypes.h"
+#include "game/economy/EconomyTypes.h"
 #include "game/effects/EffectsTypes.h"
 #include "game/frame/FrameTypes.h"
 #include "game/garage/GarageTypes.h"
+#include "game/menu/MenuReport.h"
 #include "game/menu/MenuTypes.h"
 #include "game/player/PlayerController.h"
 #include "game/frame/Settings.h"
@@ -59,6 +62,7 @@ void SetupGame(const std::string& assetsDir) {
     RegisterDriverTypes();
     RegisterVehicleTypes();
     RegisterEffectsTypes();
+    RegisterEconomyTypes();
     RegisterGarageTypes();
     RegisterMenuTypes();
     content::RegisterAudioClips();
@@ -69,6 +73,7 @@ void SetupGame(const std::string& assetsDir) {
 
 
 void AddGameReport(nlohmann::json& report) {
+    AddMenuReport(report);
     DriverReportData driver = DriverReport();
     if (driver.hasDriver)
         report["driver"] = {{"kicked", driver.kicked},
@@ -79,6 +84,9 @@ void AddGameReport(nlohmann::json& report) {
     CarController* car = pc ? pc->Car.Get() : nullptr;
     if (!car || !car->Node()) return;
     nlohmann::json p;
+    p["car"] = car->Node()->Name;
+    if (auto* body = car->Node()->FindChild("Body"))
+        if (auto* r = body->GetComponent<engine::MeshRenderer>(); r && r->SharedMaterial()) p["paint"] = r->SharedMaterial()->Name;
     p["speed"] = car->CurrentSpeed;
     auto pos = car->Node()->Position();
     p["position"] = nlohmann::json::array({pos.x, pos.y, pos.z});

@@ -18,12 +18,13 @@ TEST(BootScene, InitLoadsMenuBehindTheLoadingScreenWithoutErrors) {
     EXPECT_EQ(run.Report["log"]["errors"], 0) << run.LogText;
 }
 
-// A click on the menu's free-ride button, played from an input track, takes the player to the car.
-TEST(BootScene, MenuButtonClickedFromATrackStartsTheDrive) {
+// Clicks from a track take the player from the main screen through the map list and the garage's
+// ready button to the car.
+TEST(BootScene, MenuClicksFromATrackStartTheDrive) {
     engine::AppOptions o;
-    o.Seconds = 7;
-    o.InputFile = WriteTrack(R"({"events":[{"t":3.0,"mouse":[353,386],"buttonIndex":0,"down":true},)"
-                             R"({"t":3.1,"mouse":[353,386],"buttonIndex":0,"down":false}]})");
+    o.Seconds = 9;
+    o.InputFile = WriteTrack(R"({"events":[{"t":3.0,"click":"Free Ride Button"},)"
+                             R"({"t":3.8,"click":"PrototypeScene Button"},{"t":4.6,"click":"Main Button"}]})");
     auto run = PlayGame(o);
     ASSERT_EQ(run.ExitCode, 0);
     EXPECT_EQ(run.Report["scene"], "PrototypeScene");
