@@ -10,10 +10,10 @@ class MeshRenderer;
 
 namespace game {
 
-/// A range of one stat when it is applied to a driving car.
+/// A range of one stat when it is applied to a driving car (0..0: not set, the car keeps its own).
 struct MinMax {
     float min = 0;
-    float max = 1;
+    float max = 0;
 };
 
 /// Limits of the three stats in the car's own units (m/s, N·m, degrees).

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include "../garage/GarageFixture.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "game/garage/GarageCamera.h"
+#include "game/menu/Menu.h"
+#include "game/menu/ReviewRequest.h"
+#include "platform/ReviewService.h"
+
+using namespace game;
+using engine::SceneNode;
+
+class MenuTest : public GarageFixture {
+protected:
+    void SetUp() override {
+        GarageFixture::SetUp();
+        ReviewRequest::Service().SetFailRequests(false);
+        ReviewRequest::Service().SetDelaySeconds(0.1f);
+    }
+    // A menu with a canvas for each window but those in `missing`.
+    Menu* MakeMenu(std::vector<std::string> missing = {}) {
+        for (int i = 0; i < Menu::WindowCount; ++i) {
+            auto w = static_cast<Menu::Window>(i);
+            if (std::find(missing.begin(), missing.end(), Menu::WindowName(w)) != missing.end()) continue;
+            SceneNode* n = SceneNode::Create(Menu::CanvasName(w));
+            n->AddComponent<engine::Canvas>();
+            auto* g = n->AddComponent<engine::CanvasGroup>();
+            g->Alpha = 0;
+            g->BlocksRaycasts = false;
+        }
+        auto* menu = SceneNode::Create("Menu")->AddComponent<Menu>();
+        menu->OnWindowOpened.AddListener([this](Menu::Window w) { opened.push_back(Menu::WindowName(w)); });
+        menu->OnWindowOpenedCustom.AddListener([this](std::string n) { opened.push_back("custom " + n); });
+        Tick();
+        return menu;
+    }
+    engine::CanvasGroup* Group(Menu::Window w) { return Menu::Instance()->GetCanvas(w)->Group.Get(); }
+    std::vector<std::string> opened;
+};
+
+TEST_F(MenuTest, OpeningAWindowShowsItAloneAndRemembersTheLastOne) {
+    Menu* menu = MakeMenu();
+    EXPECT_EQ(menu->CurrentWindowName(), "Main");
+    menu->OpenWindow("Garage");
+    RunFor(0.5);
+    EXPECT_EQ(Group(Menu::Window::Garage)->Alpha, 1);
+    EXPECT_TRUE(Group(Menu::Window::Garage)->BlocksRaycasts);
+    menu->OpenWindow("Settings");
+    RunFor(0.5);
+    EXPECT_EQ(Group(Menu::Window::Garage)->Alpha, 0);
+    EXPECT_FALSE(Group(Menu::Window::Garage)->Interactable);
+    EXPECT_EQ(Group(Menu::Window::Settings)->Alpha, 1);
+    EXPECT_EQ(menu->PreviousWindowName(), "Garage");
+    EXPECT_EQ(menu->CurrentWindowName(), "Settings");
+    // The open window again: closed and reopened, and it becomes its own previous window.
+    menu->OpenWindow("Settings");
+    RunFor(0.5);
+    EXPECT_EQ(Group(Menu::Window::Settings)->Alpha, 1);
+    EXPECT_EQ(menu->PreviousWindowName(), "Settings");
+    EXPECT_EQ(opened, (std::vector<std::string>{"Garage", "Settings", "Settings"}));
+    EXPECT_EQ(menu->CurrentCanvasGroup(), Group(Menu::Window::Settings));
+}
+
+TEST_F(MenuTest, BackGoesToAMapListOrTheMainScreen) {
+    struct Case {
+        std::vector<std::string> path;
+        std::string back;
+    };
+    const Case cases[] = {
+        {{"Challenges", "Garage"}, "Challenges"},
+        {{"FreeMode", "Garage"}, "FreeMode"},
+        {{"Settings", "Garage"}, "Main"},
+        {{}, "Main"},  // nothing opened yet: the previous window is the main screen
+        {{"Garage", "Customize"}, "Main"},
+    };
+    for (const auto& c : cases) {
+        Menu* menu = MakeMenu();
+        for (auto& w : c.path) menu->OpenWindow(w);
+        menu->OpenPreviousWindow();
+        EXPECT_EQ(menu->CurrentWindowName(), c.back) << (c.path.empty() ? "(none)" : c.path.front());
+        SceneNode::Destroy(menu->Node());
+        Tick();
+    }
+}
+
+TEST_F(MenuTest, UnknownNamesAndMissingCanvasesChangeNothing) {
+    Menu* menu = MakeMenu({"Donate"});
+    menu->OpenWindow("Garage");
+    menu->OpenWindow("garage");  // names are exact
+    EXPECT_EQ(engine::Log::CountContaining("Failed to parse string to enum!"), 1);
+    EXPECT_EQ(menu->CurrentWindowName(), "Garage");
+    menu->OpenWindow("Donate");  // no shop canvas: everything closes, the names stay
+    RunFor(0.5);
+    EXPECT_EQ(Group(Menu::Window::Garage)->Alpha, 0);
+    EXPECT_EQ(menu->CurrentWindowName(), "Garage");
+    EXPECT_EQ(opened, (std::vector<std::string>{"Garage"}));
+}
+
+TEST_F(MenuTest, CustomWindowsRunTheirActionAndTakeTheName) {
+    Menu* menu = MakeMenu();
+    menu->CustomCanvases["Customize Paint"] = [menu] { menu->OpenWindow("UniversalTuning"); };
+    menu->OpenWindow("Garage");
+    menu->OpenWindow("Customize Paint");
+    EXPECT_EQ(menu->CurrentWindowName(), "Customize Paint");
+    EXPECT_EQ(menu->PreviousWindowName(), "Garage");
+    EXPECT_EQ(menu->CurrentCanvasGroup(), nullptr);
+    EXPECT_EQ(opened, (std::vector<std::string>{"Garage", "UniversalTuning", "custom Customize Paint"}));
+}
+
+TEST_F(MenuTest, CustomizeFromTheDriversSeatOpensTheMainScreen) {
+    auto* cam = SceneNode::Create("Camera")->AddComponent<GarageCamera>();
+    Menu* menu = MakeMenu();
+    Tick();
+    cam->SetDestination(GarageCamera::CameraPosition::Driver);
+    menu->OpenWindow("Garage");
+    menu->OpenWindow("Customize");
+    EXPECT_EQ(menu->CurrentWindowName(), "Main");
+    cam->SetDestination(GarageCamera::CameraPosition::Front);
+    menu->OpenWindow("Customize");
+    EXPECT_EQ(menu->CurrentWindowName(), "Customize");
+}
+
+TEST_F(MenuTest, ReviewIsAskedOnceAfterSixMinutesWhenTheAdLayerHasStarted) {
+    // Within the first six minutes: not asked.
+    store->SetBool("IsFirstTime", false);
+    MakeMenu();
+    RunFor(1);
+    EXPECT_FALSE(Menu::Instance()->ReviewRequested());
+    // Later, while the ad layer has not cleared "IsFirstTime": not asked either.
+    Tick(1, 400);
+    store->SetBool("IsFirstTime", true);
+    MakeMenu();
+    RunFor(1);
+    EXPECT_FALSE(store->GetBool("Showed_Review_Request", false));
+    EXPECT_FALSE(Menu::Instance()->ReviewRequested());
+
+    store->SetBool("IsFirstTime", false);
+    ReviewRequest::Service().SetFailRequests(true);  // a failed request stores nothing
+    MakeMenu();
+    RunFor(1);
+    EXPECT_FALSE(store->GetBool("Showed_Review_Request", false));
+
+    ReviewRequest::Service().SetFailRequests(false);
+    int before = ReviewRequest::Service().LaunchCount();
+    Menu* menu = MakeMenu();
+    RunFor(1);
+    EXPECT_TRUE(store->GetBool("Showed_Review_Request", false));
+    EXPECT_TRUE(menu->ReviewRequested());
+    EXPECT_EQ(ReviewRequest::Service().LaunchCount(), before + 1);
+    MakeMenu();
+    RunFor(1);
+    EXPECT_EQ(ReviewRequest::Service().LaunchCount(), before + 1);
+}
