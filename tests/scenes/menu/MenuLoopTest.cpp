@@ -9,6 +9,9 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/ui/Text.h"
+#include "game/garage/CarTransfer.h"
+#include "game/player/PlayerController.h"
+#include "game/vehicle/CarController.h"
 #include "platform/PrefsStore.h"
 #include "support/TestPaths.h"
 #include "support/game/GameRun.h"
@@ -75,6 +78,93 @@ TEST(MenuLoop, BackFromTheDriveShowsTheMainScreenWithTheNewBalance) {
     EXPECT_EQ(run.Report["garage"]["car"], "HatchbackRS");
     EXPECT_EQ(run.Report["garage"]["owned"], (nlohmann::json{"Hatchback", "HatchbackRS"}));
     EXPECT_EQ(shown, "2500");
+    EXPECT_EQ(run.Report["log"]["errors"], 0) << run.LogText;
+}
+
+TEST(MenuLoop, ABoughtCarIsStillOwnedAndChosenAfterARestart) {
+    std::string dir = testsupport::TempDir("menu-save");
+    auto first = PlayGame(Options(7, Clicks(BuyAndDrive), dir), [](engine::App&) { GrantDollars(5000); });
+    ASSERT_EQ(first.ExitCode, 0);
+    auto second = PlayGame(Options(4, R"({"events":[]})", dir));
+    ASSERT_EQ(second.ExitCode, 0);
+    EXPECT_EQ(second.Report["scene"], "Menu");
+    EXPECT_EQ(second.Report["garage"]["owned"], (nlohmann::json{"Hatchback", "HatchbackRS"})) << second.LogText;
+    EXPECT_EQ(second.Report["garage"]["car"], "HatchbackRS");
+    EXPECT_EQ(second.Report["log"]["errors"], 0) << second.LogText;
+    std::filesystem::remove_all(dir);
+}
+
+TEST(MenuLoop, TooLittleMoneyBuysNothingAndTheCarCannotBeDriven) {
+    // 1000 Dollars of a new install against a 2500 Dollar car: both presses of its buy button do
+    // nothing, and there is no ready button for a car not owned.
+    std::string shown;
+    auto run = PlayGame(Options(11, Clicks(BuyAndDrive)), {}, [&] { shown = ShownDollars(); });
+    ASSERT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.Report["scene"], "Menu");
+    EXPECT_EQ(run.Report["menu"]["window"], "Garage");
+    EXPECT_EQ(run.Report["garage"]["owned"], (nlohmann::json{"Hatchback"}));
+    EXPECT_EQ(shown, "1000");
+    EXPECT_EQ(run.Report["log"]["errors"], 0) << run.LogText;
+}
+
+// The transfer's tuned top-speed factor reaches the driving car: a car tuned low is held back, one
+// tuned to its full limit is not.
+TEST(MenuLoop, TunedTopSpeedLimitsTheDrivingCar) {
+    auto topSpeedAfterFullThrottle = [](float factor) {
+        std::string drive = R"(,{"t":10.0,"axis":"Vertical","value":1.0})";
+        float speed = -1, limit = -1;
+        auto run = PlayGame(
+            Options(15.8, Clicks({{3.0, "Free Ride Button"}, {3.8, "PrototypeScene Button"}, {4.6, "Main Button"}}, drive)),
+            [factor](engine::App&) {
+                // A stand-in upgrade: the factor is set as the car arrives, before the transfer applies it.
+                engine::Engine::Instance()->ActiveSceneChanged.AddListener([factor](const std::string&, engine::Scene*) {
+                    if (auto* t = game::CarTransfer::Instance()) {
+                        t->VehicleStats.TopSpeed = factor;
+                        t->DefaultStats.Stats.TopSpeed.min = 5;
+                    }
+                });
+            },
+            [&] {
+                auto* pc = game::PlayerController::Instance();
+                if (!pc || !pc->Car) return;
+                speed = pc->Car->CurrentSpeed;
+                limit = pc->Car->Engine.SpeedLimit;
+            });
+        EXPECT_EQ(run.Report["scene"], "PrototypeScene") << run.LogText;
+        return std::pair(speed, limit);
+    };
+    auto [slow, slowLimit] = topSpeedAfterFullThrottle(0.15f);
+    auto [fast, fastLimit] = topSpeedAfterFullThrottle(1.0f);
+    EXPECT_FLOAT_EQ(slowLimit, 9);
+    EXPECT_FLOAT_EQ(fastLimit, 60);
+    EXPECT_LT(slow, 9.5f);
+    EXPECT_GT(slow, 7);  // it drives, it is only held back
+    EXPECT_GT(fast, 15);
+}
+
+TEST(MenuLoop, KeyboardMovesTheFocusPressesAndGoesBack) {
+    auto key = [](double t, const char* k) {
+        return nlohmann::json{{"t", t}, {"key", k}, {"down", true}}.dump() + "," +
+               nlohmann::json{{"t", t + 0.05}, {"key", k}, {"down", false}}.dump();
+    };
+    // Down shows the focus on the first button (free ride), Down moves to challenges, Enter opens it.
+    std::string track = "{\"events\":[" + key(3.0, "DownArrow") + "," + key(3.3, "DownArrow") + "," + key(3.6, "Enter") + "]}";
+    auto run = PlayGame(Options(4.5, track));
+    EXPECT_EQ(run.Report["menu"]["window"], "Challenges") << run.LogText;
+    // Escape goes back; on the main screen it asks whether to quit, and Escape again says no.
+    track = "{\"events\":[" + key(3.0, "DownArrow") + "," + key(3.3, "Enter") + "," + key(4.0, "Escape") + "," +
+            key(4.6, "Escape") + "," + key(5.4, "Escape") + "]}";
+    run = PlayGame(Options(6.5, track));
+    EXPECT_EQ(run.Report["menu"]["window"], "Main");
+    EXPECT_EQ(run.Report["scene"], "Menu");
+    EXPECT_GE(run.Report["realTime"].get<double>(), 6.4);  // still running: the quit was declined
+    EXPECT_EQ(run.Report["log"]["errors"], 0) << run.LogText;
+}
+
+TEST(MenuLoop, QuitAsksAndAgreeingEndsTheRun) {
+    auto run = PlayGame(Options(10, Clicks({{3.0, "Quit Button"}, {3.8, "Agree Button"}})));
+    ASSERT_EQ(run.ExitCode, 0);
+    EXPECT_LT(run.Report["realTime"].get<double>(), 5);
     EXPECT_EQ(run.Report["log"]["errors"], 0) << run.LogText;
 }
 
