@@ -1,9 +1,13 @@
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "../garage/GarageFixture.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/CanvasGroup.h"
+#include "game/garage/AutoPark.h"
 #include "game/garage/GarageCamera.h"
 #include "game/menu/Menu.h"
 #include "game/menu/ReviewRequest.h"
@@ -152,4 +156,47 @@ TEST_F(MenuTest, ReviewIsAskedOnceAfterSixMinutesWhenTheAdLayerHasStarted) {
     MakeMenu();
     RunFor(1);
     EXPECT_EQ(ReviewRequest::Service().LaunchCount(), before + 1);
+}
+
+TEST_F(MenuTest, CameraFliesToTheWindowsSpotAndBreathesItsZoom) {
+    Menu* menu = MakeMenu();
+    SceneNode* spot = SceneNode::Create("Front Spot");
+    spot->SetPosition({4, 2, -6});
+    auto* node = SceneNode::Create("Camera");
+    auto* lens = node->AddComponent<engine::Camera>();
+    lens->FieldOfView = 42;
+    auto* cam = node->AddComponent<GarageCamera>();
+    cam->_cameraPosReferences = {{GarageCamera::CameraPosition::Front, engine::Ref<SceneNode>(spot)}};
+    cam->_cameraWindowReferences = {{"Settings", GarageCamera::CameraPosition::Front}};
+    Tick();
+    menu->OpenWindow("Garage");  // no spot for this window: the camera stays on its way
+    EXPECT_EQ(cam->CurrentPosition(), GarageCamera::CameraPosition::Overview);
+    menu->OpenWindow("Settings");
+    EXPECT_EQ(cam->CurrentPosition(), GarageCamera::CameraPosition::Front);
+    float lo = 100, hi = 0;
+    for (int i = 0; i < 60 * 6; ++i) {
+        Tick();
+        lo = std::min(lo, lens->FieldOfView);
+        hi = std::max(hi, lens->FieldOfView);
+    }
+    EXPECT_NEAR(glm::distance(node->Position(), spot->Position()), 0, 0.01f);
+    EXPECT_NEAR(lo, 40, 0.1f);
+    EXPECT_NEAR(hi, 45, 0.1f);
+}
+
+TEST_F(MenuTest, ReleasedStandTurnsBackToItsStartingAngle) {
+    auto* stand = SceneNode::Create("CarStand");
+    stand->SetEulerAngles({0, 30, 0});
+    auto* s = stand->AddComponent<CarStand>();
+    SceneNode* car = SceneNode::Create("Car", stand);
+    car->SetLocalEulerAngles({2, 40, 0});
+    s->Spin(50);
+    Tick();
+    EXPECT_NEAR(car->LocalEulerAngles().y, 0, 1e-3f);  // cars keep their heading on the stand
+    EXPECT_NEAR(car->LocalEulerAngles().x, 2, 1e-3f);  // and the tilt their suspension gives them
+    // Each frame closes frame time x 2 of what is left: after one second about e^-2 of the 50 degrees.
+    for (int i = 0; i < 60; ++i) s->EaseBack(1.0f / 60 * 2);
+    EXPECT_NEAR(stand->EulerAngles().y, 30 + 50 * std::pow(1 - 1.0 / 30, 60), 0.05);
+    for (int i = 0; i < 180; ++i) s->EaseBack(1.0f / 60 * 2);
+    EXPECT_NEAR(stand->EulerAngles().y, 30, 0.05f);
 }

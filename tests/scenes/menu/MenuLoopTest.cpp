@@ -1,5 +1,6 @@
 // The game's loop played from the menu with button clicks only: map list, garage, buy, ready,
 // drive, and back to the menu.
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/ui/Text.h"
+#include "game/garage/AutoPark.h"
 #include "game/garage/CarTransfer.h"
 #include "game/player/PlayerController.h"
 #include "game/vehicle/CarController.h"
@@ -166,6 +168,32 @@ TEST(MenuLoop, QuitAsksAndAgreeingEndsTheRun) {
     ASSERT_EQ(run.ExitCode, 0);
     EXPECT_LT(run.Report["realTime"].get<double>(), 5);
     EXPECT_EQ(run.Report["log"]["errors"], 0) << run.LogText;
+}
+
+// The invisible tap area over the car on show, at the test window's 1280x720.
+constexpr float CarX = 813, CarY = 387;
+
+std::string Mouse(double t, float x, float y, int down) {
+    nlohmann::json e{{"t", t}, {"mouse", {x, y}}};
+    if (down >= 0) e["buttonIndex"] = 0, e["down"] = down == 1;
+    return e.dump();
+}
+
+TEST(MenuLoop, TappingTheCarCustomisesItAndDraggingSpinsTheStand) {
+    std::string tap = "{\"events\":[" + Mouse(3.0, CarX, CarY, 1) + "," + Mouse(3.05, CarX, CarY, 0) + "]}";
+    auto run = PlayGame(Options(3.6, tap));
+    EXPECT_EQ(run.Report["menu"]["window"], "Customize") << run.LogText;
+
+    // Held and dragged 200 px to the right: no customisation, and the stand turns.
+    std::string drag = "{\"events\":[" + Mouse(3.0, CarX, CarY, 1) + "," + Mouse(3.05, CarX + 100, CarY, -1) + "," +
+                       Mouse(3.1, CarX + 200, CarY, -1) + "]}";
+    float turned = 0;
+    run = PlayGame(Options(3.6, drag), {}, [&] {
+        auto* stand = engine::Engine::Instance()->FindObjectOfType<game::CarStand>();
+        if (stand) turned = std::remainder(stand->Node()->EulerAngles().y - stand->OriginalRotation().y, 360.0f);
+    });
+    EXPECT_EQ(run.Report["menu"]["window"], "Main") << run.LogText;
+    EXPECT_LT(turned, -2) << "turned " << turned;  // dragging right turns the car to its left
 }
 
 }  // namespace
