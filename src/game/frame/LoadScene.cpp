@@ -8,11 +8,11 @@
 #include "engine/scene/SceneNode.h"
 #include "game/frame/AskScreen.h"
 #include "game/frame/Extensions.h"
-#include "game/frame/FrameServices.h"
 #include "game/garage/AutoPark.h"
 #include "game/garage/CarTransfer.h"
 #include "game/garage/Garage.h"
 #include "game/garage/SkinTransfer.h"
+#include "game/main/GameServices.h"
 #include "game/menu/Menu.h"
 #include "game/frame/LoadingScreen.h"
 #include "platform/AnalyticsLog.h"
@@ -196,7 +196,7 @@ void LoadScene::OnActiveSceneChanged(engine::Scene* scene) {
     Extensions::Timer(
         this,
         [toMenu, screen] {
-            if (toMenu && FrameServices::AdManager) FrameServices::AdManager->LoadInterstitial({}, {});
+            if (toMenu && GameServices::Get().AdManager) GameServices::Get().AdManager->LoadInterstitial({}, {});
             if (screen) screen->EnableLoadingScreen(false, false);
         },
         1.0f);

@@ -11,14 +11,19 @@
 #include "engine/scene/SceneNode.h"
 #include "engine/types/EngineTypes.h"
 #include "engine/ui/UiTypes.h"
+#include "game/ai/AITypes.h"
 #include "game/cameras/CameraTypes.h"
 #include "game/damage/CrashTypes.h"
 #include "game/damage/DamageReport.h"
 #include "game/parts/DamageTypes.h"
 #include "game/hazards/HazardTypes.h"
+#include "game/main/GameServices.h"
 #include "game/driver/DriverReport.h"
 #include "game/driver/DriverTypes.h"
+#include "engine/app/AppOptions.h"
+#include "game/economy/EconomyReport.h"
 #include "game/economy/EconomyTypes.h"
+#include "game/economy/Promocode.h"
 #include "game/effects/EffectsTypes.h"
 #include "game/frame/FrameTypes.h"
 #include "game/garage/GarageTypes.h"
@@ -50,6 +55,7 @@ std::vector<std::string> CarLines() {
 }  // namespace
 
 void SetupGame(const std::string& assetsDir) {
+    GameServices::Reset();
     B::SetResourceFolder(assetsDir + "/settings");
     engine::DevOverlay::GameLines = CarLines;
     engine::RegisterEngineTypes();
@@ -61,6 +67,7 @@ void SetupGame(const std::string& assetsDir) {
     RegisterHazardTypes();
     RegisterDriverTypes();
     RegisterVehicleTypes();
+    RegisterAITypes();
     RegisterEffectsTypes();
     RegisterEconomyTypes();
     RegisterGarageTypes();
@@ -68,12 +75,22 @@ void SetupGame(const std::string& assetsDir) {
     content::RegisterAudioClips();
     content::RegisterMeshes();
     content::DriverCharacter::RegisterMeshes();
-    PlayerController::InstallVehicleHooks();
 }
 
 
+namespace {
+void AddAIReport(nlohmann::json& report) {
+    nlohmann::json ai = AIReport();
+    if (!ai.empty()) report["ai"] = std::move(ai);
+}
+}  // namespace
+
+void ApplyGameOptions(const engine::AppOptions& options) { Promocode::DeveloperCodesFile = options.DevCodesFile; }
+
 void AddGameReport(nlohmann::json& report) {
     AddMenuReport(report);
+    AddEconomyReport(report);
+    AddAIReport(report);
     DriverReportData driver = DriverReport();
     if (driver.hasDriver)
         report["driver"] = {{"kicked", driver.kicked},

@@ -76,10 +76,12 @@ std::vector<MenuInput::Candidate> MenuInput::Candidates() const {
             out.push_back({b, {r.X, r.Y, r.Width, r.Height}, item.Root ? item.Root->SortOrder : 0});
         }
     }
-    // Only the top-most layer with buttons takes the focus (the question over the menu).
-    int top = std::numeric_limits<int>::min();
-    for (auto& c : out) top = std::max(top, c.Sort);
-    std::erase_if(out, [top](const Candidate& c) { return c.Sort != top; });
+    // An open question takes the focus alone; otherwise every visible button can have it.
+    if (AskOpen()) {
+        int top = std::numeric_limits<int>::min();
+        for (auto& c : out) top = std::max(top, c.Sort);
+        std::erase_if(out, [top](const Candidate& c) { return c.Sort != top; });
+    }
     return out;
 }
 

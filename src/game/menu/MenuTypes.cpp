@@ -4,6 +4,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/menu/Menu.h"
 #include "game/menu/MenuInput.h"
+#include "game/menu/MenuWindowVisibility.h"
 
 namespace game {
 
@@ -18,11 +19,15 @@ void DescribeInput(engine::TypeBuilder<MenuInput>& t) {
         .Field("FramePadding", &MenuInput::FramePadding);
     t.Operation("AskQuit", &MenuInput::AskQuit).Operation("Back", &MenuInput::Back);
 }
+void DescribeVisibility(engine::TypeBuilder<MenuWindowVisibility>& t) {
+    t.Field("Windows", &MenuWindowVisibility::Windows).Field("FadeSpeed", &MenuWindowVisibility::FadeSpeed);
+}
 }  // namespace
 
 void RegisterMenuTypes() {
     WP_REGISTER_COMPONENT(Menu, "Menu", DescribeMenu);
     WP_REGISTER_COMPONENT(MenuInput, "MenuInput", DescribeInput);
+    WP_REGISTER_COMPONENT(MenuWindowVisibility, "MenuWindowVisibility", DescribeVisibility);
 }
 
 }  // namespace game

@@ -6,7 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/frame/AskScreen.h"
-#include "game/frame/FrameServices.h"
+#include "game/main/GameServices.h"
 #include "game/frame/LoadScene.h"
 #include "game/frame/LoadingScreen.h"
 #include "game/garage/AutoPark.h"
@@ -39,10 +39,10 @@ protected:
         WriteScene("Init", MinimalInitScene);
         for (const char* n : {"Menu", "Challenges", "StuntPark", "PrototypeScene"}) WriteScene(n, SceneWithLoader);
         WriteIndex(R"({"scenes":["Init","Menu","Challenges","StuntPark","PrototypeScene"]})");
-        FrameServices::AdManager = &ads;
+        GameServices::Get().AdManager = &ads;
     }
     void TearDown() override {
-        FrameServices::AdManager = nullptr;
+        GameServices::Reset();
         FrameFixture::TearDown();
     }
     // Runs frames until the active scene is `name`; returns the real time it took, or -1.

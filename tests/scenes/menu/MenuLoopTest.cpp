@@ -54,7 +54,7 @@ void GrantDollars(float dollars) {
 
 std::string ShownDollars() {
     auto* e = engine::Engine::Instance();
-    auto* n = e ? e->Find("/Balances Canvas/Balances/Dollars Panel/Dollars Text") : nullptr;
+    auto* n = e ? e->Find("/Economy Menu/Balance Bar/Dollars Text") : nullptr;
     auto* t = n ? n->GetComponent<engine::Text>() : nullptr;
     return t ? t->Content : "(no label)";
 }
@@ -171,7 +171,7 @@ TEST(MenuLoop, QuitAsksAndAgreeingEndsTheRun) {
 }
 
 // The invisible tap area over the car on show, at the test window's 1280x720.
-constexpr float CarX = 813, CarY = 387;
+constexpr float CarX = 613, CarY = 387;
 
 std::string Mouse(double t, float x, float y, int down) {
     nlohmann::json e{{"t", t}, {"mouse", {x, y}}};
