@@ -54,37 +54,29 @@ void LoadScene::LoadSteps(const std::string& requested) {
     engine::AudioListener::SetVolume(1);
 }
 
-void LoadScene::ChangeSceneHeld(const std::string& name) {
-    if (!loadingScreen) loadingScreen.Reset(LoadingScreen::Instance());
-    if (!loadingScreen) {
-        engine::SceneManager::LoadScene(name);
-        return;
-    }
-    loadingScreen->EnableLoadingScreen(true, false);
-    s_lock = StartRoutine(LoadSceneAsync(name, false));
-}
-
-bool LoadScene::CaptureVehicle(bool withDriver) {
+bool LoadScene::CanCapture(bool withDriver) {
     AutoPark* park = AutoPark::Instance();
     if (!park) return false;
-    engine::SceneNode* vehicle = park->GetCurrentVehicle();
-    if (!vehicle) {
+    if (!park->GetCurrentVehicle()) {
         engine::Log::Error("No active vehicle found");
         return false;
     }
-    CarTransfer* transfer = CarTransfer::Instance();
-    if (!transfer) {
+    if (!CarTransfer::Instance()) {
         engine::Log::Error("CarTransfer script is not found");
         return false;
     }
-    SkinTransfer* skin = SkinTransfer::Instance();
-    if (withDriver) {
-        if (!skin) {
-            engine::Log::Error("SkinTransfer script is not found");
-            return false;
-        }
-        transfer->Skin.Reset(skin);
+    if (withDriver && !SkinTransfer::Instance()) {
+        engine::Log::Error("SkinTransfer script is not found");
+        return false;
     }
+    return true;
+}
+
+void LoadScene::CaptureVehicle(bool withDriver) {
+    engine::SceneNode* vehicle = AutoPark::Instance()->GetCurrentVehicle();
+    CarTransfer* transfer = CarTransfer::Instance();
+    SkinTransfer* skin = SkinTransfer::Instance();
+    if (withDriver) transfer->Skin.Reset(skin);
     transfer->GetRenders(vehicle);
     transfer->GetStats(vehicle);
     transfer->GetWheelsScale(vehicle);
@@ -95,20 +87,32 @@ bool LoadScene::CaptureVehicle(bool withDriver) {
         skin->GetRenders(skin->Reference);
         if (auto* a = platform::AnalyticsLog::Instance()) a->LogEvent("player_play");
     }
-    return true;
 }
 
-void LoadScene::LoadWithVehicle(const std::string& name) {
+void LoadScene::LoadWithCapture(const std::string& name, bool withDriver) {
     if (LoadLock()) return;
-    if (!CaptureVehicle(false)) return;
-    ChangeSceneHeld(name);
+    if (!CanCapture(withDriver)) return;
+    // The load starts before the capture: the capture takes the menu car's wheels, so a scene that
+    // cannot be loaded must be known while the car still has them.
+    auto load = engine::SceneManager::LoadSceneAsync(name);
+    if (!load) {
+        engine::Log::Error("LoadScene: scene \"" + name + "\" cannot be loaded");
+        return;
+    }
+    load->AllowSceneActivation = false;
+    CaptureVehicle(withDriver);
+    if (!loadingScreen) loadingScreen.Reset(LoadingScreen::Instance());
+    if (!loadingScreen) {
+        load->AllowSceneActivation = true;
+        return;
+    }
+    loadingScreen->EnableLoadingScreen(true, false);
+    s_lock = StartRoutine(LoadSceneAsync(name, false, load));
 }
 
-void LoadScene::LoadWithVehicleDriver(const std::string& name) {
-    if (LoadLock()) return;
-    if (!CaptureVehicle(true)) return;
-    ChangeSceneHeld(name);
-}
+void LoadScene::LoadWithVehicle(const std::string& name) { LoadWithCapture(name, false); }
+
+void LoadScene::LoadWithVehicleDriver(const std::string& name) { LoadWithCapture(name, true); }
 
 void LoadScene::LoadWithVehicleDriverSelect(const std::string& name) {
     Garage* garage = Garage::Instance();
@@ -157,11 +161,13 @@ void LoadScene::LoadByIndex(int index) {
     s_lock = StartRoutine(LoadIndexRoutine(index));
 }
 
-engine::TimedRoutine LoadScene::LoadSceneAsync(std::string name, bool) {
-    auto load = engine::SceneManager::LoadSceneAsync(name);
+engine::TimedRoutine LoadScene::LoadSceneAsync(std::string name, bool, std::shared_ptr<engine::AsyncLoad> started) {
+    auto load = started ? started : engine::SceneManager::LoadSceneAsync(name);
     if (!load) {
-        // No such scene: end and leave the lock clear so later loads still work.
+        // No such scene: end and leave the lock clear so later loads still work, and take the
+        // overlay away again so the player is not left in front of it.
         engine::Log::Error("LoadScene: scene \"" + name + "\" cannot be loaded");
+        if (auto* screen = LoadingScreen::Instance()) screen->EnableLoadingScreen(false, false);
         co_return;
     }
     load->AllowSceneActivation = false;

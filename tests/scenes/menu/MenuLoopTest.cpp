@@ -10,7 +10,10 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/ui/Text.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/frame/LoadingScreen.h"
 #include "game/garage/AutoPark.h"
+#include "game/vehicle/Wheel.h"
 #include "game/garage/CarTransfer.h"
 #include "game/player/PlayerController.h"
 #include "game/vehicle/CarController.h"
@@ -194,6 +197,34 @@ TEST(MenuLoop, TappingTheCarCustomisesItAndDraggingSpinsTheStand) {
     });
     EXPECT_EQ(run.Report["menu"]["window"], "Main") << run.LogText;
     EXPECT_LT(turned, -2) << "turned " << turned;  // dragging right turns the car to its left
+}
+
+// A map whose scene is not there yet: the ready button logs, the overlay goes away again and the
+// car on the stand keeps its wheels.
+TEST(MenuLoop, ReadyForAMissingMapStaysInTheGarageWithTheCarWhole) {
+    bool overlay = true;
+    auto wheelRenderers = [] {
+        size_t n = 0;
+        auto* car = game::AutoPark::Instance() ? game::AutoPark::Instance()->GetCurrentVehicle() : nullptr;
+        if (car)
+            for (auto* w : car->GetComponentsInChildren<game::Wheel>(true))
+                if (w->WheelModel) n += w->WheelModel->GetComponentsInChildren<engine::MeshRenderer>(true).size();
+        return n;
+    };
+    size_t before = 0, after = 0;
+    PlayGame(Options(4, R"({"events":[]})"), {}, [&] { before = wheelRenderers(); });
+    auto run = PlayGame(Options(8, Clicks({{3.0, "Free Ride Button"}, {3.8, "StuntPark Button"}, {4.6, "Main Button"}})),
+                        {}, [&] {
+                            overlay = game::LoadingScreen::Instance() && game::LoadingScreen::Instance()->IsEnabled();
+                            after = wheelRenderers();
+                        });
+    ASSERT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.Report["scene"], "Menu");
+    EXPECT_EQ(run.Report["menu"]["window"], "Garage");
+    EXPECT_FALSE(overlay);
+    EXPECT_GE(before, 4u);
+    EXPECT_EQ(after, before);
+    EXPECT_NE(run.LogText.find("\"StuntPark\" cannot be loaded"), std::string::npos) << run.LogText;
 }
 
 }  // namespace
