@@ -208,7 +208,8 @@ TEST(MenuLoop, ReadyForAMissingMapStaysInTheGarageWithTheCarWhole) {
         auto* car = game::AutoPark::Instance() ? game::AutoPark::Instance()->GetCurrentVehicle() : nullptr;
         if (car)
             for (auto* w : car->GetComponentsInChildren<game::Wheel>(true))
-                if (w->WheelModel) n += w->WheelModel->GetComponentsInChildren<engine::MeshRenderer>(true).size();
+                if (w->WheelModel && w->WheelModel->IsChildOf(car))
+                    n += w->WheelModel->GetComponentsInChildren<engine::MeshRenderer>(true).size();
         return n;
     };
     size_t before = 0, after = 0;
