@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/scene/Engine.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/ui/Text.h"
 #include "engine/render/MeshRenderer.h"
@@ -75,14 +76,20 @@ TEST(MenuLoop, BuyTheSecondCarAndDriveItWithItsPaint) {
 TEST(MenuLoop, BackFromTheDriveShowsTheMainScreenWithTheNewBalance) {
     std::string escape = R"(,{"t":12.0,"key":"Escape","down":true},{"t":12.1,"key":"Escape","down":false})";
     std::string shown;
-    auto run = PlayGame(Options(18, Clicks(BuyAndDrive, escape)), [](engine::App&) { GrantDollars(5000); },
-                        [&] { shown = ShownDollars(); });
+    int carriers = -1;
+    auto run = PlayGame(Options(18, Clicks(BuyAndDrive, escape)), [](engine::App&) { GrantDollars(5000); }, [&] {
+        shown = ShownDollars();
+        // The wheels carried into the drive are gone once the menu is back.
+        carriers = 0;
+        for (auto* root : engine::Engine::Instance()->PersistentScene().RootNodes()) carriers += root->Name == "Rim";
+    });
     ASSERT_EQ(run.ExitCode, 0);
     EXPECT_EQ(run.Report["scene"], "Menu") << run.LogText;
     EXPECT_EQ(run.Report["menu"]["window"], "Main");
     EXPECT_EQ(run.Report["garage"]["car"], "HatchbackRS");
     EXPECT_EQ(run.Report["garage"]["owned"], (nlohmann::json{"Hatchback", "HatchbackRS"}));
     EXPECT_EQ(shown, "2500");
+    EXPECT_EQ(carriers, 0);
     EXPECT_EQ(run.Report["log"]["errors"], 0) << run.LogText;
 }
 
