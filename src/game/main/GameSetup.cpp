@@ -21,6 +21,9 @@
 #include "game/frame/FrameTypes.h"
 #include "game/frame/PlayerController.h"
 #include "game/frame/Settings.h"
+#include "game/hud/HudReport.h"
+#include "game/hud/HudTypes.h"
+#include "game/hud/MobileUI.h"
 #include "game/vehicle/CarController.h"
 #include "game/vehicle/VehicleTypes.h"
 #include "game/vehicle/Wheel.h"
@@ -44,7 +47,7 @@ std::vector<std::string> CarLines() {
 }
 }  // namespace
 
-void SetupGame(const std::string& assetsDir) {
+void SetupGame(const std::string& assetsDir, bool touch) {
     B::SetResourceFolder(assetsDir + "/settings");
     engine::DevOverlay::GameLines = CarLines;
     engine::RegisterEngineTypes();
@@ -57,6 +60,9 @@ void SetupGame(const std::string& assetsDir) {
     RegisterDriverTypes();
     RegisterVehicleTypes();
     RegisterEffectsTypes();
+    RegisterHudTypes();
+    // Every run starts from its own command line, also when runs share a process (tests).
+    MobileUI::SetTouchInUse(touch);
     content::RegisterAudioClips();
     content::RegisterMeshes();
     content::DriverCharacter::RegisterMeshes();
@@ -65,6 +71,7 @@ void SetupGame(const std::string& assetsDir) {
 
 
 void AddGameReport(nlohmann::json& report) {
+    AddHudReport(report);
     DriverReportData driver = DriverReport();
     if (driver.hasDriver)
         report["driver"] = {{"kicked", driver.kicked},

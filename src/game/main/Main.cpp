@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
         return exitCode;
     }
     engine::App app(options);
-    app.OnSetup = [](engine::App& a) { game::SetupGame(a.AssetsDir()); };
+    app.OnSetup = [](engine::App& a) { game::SetupGame(a.AssetsDir(), a.Options().Touch); };
     app.OnReport = [](nlohmann::json& report) { game::AddGameReport(report); };
     return app.Run();
 }

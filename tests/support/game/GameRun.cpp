@@ -26,7 +26,7 @@ GameRun PlayGame(engine::AppOptions o, const std::function<void(engine::App&)>& 
     {
         engine::App app(o);
         app.OnSetup = [&setup](engine::App& a) {
-            game::SetupGame(a.AssetsDir());
+            game::SetupGame(a.AssetsDir(), a.Options().Touch);
             if (setup) setup(a);
         };
         app.OnReport = [&](nlohmann::json& r) {
