@@ -37,8 +37,13 @@ void ButtonEffectHandler::OnStart() {
     for (auto& t : _customTriggers) AddCustomTrigger(t.Get());
     if (auto* mobile = MobileUI::Instance())
         if (mobile->ChangeViewBtn && mobile->ChangeViewBtn->Node()->Parent())
-            for (auto* b : mobile->ChangeViewBtn->Node()->Parent()->GetComponentsInChildren<engine::Button>(false))
-                if (!b->Node()->GetComponent<ButtonCustom>()) AddButton(b);
+            AddButtonsUnder(mobile->ChangeViewBtn->Node()->Parent());
+}
+
+void ButtonEffectHandler::AddButtonsUnder(engine::SceneNode* node) {
+    if (!node) return;
+    for (auto* b : node->GetComponentsInChildren<engine::Button>(false))
+        if (!b->Node()->GetComponent<ButtonCustom>()) AddButton(b);
 }
 
 void ButtonEffectHandler::AddButton(engine::Button* button) {

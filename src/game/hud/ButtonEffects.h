@@ -34,6 +34,8 @@ public:
     /// Adds the effect to a button (skipped: missing, blacklisted, or one of the pedals by name).
     void AddButton(engine::Button* button);
     void AddCustomTrigger(engine::SceneNode* trigger);
+    /// Every active button below node that is not a touch pedal (ButtonCustom).
+    void AddButtonsUnder(engine::SceneNode* node);
     void OnPointerDown(engine::RectTransform* rect);
     void OnPointerUp(engine::RectTransform* rect, engine::Vec2 restingScale);
     bool HasEffect(const engine::SceneNode* node) const;

@@ -14,6 +14,7 @@
 #include "game/hud/ButtonCustom.h"
 #include "game/hud/ButtonEffects.h"
 #include "game/hud/CarStateUI.h"
+#include "game/hud/HudTerm.h"
 #include "game/hud/MobileControls.h"
 #include "game/hud/MobileUI.h"
 #include "game/hud/Pause.h"
@@ -185,9 +186,16 @@ void RegisterHudTypes() {
         t.Field("_blacklistedButtons", &ButtonEffectHandler::_blacklistedButtons);
         t.Field("_customTriggers", &ButtonEffectHandler::_customTriggers);
     });
+    WP_REGISTER_COMPONENT(HudTerm, "HudTerm", [](TypeBuilder<HudTerm>& t) {
+        t.Field("Term", &HudTerm::Term);
+        t.Field("UpperCase", &HudTerm::UpperCase);
+    });
     WP_REGISTER_COMPONENT(TouchSwitch, "TouchSwitch", [](TypeBuilder<TouchSwitch>& t) {
         t.Field("TouchNodes", &TouchSwitch::TouchNodes);
         t.Field("KeyNodes", &TouchSwitch::KeyNodes);
+        t.Field("MoveRect", &TouchSwitch::MoveRect);
+        t.Field("TouchAnchor", &TouchSwitch::TouchAnchor);
+        t.Field("TouchPosition", &TouchSwitch::TouchPosition);
     });
 }
 

@@ -13,6 +13,8 @@
 #include "game/frame/GameController.h"
 #include "game/frame/PlayerController.h"
 #include "game/frame/Settings.h"
+#include "game/hud/ButtonEffects.h"
+#include "game/hud/HudTerm.h"
 #include "game/hud/MobileControls.h"
 #include "game/hud/Pause.h"
 #include "game/vehicle/CarControllerInput.h"
@@ -42,6 +44,8 @@ void MobileUI::NoteTouches() {
 
 void MobileUI::SingletonReady() {
     _group.Reset(Node()->GetComponent<engine::CanvasGroup>());
+    if (!Player) Player.Reset(Node()->GetComponentInParent<game::PlayerController>());
+    if (!UserInput && Player) UserInput.Reset(Player->Node()->GetComponentInChildren<CarControllerInput>(true));
     if (TouchInUse()) Activate();
     else SetOverlayVisible(false);
 }
@@ -73,6 +77,9 @@ void MobileUI::Activate() {
     for (auto& c : AllControls)
         if (c) c->Init(UserInput.Get());
     if (_started) StartOverlay();
+    // Buttons switched on only now missed the effects handler's start.
+    if (auto* fx = ButtonEffectHandler::Instance())
+        if (ChangeViewBtn && ChangeViewBtn->Node()->Parent()) fx->AddButtonsUnder(ChangeViewBtn->Node()->Parent());
 }
 
 void MobileUI::OnStart() {
@@ -163,7 +170,7 @@ void MobileUI::SelectControl(int index) {
     for (int i = 0; i < static_cast<int>(AllControls.size()); ++i)
         if (AllControls[i]) AllControls[i]->Node()->SetActive(i == index);
     if (CurrentControlText && index >= 0 && index < static_cast<int>(AllControls.size()) && AllControls[index])
-        CurrentControlText->Content = AllControls[index]->Node()->Name;
+        CurrentControlText->Content = HudTerm::Localize(AllControls[index]->Node()->Name);
 }
 
 void MobileUI::SelectNextControlScheme() {

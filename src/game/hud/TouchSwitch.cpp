@@ -1,6 +1,7 @@
 #include "game/hud/TouchSwitch.h"
 
 #include "engine/scene/SceneNode.h"
+#include "engine/ui/RectTransform.h"
 #include "game/hud/MobileUI.h"
 
 namespace game {
@@ -13,6 +14,18 @@ void TouchSwitch::Apply(bool touch) {
         if (n) n->SetActive(touch);
     for (auto& n : KeyNodes)
         if (n) n->SetActive(!touch);
+    if (!MoveRect) return;
+    if (!_saved) {
+        _saved = true;
+        _anchorMin = MoveRect->AnchorMin;
+        _anchorMax = MoveRect->AnchorMax;
+        _pivot = MoveRect->Pivot;
+        _position = MoveRect->AnchoredPosition;
+    }
+    MoveRect->AnchorMin = touch ? TouchAnchor : _anchorMin;
+    MoveRect->AnchorMax = touch ? TouchAnchor : _anchorMax;
+    MoveRect->Pivot = touch ? TouchAnchor : _pivot;
+    MoveRect->AnchoredPosition = touch ? TouchPosition : _position;
 }
 
 void TouchSwitch::OnStart() { Apply(MobileUI::TouchInUse()); }
