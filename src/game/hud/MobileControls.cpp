@@ -62,10 +62,16 @@ void ButtonControls::Init(CarControllerInput* userInput) {
     BindHold(RightSteerBtn.Get(), SteerRight);
     BindHold(HandBrakeBtn.Get(), SetHandBrake);
     BindHold(BoostBtn.Get(), SetBoost);
+    HideBoostWithoutBoost(BoostBtn.Get());
+}
+
+void BaseControls::HideBoostWithoutBoost(ButtonCustom* boost) {
+    if (!boost) return;
+    engine::Ref<ButtonCustom> button(boost);
     // The car is bound a moment after the controls: ask it then whether it has a boost.
-    Extensions::Timer(this, [this] {
+    Extensions::Timer(this, [this, button] {
         CarController* car = PlayerCar();
-        if (BoostBtn) Extensions::SetActive(BoostBtn.Get(), car && car->Engine.EnableBoost);
+        if (button) Extensions::SetActive(button.Get(), car && car->Engine.EnableBoost);
     }, 0.5f);
 }
 
@@ -125,6 +131,7 @@ void SteerWheelControls::Init(CarControllerInput* userInput) {
     BindHold(BrakeReverseBtn.Get(), SetBrakeReverse);
     BindSlide(HandBrakeBtn.Get(), SetHandBrake);
     BindSlide(BoostBtn.Get(), SetBoost);
+    HideBoostWithoutBoost(BoostBtn.Get());
 }
 
 void SteerWheelControls::OnFrame() {
@@ -138,6 +145,7 @@ void AccelerometerControls::Init(CarControllerInput* userInput) {
     BindHold(BrakeReverseBtn.Get(), SetBrakeReverse);
     BindSlide(HandBrakeBtn.Get(), SetHandBrake);
     BindSlide(BoostBtn.Get(), SetBoost);
+    HideBoostWithoutBoost(BoostBtn.Get());
 }
 
 void AccelerometerControls::OnEnabled() { InputHelper::EnableAccelerometer(); }

@@ -29,6 +29,8 @@ protected:
     void BindHold(ButtonCustom* button, void (*set)(CarControllerInput&, bool));
     /// A finger sliding onto and off the button sets and clears it (and a press does too).
     void BindSlide(ButtonCustom* button, void (*set)(CarControllerInput&, bool));
+    /// Every scheme hides a boost button the car cannot use (it would do nothing).
+    void HideBoostWithoutBoost(ButtonCustom* boost);
     std::vector<engine::ScopedConnection> _connections;
 };
 
