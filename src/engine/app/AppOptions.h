@@ -24,6 +24,7 @@ struct AppOptions {
     std::optional<bool> Fullscreen;  ///< --fullscreen / --windowed; else the remembered setting
     bool Offscreen = false;       ///< --offscreen: render without a display (screenshots)
     bool Touch = false;           ///< --touch: show the touch controls from the start
+    bool DevOverlay = false;      ///< --dev-overlay: the developer overlay open from the start
 };
 
 /// Parses argv; on error or --help returns a message and sets exitCode.

@@ -12,8 +12,9 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/ui/Text.h"
+#include "game/ai/BaseAIControl.h"
 #include "game/frame/Extensions.h"
-#include "game/frame/PlayerController.h"
+#include "game/player/PlayerController.h"
 #include "game/frame/Settings.h"
 #include "game/vehicle/CarController.h"
 #include "game/vehicle/VehicleController.h"
@@ -64,7 +65,8 @@ void GameController::OnStart() {
     if (e) {
         for (auto* v : e->FindObjectsOfType<VehicleController>()) AllVehicles.emplace_back(v);
         for (auto* c : e->FindObjectsOfType<CarController>())
-            if (std::none_of(AllCars.begin(), AllCars.end(), [&](auto& r) { return r.Get() == c; }))
+            // AI traffic is never the player's car: a map with AI cars still spawns the player his own.
+            if (!c->Node()->GetComponent<BaseAIControl>() && std::none_of(AllCars.begin(), AllCars.end(), [&](auto& r) { return r.Get() == c; }))
                 AllCars.emplace_back(c);
     }
 

@@ -6,7 +6,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/damage/DamageableObject.h"
+#include "game/parts/DamageableObject.h"
 #include "game/frame/Extensions.h"
 #include "game/frame/GameController.h"
 #include "game/vehicle/CarController.h"

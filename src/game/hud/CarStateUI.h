@@ -6,7 +6,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
-#include "game/frame/InitializePlayer.h"
+#include "game/player/InitializePlayer.h"
 
 namespace engine {
 class Image;

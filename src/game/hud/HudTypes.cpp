@@ -10,7 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/driver/FlyInput.h"
-#include "game/frame/PlayerController.h"
+#include "game/player/PlayerController.h"
 #include "game/hud/ButtonCustom.h"
 #include "game/hud/ButtonEffects.h"
 #include "game/hud/CarStateUI.h"
@@ -21,7 +21,7 @@
 #include "game/hud/Popup.h"
 #include "game/hud/SimplePopup.h"
 #include "game/hud/TouchSwitch.h"
-#include "game/vehicle/CarControllerInput.h"
+#include "game/player/CarControllerInput.h"
 
 namespace game {
 

@@ -8,8 +8,8 @@
 #include "game/frame/Extensions.h"
 #include "game/hud/ButtonCustom.h"
 #include "game/vehicle/CarController.h"
-#include "game/vehicle/CarControllerInput.h"
-#include "game/vehicle/InputHelper.h"
+#include "game/player/CarControllerInput.h"
+#include "game/player/InputHelper.h"
 
 namespace game {
 

@@ -11,7 +11,7 @@
 #include "game/frame/Extensions.h"
 #include "game/frame/GameController.h"
 #include "game/frame/LoadScene.h"
-#include "game/frame/PlayerController.h"
+#include "game/player/PlayerController.h"
 #include "game/hud/MobileUI.h"
 #include "game/hud/Popup.h"
 

@@ -10,16 +10,18 @@
 #include "engine/scene/SceneNode.h"
 #include "engine/types/EngineTypes.h"
 #include "engine/ui/UiTypes.h"
+#include "game/ai/AITypes.h"
 #include "game/cameras/CameraTypes.h"
 #include "game/damage/CrashTypes.h"
 #include "game/damage/DamageReport.h"
-#include "game/damage/DamageTypes.h"
-#include "game/damage/HazardTypes.h"
+#include "game/parts/DamageTypes.h"
+#include "game/hazards/HazardTypes.h"
 #include "game/driver/DriverReport.h"
 #include "game/driver/DriverTypes.h"
+#include "game/economy/EconomyTypes.h"
 #include "game/effects/EffectsTypes.h"
 #include "game/frame/FrameTypes.h"
-#include "game/frame/PlayerController.h"
+#include "game/player/PlayerController.h"
 #include "game/frame/Settings.h"
 #include "game/hud/HudReport.h"
 #include "game/hud/HudTypes.h"
@@ -59,10 +61,12 @@ void SetupGame(const std::string& assetsDir, bool touch) {
     RegisterHazardTypes();
     RegisterDriverTypes();
     RegisterVehicleTypes();
+    RegisterAITypes();
     RegisterEffectsTypes();
     RegisterHudTypes();
     // Every run starts from its own command line, also when runs share a process (tests).
     MobileUI::SetTouchInUse(touch);
+    RegisterEconomyTypes();
     content::RegisterAudioClips();
     content::RegisterMeshes();
     content::DriverCharacter::RegisterMeshes();
@@ -70,8 +74,16 @@ void SetupGame(const std::string& assetsDir, bool touch) {
 }
 
 
+namespace {
+void AddAIReport(nlohmann::json& report) {
+    nlohmann::json ai = AIReport();
+    if (!ai.empty()) report["ai"] = std::move(ai);
+}
+}  // namespace
+
 void AddGameReport(nlohmann::json& report) {
     AddHudReport(report);
+    AddAIReport(report);
     DriverReportData driver = DriverReport();
     if (driver.hasDriver)
         report["driver"] = {{"kicked", driver.kicked},

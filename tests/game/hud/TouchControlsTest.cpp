@@ -11,7 +11,7 @@
 #include "game/hud/ButtonEffects.h"
 #include "game/hud/MobileControls.h"
 #include "game/hud/MobileUI.h"
-#include "game/vehicle/CarControllerInput.h"
+#include "game/player/CarControllerInput.h"
 #include "platform/PlainPrefs.h"
 #include "support/EngineFixture.h"
 

@@ -1,6 +1,6 @@
 #include "engine/input/InputModule.h"
-#include "game/vehicle/CarControllerInput.h"
-#include "game/vehicle/PositioningAIControl.h"
+#include "game/ai/PositioningAIControl.h"
+#include "game/player/CarControllerInput.h"
 #include "game/vehicle/VehicleHooks.h"
 #include "TestCar.h"
 

@@ -9,7 +9,7 @@
 #include "engine/core/Math.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/ui/CanvasGroup.h"
-#include "game/frame/PlayerController.h"
+#include "game/player/PlayerController.h"
 #include "game/hud/CarStateUI.h"
 #include "game/hud/Pause.h"
 #include "game/hud/Popup.h"

@@ -1,0 +1,142 @@
+#include "game/hazards/RespawnManager.h"
+
+#include <limits>
+
+#include "engine/anim/OrbitCamera.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/CanvasGroup.h"
+#include "game/cameras/CameraController.h"
+#include "game/frame/Extensions.h"
+#include "game/frame/FrameServices.h"
+#include "game/frame/LoadingScreen.h"
+#include "game/player/PlayerController.h"
+#include "game/vehicle/CarController.h"
+
+namespace game {
+
+namespace {
+engine::CanvasGroup* PlayerDrivingControls() {
+    auto* player = PlayerController::Instance();
+    if (!player) return nullptr;
+    for (engine::SceneNode* child : player->Node()->Children())
+        if (auto* group = child->GetComponentInChildren<engine::CanvasGroup>(true)) return group;
+    return nullptr;
+}
+}  // namespace
+
+void RespawnManager::SetActiveCar(CarController* car) { _activeCar.Reset(car); }
+
+void RespawnManager::TakePlayerCar() {
+    if (_activeCar) return;
+    if (auto* player = PlayerController::Instance()) _activeCar = player->Car;
+}
+
+void RespawnManager::OnStart() {
+    Extensions::Timer(this, [this] { TakePlayerCar(); }, 0.5f);
+}
+
+void RespawnManager::OnFrame() {
+    if (engine::Input::GetKeyDown(engine::Key::R)) RespawnCar(true);
+}
+
+engine::SceneNode* RespawnManager::FindClosest(const engine::SceneNode* node) const {
+    if (!node) return nullptr;
+    engine::SceneNode* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::max();
+    for (auto& p : RespawnPoints) {
+        if (!p) continue;
+        float d = glm::distance(p->Position(), node->Position());
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = p.Get();
+        }
+    }
+    return best;
+}
+
+void RespawnManager::RespawnCar(bool checkForTime) {
+    TakePlayerCar();
+    const double now = engine::Time::RealtimeSinceStartup();
+    if (checkForTime && _lastRespawnTime != 0 && now < _lastRespawnTime) {
+        // A car a hazard has stopped may always come back.
+        if (!_activeCar || !_activeCar->BlockControl) return;
+    }
+    LoadingScreen* loading = LoadingScreen::Instance();
+    if (_respawning || (loading && loading->IsEnabled())) return;
+    _respawning = true;
+    if (loading) loading->EnableLoadingScreen(true, false);
+    Extensions::Timer(this, [this] { RespawnBody(); }, 1.0f);
+}
+
+void RespawnManager::RespawnBody() {
+    CarController* car = _activeCar.Get();
+    if (car) {
+        engine::SceneNode* node = car->Node();
+        node->SetActive(false);
+        if (engine::SceneNode* p = FindClosest(node)) {
+            node->SetRotation(p->Rotation());
+            node->SetPosition(p->Position() + engine::Vec3(0, 3, 0));
+        }
+        node->SetActive(true);
+        // The car comes back at rest and under the player's control again.
+        if (engine::RigidBody* rb = car->RB()) {
+            rb->SetVelocity(engine::Vec3(0));
+            rb->SetAngularVelocity(engine::Vec3(0));
+        }
+        car->BlockControl = false;
+    }
+    if (DisableShredderCameras) DisableShredderCameras();
+
+    IRespawnDriver* driver = RespawnDriverLink::Current;
+    CameraController* camera = CameraController::Instance();
+    if (driver) {
+        if (engine::OrbitCamera* orbit = driver->DriverOrbitCam()) {
+            orbit->Node()->SetActive(false);
+            orbit->SetEnabled(true);
+        }
+    }
+    if (camera) {
+        camera->Node()->SetActive(true);
+        camera->SetEnabled(true);
+    }
+    Extensions::SmoothAppear(PlayerDrivingControls(), 5);
+    if (driver) driver->ResetKickBar();
+
+    if (driver) {
+        if (engine::SceneNode* thrown = driver->DriverRagdollNode()) engine::SceneNode::Destroy(thrown);
+    }
+    engine::SceneNode* newDriver = SpawnBackupDriver ? SpawnBackupDriver() : nullptr;
+    if (camera && camera->MainCamera) camera->MainCamera->SetEnabled(true);
+
+    if (driver) driver->RestartDriver(newDriver);
+    if (car && SetSitPoint) SetSitPoint(car->Node());
+
+    if (car) {
+        car->RestoreVehicle();
+        if (RestartCarSound) RestartCarSound(car);
+    }
+    _lastRespawnTime = engine::Time::RealtimeSinceStartup() + RespawnCooldown;
+    if (ResetChallenges) ResetChallenges();
+    if (ClearStuntPopup) ClearStuntPopup();
+    engine::Time::SetTimeScale(1);
+    if (driver && HideRecord) HideRecord(2);
+    OnRestart.Invoke();
+
+    auto hide = [this] {
+        Extensions::Timer(
+            this,
+            [this] {
+                _respawning = false;
+                if (auto* loading = LoadingScreen::Instance()) loading->EnableLoadingScreen(false, false);
+            },
+            2.0f);
+    };
+    // Without an ad layer the screen still has to come down: as if no ad was shown.
+    if (FrameServices::AdManager) FrameServices::AdManager->LoadInterstitial(hide, hide);
+    else hide();
+}
+
+}  // namespace game
