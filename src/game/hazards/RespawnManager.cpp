@@ -14,6 +14,7 @@
 #include "game/frame/LoadingScreen.h"
 #include "game/player/PlayerController.h"
 #include "game/vehicle/CarController.h"
+#include "game/hud/Popup.h"
 
 namespace game {
 
@@ -120,7 +121,7 @@ void RespawnManager::RespawnBody() {
     }
     _lastRespawnTime = engine::Time::RealtimeSinceStartup() + RespawnCooldown;
     if (ResetChallenges) ResetChallenges();
-    if (ClearStuntPopup) ClearStuntPopup();
+    if (Popup* popup = Popup::Instance()) popup->ShowPopup("", "", 9999, 0, true);
     engine::Time::SetTimeScale(1);
     if (driver && HideRecord) HideRecord(2);
     OnRestart.Invoke();

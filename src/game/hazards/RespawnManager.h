@@ -59,8 +59,6 @@ public:
     static inline std::function<void(engine::SceneNode* car)> SetSitPoint;
     /// Resets the driver-throw challenges present in the scene.
     static inline std::function<void()> ResetChallenges;
-    /// Clears the stunt popup.
-    static inline std::function<void()> ClearStuntPopup;
     /// Hides the record display (argument: the record slot).
     static inline std::function<void(int)> HideRecord;
     /// Turns off every shredder camera of the scene.

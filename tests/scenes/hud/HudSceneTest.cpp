@@ -7,6 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Math.h"
+#include "engine/core/Time.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/SceneScript.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/player/PlayerController.h"
@@ -196,6 +199,41 @@ TEST(HudScene, KickedDriverRefusesPopupsThatDoNotIgnoreHim) {
     EXPECT_FALSE(kicked.Plain);
     EXPECT_EQ(kicked.TitleKey, "Crash");
     EXPECT_TRUE(kicked.Ignoring);
+}
+
+namespace {
+// Shows a long crash score one second into the drive, as the stunt scoring will.
+struct ShowScoreAtOneSecond : engine::SceneScript {
+    bool Done = false;
+    void OnFrame() override {
+        if (Done || engine::Time::RealtimeSinceStartup() < 1) return;
+        if (auto* popup = game::Popup::Instance()) Done = popup->ShowPopup("CRASH", "+250", 999, 60, true);
+    }
+};
+}  // namespace
+
+// The kick and the respawn clear a score still on screen.
+TEST(HudScene, KickAndRespawnClearTheScoreOnScreen) {
+    auto play = [](const std::string& events) {
+        engine::AppOptions o;
+        o.Scene = "PrototypeScene";
+        o.Seconds = 4.0;
+        o.InputFile = WriteTrack("{\"events\":[" + events + "]}");
+        return PlayGame(o, [](engine::App& app) {
+            app.GetEngine()->ActiveSceneChanged.AddListener([](const std::string&, engine::Scene*) {
+                engine::SceneNode::Create("Score Probe")->AddComponent<ShowScoreAtOneSecond>();
+            });
+        });
+    };
+    auto kept = play(Throttle(0.5, 1));
+    EXPECT_EQ(kept.Report["hud"]["popup"]["visible"], true);
+    EXPECT_EQ(kept.Report["hud"]["popup"]["value"], "+250");
+    auto kicked = play(Throttle(0.5, 1) + "," + Key(2.0, "E", true) + "," + Key(2.3, "E", false));
+    EXPECT_EQ(kicked.Report["driver"]["kicked"], true);
+    EXPECT_EQ(kicked.Report["hud"]["popup"]["visible"], false);
+    auto respawned = play(Throttle(0.5, 1) + "," + Tap(2.0, "R"));
+    EXPECT_EQ(respawned.Report["hud"]["popup"]["visible"], false);
+    EXPECT_EQ(respawned.Report["log"]["errors"], 0) << respawned.LogText;
 }
 
 // Touch schemes at 1280x720: fingers on the overlay drive the car forward and turn it right.
