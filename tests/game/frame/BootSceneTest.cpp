@@ -58,3 +58,28 @@ TEST(BootScene, PauseMenuButtonAsksBeforeLeavingForTheMenu) {
     EXPECT_EQ(left.Report["hud"]["timeScale"], 1.0);
     EXPECT_EQ(left.Report["log"]["errors"], 0) << left.LogText;
 }
+
+// Escape while the restart's load runs is ignored: a pause then would stop the load's clock and
+// leave the player on a frozen loading screen.
+TEST(BootScene, EscapeDuringTheRestartsLoadDoesNotPause) {
+    auto click = [](double t, int x, int y) {
+        std::string at = "[" + std::to_string(x) + "," + std::to_string(y) + "]";
+        return "{\"t\":" + std::to_string(t) + ",\"mouse\":" + at + ",\"buttonIndex\":0,\"down\":true}," +
+               "{\"t\":" + std::to_string(t + 0.1) + ",\"mouse\":" + at + ",\"buttonIndex\":0,\"down\":false}";
+    };
+    auto escape = [](double t) {
+        return "{\"t\":" + std::to_string(t) + ",\"key\":\"Escape\",\"down\":true},{\"t\":" + std::to_string(t + 0.05) +
+               ",\"key\":\"Escape\",\"down\":false}";
+    };
+    engine::AppOptions o;
+    o.Seconds = 15;
+    o.InputFile = WriteTrack("{\"events\":[" + click(3.0, 353, 386) + "," + escape(8.0) + "," + click(9.0, 400, 350) + "," +
+                             escape(9.4) + "]}");
+    auto run = PlayGame(o);
+    ASSERT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.Report["scene"], "PrototypeScene");
+    EXPECT_EQ(run.Report["hud"]["paused"], false);
+    EXPECT_EQ(run.Report["hud"]["timeScale"], 1.0);
+    EXPECT_LT(run.Report["player"]["position"][2].get<double>(), 1.0);  // at the start again, not frozen mid-drive
+    EXPECT_EQ(run.Report["log"]["errors"], 0) << run.LogText;
+}
