@@ -18,41 +18,8 @@
 #include "game/frame/Settings.h"
 #include "game/vehicle/CarController.h"
 #include "game/vehicle/VehicleController.h"
-#include "game/vehicle/VehicleHooks.h"
 
 namespace game {
-
-namespace {
-/// Hook for the vehicle sound's listener, installed by the sound code when it exists.
-void DetachListener(CarController*) {}
-}  // namespace
-
-void GameController::OnCreated() {
-    Singleton<GameController>::OnCreated();
-    if (Instance() == this) InstallVehicleHooks();
-}
-
-void GameController::OnDestroyed() {
-    if (Instance() != this) return;
-    VehicleHooks::HasGameController = nullptr;
-    VehicleHooks::RestartScene = nullptr;
-    VehicleHooks::SetNextCar = nullptr;
-    VehicleHooks::ChangeTimeScale = nullptr;
-}
-
-void GameController::InstallVehicleHooks() {
-    engine::Ref<GameController> self(this);
-    VehicleHooks::HasGameController = [self] { return static_cast<bool>(self); };
-    VehicleHooks::RestartScene = [self] {
-        if (self) self->RestartScene();
-    };
-    VehicleHooks::SetNextCar = [self] {
-        if (self) self->SetNextCar();
-    };
-    VehicleHooks::ChangeTimeScale = [self](float d) {
-        if (self) self->ChangeTimeScale(d);
-    };
-}
 
 void GameController::OnStart() {
     if (TimeScaleText && TimeScaleText->Node()) TimeScaleText->Node()->SetActive(false);
@@ -113,7 +80,7 @@ InitializePlayer* GameController::RefreshSelectedCar(InitializePlayer* player, C
 }
 
 void GameController::SetNextCar() {
-    if (PlayerCar1) DetachListener(PlayerCar1.Get());
+    // The old car's audio listener (effects) comes off here once the car sound owns one.
     if (AllCars.empty()) return;
     int index = 1;
     if (PlayerCar1) {

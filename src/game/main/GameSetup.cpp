@@ -16,6 +16,7 @@
 #include "game/damage/DamageReport.h"
 #include "game/parts/DamageTypes.h"
 #include "game/hazards/HazardTypes.h"
+#include "game/main/GameServices.h"
 #include "game/driver/DriverReport.h"
 #include "game/driver/DriverTypes.h"
 #include "game/economy/EconomyTypes.h"
@@ -50,6 +51,7 @@ std::vector<std::string> CarLines() {
 }  // namespace
 
 void SetupGame(const std::string& assetsDir, bool touch) {
+    GameServices::Reset();
     B::SetResourceFolder(assetsDir + "/settings");
     engine::DevOverlay::GameLines = CarLines;
     engine::RegisterEngineTypes();
@@ -70,7 +72,6 @@ void SetupGame(const std::string& assetsDir, bool touch) {
     content::RegisterAudioClips();
     content::RegisterMeshes();
     content::DriverCharacter::RegisterMeshes();
-    PlayerController::InstallVehicleHooks();
 }
 
 

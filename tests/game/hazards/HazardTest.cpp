@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/data/AssetDatabase.h"
 #include "engine/input/InputModule.h"
 #include "engine/mesh/Gradient.h"
@@ -12,12 +13,12 @@
 #include "engine/ui/UiTypes.h"
 #include "game/hazards/CarShredderTrigger.h"
 #include "game/hazards/OutOfBounds.h"
+#include "game/main/GameServices.h"
 #include "game/hazards/RespawnManager.h"
 #include "game/hazards/VehicleHealth.h"
 #include "game/hazards/WaterSystem.h"
 #include "game/player/PlayerController.h"
 #include "game/vehicle/CarController.h"
-#include "game/vehicle/QuestEvents.h"
 #include "support/PhysicsFixture.h"
 #include "support/TestPaths.h"
 
@@ -35,8 +36,7 @@ struct FakeDriver : game::IRespawnDriver {
     void RestartDriver(engine::SceneNode*) override {}
 };
 
-/// Flat ground, the player's box car with its health, a respawn manager with one point, and a
-/// quest sink that records every report.
+/// Flat ground, the player's box car with its health and a respawn manager with one point.
 class HazardFixture : public testsupport::PhysicsFixture {
 protected:
     void SetUp() override {
@@ -44,8 +44,7 @@ protected:
         engine::AssetDatabase::SetRoot(testsupport::AssetsDir());  // the game's layer names
         input = std::make_unique<engine::InputModule>(false);
         engine->AddModule(input.get(), -100);
-        game::QuestEvents::Sink = [this](const std::string& action, int amount) { quests.push_back({action, amount}); };
-        game::RespawnDriverLink::Current = nullptr;
+        game::GameServices::Reset();
 
         auto* ground = engine::SceneNode::Create("Ground");
         ground->SetPosition({0, -0.5f, 0});
@@ -63,8 +62,7 @@ protected:
         respawn->OnRestart.AddListener([this] { ++restarts; });
     }
     void TearDown() override {
-        game::QuestEvents::Sink = nullptr;
-        game::RespawnDriverLink::Current = nullptr;
+        game::GameServices::Reset();
         PhysicsFixture::TearDown();
         input.reset();
     }
@@ -97,17 +95,13 @@ protected:
         Tick();
     }
 
-    int Reports(const std::string& action) const {
-        int n = 0;
-        for (auto& q : quests) n += q.first == action ? q.second : 0;
-        return n;
-    }
+    /// Quest reports of one action (each hazard reports one at a time).
+    static int Reports(const std::string& action) { return engine::Log::CountContaining("Quest action " + action + " x1"); }
 
     std::unique_ptr<engine::InputModule> input;
     game::CarController* car = nullptr;
     game::RespawnManager* respawn = nullptr;
     int restarts = 0;
-    std::vector<std::pair<std::string, int>> quests;
 };
 
 engine::Collision Impact(float impulse) {
@@ -254,7 +248,7 @@ protected:
         water = node->AddComponent<game::WaterSystem>();
         water->WaterCollider.Reset(MakeVolume("Water Volume", {0, -0.5f, 30}, {20, 2, 20}));
         driver.Kicked = false;
-        game::RespawnDriverLink::Current = &driver;
+        game::GameServices::Get().Driver = &driver;
     }
     game::WaterSystem* water = nullptr;
     FakeDriver driver;

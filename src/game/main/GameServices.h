@@ -3,14 +3,15 @@
 #include <string>
 
 namespace engine {
-class CanvasGroup;
 class SceneNode;
 }
 
 namespace game {
 
-// The scene loader calls into the garage, menu, transfers and ads. Those register themselves
-// here when they exist; an empty slot behaves as the loader's failure handling says.
+class IRespawnDriver;
+
+// The scene loader's ports to the garage, menu, transfers and ads, which set themselves in
+// GameServices when they come up; a missing one behaves as the loader's failure handling says.
 
 /// The vehicle park of the menu scene.
 class IVehiclePark {
@@ -60,16 +61,22 @@ public:
     virtual void LoadInterstitial(std::function<void()> onOpened, std::function<void()> onClosed) = 0;
 };
 
-/// Registered instances; each is empty until its owner exists.
-struct FrameServices {
-    static inline IVehiclePark* Park = nullptr;
-    static inline ICarTransfer* CarTransfer = nullptr;
-    static inline ISkinTransfer* SkinTransfer = nullptr;
-    static inline IGarage* Garage = nullptr;
-    static inline IMenu* Menu = nullptr;
-    static inline IAdManager* AdManager = nullptr;
-    /// The daily-quest overlay's fade group.
-    static inline std::function<engine::CanvasGroup*()> QuestOverlayGroup;
+/// The game's one set of cross-scene services: everything that is neither a scene script's
+/// Instance nor found in the scene. Owners set their entry when they come up and clear it when
+/// they go; SetupGame and the test fixtures start from Reset().
+struct GameServices {
+    IVehiclePark* Park = nullptr;
+    ICarTransfer* CarTransfer = nullptr;
+    ISkinTransfer* SkinTransfer = nullptr;
+    IGarage* Garage = nullptr;
+    IMenu* Menu = nullptr;
+    IAdManager* AdManager = nullptr;
+    /// The running scene's ragdoll driver as the respawn and the hazards see it (null without one).
+    IRespawnDriver* Driver = nullptr;
+
+    static GameServices& Get();
+    /// Empties every entry.
+    static void Reset() { Get() = GameServices{}; }
 };
 
 }  // namespace game

@@ -1,7 +1,7 @@
 // A whole car driven into a wall, restored, and driven fast enough to tear off a door.
 #include <gtest/gtest.h>
 
-#include "CrashFixture.h"
+#include "game/damage/CrashFixture.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/ConvexHullCollider.h"
 #include "engine/physics/PhysicsWheel.h"

@@ -1,6 +1,7 @@
-#include "DriverFixture.h"
+#include "game/driver/DriverFixture.h"
 
 #include "engine/core/Time.h"
+#include "game/driver/SeatDriver.h"
 
 namespace drivertest {
 namespace {
@@ -14,19 +15,9 @@ TEST_F(DriverThrowScene, ThrowFliesSteersLandsRestsAndRespawnSeatsAFreshDriver) 
     auto* point = engine::SceneNode::Create("Respawn Point");
     point->SetPosition({0, 0.5f, 0});
     respawn->RespawnPoints.emplace_back(point);
-    game::RespawnManager::SpawnBackupDriver = [] {
-        auto* d = content::DriverCharacter::Build(content::FindDriverSkin("DriverWoman"));
-        d->SetPosition({0, -100, 0});
-        return d;
-    };
-    game::RespawnManager::SetSitPoint = [this](engine::SceneNode*) {
-        engine::SceneNode* fresh = engine::Engine::Instance()->Find("/DriverWoman");
-        ASSERT_NE(fresh, nullptr);
-        for (auto* old : car->Node()->GetComponentsInChildren<engine::RagdollAnimator>(true))
-            engine::SceneNode::Destroy(old->Node());
-        fresh->SetParent(seat, false);
-        fresh->SetLocalPosition({0, 0, 0});
-    };
+    // The respawn takes its fresh driver from the seat script; the car's own driver stays until then.
+    auto* seating = engine::SceneNode::Create("Seat Driver")->AddComponent<game::SeatDriver>();
+    seating->Skin = "DriverWoman";
 
     EXPECT_FLOAT_EQ(driver->BodySqrMagnitude(), 1.0f);
     car->RB()->SetVelocity({0, 0, 25});

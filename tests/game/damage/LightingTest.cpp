@@ -7,7 +7,6 @@
 #include "game/damage/GlassDO.h"
 #include "game/damage/LightObject.h"
 #include "game/vehicle/CarController.h"
-#include "game/vehicle/VehicleHooks.h"
 
 namespace crashtest {
 namespace {
@@ -200,11 +199,10 @@ TEST_F(CarLightingTest, GroupsFollowTheCar) {
     controller->OnChangeGearAction.SafeInvoke(1);
     EXPECT_FALSE(reverse->LightIsOn);
 
-    ASSERT_TRUE(game::VehicleHooks::SwitchMainLights);
-    game::VehicleHooks::SwitchMainLights(*controller);
+    lighting->SwitchMainLights();
     EXPECT_TRUE(head->LightIsOn);
     EXPECT_TRUE(lighting->MainLightsIsOn);
-    game::VehicleHooks::SwitchMainLights(*controller);
+    lighting->SwitchMainLights();
     EXPECT_FALSE(head->LightIsOn);
     ASSERT_GE(reports.size(), 6u);
     EXPECT_EQ(reports[0], std::make_pair(game::CarLightType::Brake, true));
@@ -214,7 +212,7 @@ TEST_F(CarLightingTest, TurnSignalsBlinkAndToggle) {
     BuildCar();
     std::vector<std::pair<game::CarLightType, bool>> reports;
     lighting->OnSetActiveLight += [&](game::CarLightType t, bool on) { reports.emplace_back(t, on); };
-    game::VehicleHooks::SwitchTurns(*controller, game::TurnsCommand::Left);
+    lighting->TurnsEnable(game::TurnsStates::Left);
     EXPECT_EQ(lighting->CurrentTurnsState, game::TurnsStates::Left);
     EXPECT_TRUE(left->LightIsOn);
     EXPECT_FALSE(right->LightIsOn);
@@ -222,7 +220,7 @@ TEST_F(CarLightingTest, TurnSignalsBlinkAndToggle) {
     EXPECT_FALSE(left->LightIsOn);
     RunFor(0.5);
     EXPECT_TRUE(left->LightIsOn);
-    game::VehicleHooks::SwitchTurns(*controller, game::TurnsCommand::Left);  // same again: off
+    lighting->TurnsEnable(game::TurnsStates::Left);  // same again: off
     EXPECT_EQ(lighting->CurrentTurnsState, game::TurnsStates::Off);
     EXPECT_FALSE(left->LightIsOn);
     RunFor(1.2);

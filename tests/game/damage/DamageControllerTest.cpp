@@ -132,7 +132,6 @@ TEST_F(DamageControllerTest, MassFactorOfLightOthers) {
         if (other) engine::SceneNode::Destroy(other->Node());
         Tick();
     }
-    EXPECT_NEAR(std::sqrt(0.05f), 0.2236f, 1e-4);
 }
 
 TEST_F(DamageControllerTest, EnableLogWritesOneLinePerCollision) {
