@@ -11,6 +11,8 @@
 #include "game/frame/Extensions.h"
 #include "game/frame/GameController.h"
 #include "game/frame/LoadScene.h"
+#include "game/hazards/RespawnManager.h"
+#include "game/player/CarControllerInput.h"
 #include "game/player/PlayerController.h"
 #include "game/hud/MobileUI.h"
 #include "game/hud/Popup.h"
@@ -54,10 +56,12 @@ void Pause::ShowPause(bool show) {
         engine::AudioListener::SetVolume(0);
         UpdateQuests();
         _whatWasActiveOnPause.clear();
+        BlockGameKeys(true);
     } else {
         Extensions::SmoothDisappear(_group.Get(), 3);
         engine::Time::SetTimeScale(_timeScaleBefore);
         engine::AudioListener::SetVolume(_volumeBefore);
+        BlockGameKeys(false);
     }
     for (auto& g : _minorGroups) {
         if (!g) continue;
@@ -79,6 +83,26 @@ void Pause::ShowPause(bool show) {
             Extensions::SmoothAppear(_popupGroup.Get(), 2);
         }
     }
+}
+
+// R, F3, N and the other game keys would respawn, restart or change the car under the pause screen
+// (and the respawn would set the time scale back to 1).
+void Pause::BlockGameKeys(bool block) {
+    if (!block) {
+        for (auto& s : _blockedScripts)
+            if (s) s->SetEnabled(true);
+        _blockedScripts.clear();
+        return;
+    }
+    std::vector<engine::SceneScript*> scripts;
+    if (auto* player = PlayerController::Instance())
+        for (auto* input : player->Node()->GetComponentsInChildren<CarControllerInput>(true)) scripts.push_back(input);
+    if (auto* respawn = RespawnManager::Instance()) scripts.push_back(respawn);
+    for (auto* s : scripts)
+        if (s->Enabled()) {
+            s->SetEnabled(false);
+            _blockedScripts.emplace_back(s);
+        }
 }
 
 void Pause::ShowSettings() {

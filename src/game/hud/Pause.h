@@ -50,10 +50,13 @@ protected:
 private:
     void CollectMinorGroups();
     bool KeyToggleAllowed() const;
+    void BlockGameKeys(bool block);
 
     engine::Ref<engine::CanvasGroup> _group;
     std::vector<engine::Ref<engine::CanvasGroup>> _minorGroups;
     std::vector<engine::Ref<engine::CanvasGroup>> _whatWasActiveOnPause;
+    // Scripts that read game keys (respawn, car commands), off while paused.
+    std::vector<engine::Ref<engine::SceneScript>> _blockedScripts;
     engine::Ref<Popup> _popup;
     engine::Ref<engine::CanvasGroup> _popupGroup;
     bool _popupWasShown = false;

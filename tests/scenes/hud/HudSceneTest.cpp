@@ -132,6 +132,18 @@ TEST(HudScene, EscapePausesAndEscapeAgainResumes) {
     EXPECT_EQ(resumed.Game.Report["log"]["errors"], 0) << resumed.Game.LogText;
 }
 
+// Game keys do nothing under the pause screen: no respawn, restart or next car behind it.
+TEST(HudScene, GameKeysWaitWhilePaused) {
+    const std::string paused = Throttle(0.5, 1) + "," + Tap(2.0, "Escape");
+    Outcome still = Play(paused, 4.0);
+    Outcome pressed = Play(paused + "," + Tap(2.5, "R") + "," + Tap(3.0, "F3") + "," + Tap(3.5, "N"), 4.0);
+    EXPECT_EQ(pressed.Game.Report["hud"]["paused"], true);
+    EXPECT_EQ(pressed.Game.Report["hud"]["timeScale"], 0.0);
+    EXPECT_LT(glm::distance(still.End.Position, pressed.End.Position), 1e-4f);
+    EXPECT_EQ(pressed.Game.Report["frames"], still.Game.Report["frames"]);
+    EXPECT_EQ(pressed.Game.Report["log"]["errors"], 0) << pressed.Game.LogText;
+}
+
 // The kick's aim runs in slow motion; pausing in it and resuming goes back to the slow motion, and
 // letting go of the kick key on the pause screen does not throw the driver.
 TEST(HudScene, PauseInTheKickAimResumesToItsSlowMotion) {
