@@ -42,8 +42,8 @@ std::string ReadEvent(const json& e, InputTrackEvent& out) {
     if (!std::isfinite(out.T) || out.T < 0) return "\"t\" must be a time >= 0";
 
     int kinds = 0;
-    for (const char* k : {"axis", "key", "button", "mouse", "touch", "click", "accel"}) kinds += e.contains(k) ? 1 : 0;
-    if (kinds != 1) return "needs exactly one of \"axis\", \"key\", \"button\", \"mouse\", \"touch\", \"click\", \"accel\"";
+    for (const char* k : {"axis", "key", "button", "mouse", "touch", "click", "text", "accel"}) kinds += e.contains(k) ? 1 : 0;
+    if (kinds != 1) return "needs exactly one of \"axis\", \"key\", \"button\", \"mouse\", \"touch\", \"click\", \"text\", \"accel\"";
 
     auto readDown = [&](bool required) -> std::string {
         auto d = e.find("down");
@@ -101,6 +101,16 @@ std::string ReadEvent(const json& e, InputTrackEvent& out) {
         out.Acceleration = Vec3((*a)[0].get<float>(), (*a)[1].get<float>(), (*a)[2].get<float>());
         if (!std::isfinite(out.Acceleration.x) || !std::isfinite(out.Acceleration.y) || !std::isfinite(out.Acceleration.z))
             return "\"accel\" must be finite";
+        return "";
+    }
+    if (auto x = e.find("text"); x != e.end()) {
+        out.Type = InputTrackEvent::Kind::Text;
+        if (!x->is_string()) return "\"text\" must be a string";
+        out.Name = x->get<std::string>();
+        if (auto sub = e.find("submit"); sub != e.end()) {
+            if (!sub->is_boolean()) return "\"submit\" must be true or false";
+            out.Submit = sub->get<bool>();
+        }
         return "";
     }
     auto tc = e.find("touch");

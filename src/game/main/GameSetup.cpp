@@ -19,7 +19,10 @@
 #include "game/main/GameServices.h"
 #include "game/driver/DriverReport.h"
 #include "game/driver/DriverTypes.h"
+#include "engine/app/AppOptions.h"
+#include "game/economy/EconomyReport.h"
 #include "game/economy/EconomyTypes.h"
+#include "game/economy/Promocode.h"
 #include "game/effects/EffectsTypes.h"
 #include "game/frame/FrameTypes.h"
 #include "game/player/PlayerController.h"
@@ -50,7 +53,7 @@ std::vector<std::string> CarLines() {
 }
 }  // namespace
 
-void SetupGame(const std::string& assetsDir, bool touch) {
+void SetupGame(const std::string& assetsDir) {
     GameServices::Reset();
     B::SetResourceFolder(assetsDir + "/settings");
     engine::DevOverlay::GameLines = CarLines;
@@ -66,8 +69,8 @@ void SetupGame(const std::string& assetsDir, bool touch) {
     RegisterAITypes();
     RegisterEffectsTypes();
     RegisterHudTypes();
-    // Every run starts from its own command line, also when runs share a process (tests).
-    MobileUI::SetTouchInUse(touch);
+    // Every run starts without touch, also when runs share a process (tests); --touch comes below.
+    MobileUI::SetTouchInUse(false);
     RegisterEconomyTypes();
     content::RegisterAudioClips();
     content::RegisterMeshes();
@@ -82,8 +85,14 @@ void AddAIReport(nlohmann::json& report) {
 }
 }  // namespace
 
+void ApplyGameOptions(const engine::AppOptions& options) {
+    Promocode::DeveloperCodesFile = options.DevCodesFile;
+    MobileUI::SetTouchInUse(options.Touch);
+}
+
 void AddGameReport(nlohmann::json& report) {
     AddHudReport(report);
+    AddEconomyReport(report);
     AddAIReport(report);
     DriverReportData driver = DriverReport();
     if (driver.hasDriver)
