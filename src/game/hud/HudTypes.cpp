@@ -50,6 +50,7 @@ void RegisterHudTypes() {
         t.Field("_missionDollarTemplate", &Pause::_missionDollarTemplate);
         t.Field("_missionRPTemplate", &Pause::_missionRPTemplate);
         t.Field("MenuScene", &Pause::MenuScene);
+        t.Field("NoQuestsNode", &Pause::NoQuestsNode);
         t.Operation("ShowPause", &Pause::ShowPause);
         t.Operation("ShowSettings", &Pause::ShowSettings);
         t.Operation("UpdateQuests", &Pause::UpdateQuests);

@@ -3,10 +3,14 @@
 #include <algorithm>
 
 #include "engine/audio/AudioListener.h"
+#include "engine/core/Log.h"
+#include "engine/data/Instantiate.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/ui/CanvasGroup.h"
+#include "game/economy/MissionUIRef.h"
+#include "game/economy/QuestSystem.h"
 #include "game/frame/AskScreen.h"
 #include "game/frame/Extensions.h"
 #include "game/frame/GameController.h"
@@ -161,8 +165,31 @@ void Pause::OnFrame() {
 
 namespace game {
 
+size_t Pause::QuestRowCount() const { return _missionsLayout ? _missionsLayout->ChildCount() : 0; }
+
 void Pause::UpdateQuests() {
-    // The rows come from the daily quest system once it is part of the game.
+    QuestSystem* qs = QuestSystem::Instance();
+    QuestPack* pack = qs ? qs->CurrentPack() : nullptr;
+    size_t count = pack ? pack->Quests.size() : 0;
+    if (NoQuestsNode) NoQuestsNode->SetActive(count == 0);
+    if (!pack || !_missionsLayout) return;
+    for (size_t i = 0; i < count; ++i) {
+        engine::SceneNode* row = _missionsLayout->GetChild(i);
+        if (!row) {
+            bool dollars = pack->Quests[i].Reward.Currency == Economics::Currency::Dollars;
+            const auto& tpl = dollars ? _missionDollarTemplate : _missionRPTemplate;
+            if (!tpl) {
+                engine::Log::Error("Pause: no quest row template");
+                return;
+            }
+            row = engine::Instantiate(*tpl, _missionsLayout.Get(), engine::Vec3(0), engine::Quat(1, 0, 0, 0));
+            if (!row) return;
+            row->Name = "Quest Row " + std::to_string(i);
+        }
+        // The row shows and collects the quest at this index; it pays a reward only once.
+        if (auto* ref = row->GetComponent<MissionUIRef>()) ref->Bind(i);
+        else engine::Log::Error("Pause: quest row \"" + row->Name + "\" has no MissionUIRef");
+    }
 }
 
 }  // namespace game

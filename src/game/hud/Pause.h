@@ -1,4 +1,6 @@
 #pragma once
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -22,8 +24,11 @@ public:
     engine::Ref<engine::CanvasGroup> _pauseGroup;
     engine::Ref<engine::CanvasGroup> _missionsGroup;
     engine::Ref<engine::SceneNode> _missionsLayout;
-    engine::Ref<engine::SceneNode> _missionDollarTemplate;
-    engine::Ref<engine::SceneNode> _missionRPTemplate;
+    /// Row templates (assets) for quests that pay Dollars and quests that pay RP.
+    std::shared_ptr<engine::SceneNode> _missionDollarTemplate;
+    std::shared_ptr<engine::SceneNode> _missionRPTemplate;
+    /// Shown while there is no quest to list (no pack for today, or no quest system).
+    engine::Ref<engine::SceneNode> NoQuestsNode;
     /// The scene the Menu button leaves for.
     std::string MenuScene = "Menu";
 
@@ -37,6 +42,8 @@ public:
 
     bool IsPaused() const { return _isPaused; }
     bool IsSettingsOpened() const { return _isSettingsOpened; }
+    /// The quest rows under the list (reused across pauses).
+    size_t QuestRowCount() const;
     engine::CanvasGroup* Group() const { return _group.Get(); }
     const std::vector<engine::Ref<engine::CanvasGroup>>& MinorGroups() const { return _minorGroups; }
 

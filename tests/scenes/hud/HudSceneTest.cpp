@@ -1,6 +1,7 @@
 // The driving screen played headless at 1280x720: dashboard texts, the pause screen and its
 // buttons, popups against the real driver, and the three touch schemes driven by finger tracks.
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "game/hud/Pause.h"
 #include "game/hud/Popup.h"
 #include "game/vehicle/CarController.h"
+#include "support/TestPaths.h"
 #include "support/game/GameRun.h"
 
 using testsupport::PlayGame;
@@ -306,4 +308,36 @@ TEST(HudScene, FirstTouchSwitchesTheTouchControlsOn) {
     Outcome after = Play(TapFinger(1.0, 0, 640, 200), 2.0);
     EXPECT_EQ(after.Game.Report["hud"]["touchScheme"], "Buttons");
     EXPECT_EQ(after.Game.Report["log"]["errors"], 0) << after.Game.LogText;
+}
+
+// The pause screen lists today's quests; a finished one is collected from its row, and pays once.
+TEST(HudScene, PauseListsTodaysQuestsAndCollectsAFinishedOne) {
+    std::string folder = testsupport::TempDir("hudquests");
+    auto play = [&](const std::string& events, double seconds) {
+        engine::AppOptions o;
+        o.Scene = "PrototypeScene";
+        o.DataDir = folder;
+        o.Now = "2027-01-05T11:00:00";
+        o.Seconds = seconds;
+        o.InputFile = WriteTrack("{\"events\":[" + events + "]}");
+        size_t rows = 0;
+        auto run = PlayGame(o, {}, [&rows] {
+            if (auto* pause = game::Pause::Instance()) rows = pause->QuestRowCount();
+        });
+        return std::make_pair(run, rows);
+    };
+    // Into the water pool: the day's "drown your car" quest is done.
+    auto [drive, unused] = play(Throttle(0.5, 1) + R"(,{"t":3.5,"axis":"Horizontal","value":-0.3},{"t":3.5,"axis":"Vertical","value":0.6})", 14);
+    (void)unused;
+    ASSERT_EQ(drive.Report["economy"]["quests"][3]["name"], "quest_drown_1") << drive.Report["economy"].dump();
+    ASSERT_EQ(drive.Report["economy"]["quests"][3]["progress"], 1);
+    const double before = drive.Report["economy"]["dollars"].get<double>();
+
+    auto [paused, rows] = play(Tap(1.0, "Escape") + R"(,{"t":2.0,"click":"Quest Row 3"},{"t":2.5,"click":"Quest Row 3"})", 3.5);
+    EXPECT_EQ(rows, 4u);
+    EXPECT_EQ(paused.Report["hud"]["paused"], true);
+    EXPECT_EQ(paused.Report["economy"]["quests"][3]["collected"], true);
+    EXPECT_EQ(paused.Report["economy"]["dollars"].get<double>(), before + 250);  // clicked twice, paid once
+    EXPECT_EQ(paused.Report["log"]["errors"], 0) << paused.LogText;
+    std::filesystem::remove_all(folder);
 }
