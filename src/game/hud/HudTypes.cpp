@@ -14,7 +14,6 @@
 #include "game/hud/ButtonCustom.h"
 #include "game/hud/ButtonEffects.h"
 #include "game/hud/CarStateUI.h"
-#include "game/hud/HudTerm.h"
 #include "game/hud/MobileControls.h"
 #include "game/hud/MobileUI.h"
 #include "game/hud/Pause.h"
@@ -186,10 +185,6 @@ void RegisterHudTypes() {
         t.Field("_pressedColor", &ButtonEffectHandler::_pressedColor);
         t.Field("_blacklistedButtons", &ButtonEffectHandler::_blacklistedButtons);
         t.Field("_customTriggers", &ButtonEffectHandler::_customTriggers);
-    });
-    WP_REGISTER_COMPONENT(HudTerm, "HudTerm", [](TypeBuilder<HudTerm>& t) {
-        t.Field("Term", &HudTerm::Term);
-        t.Field("UpperCase", &HudTerm::UpperCase);
     });
     WP_REGISTER_COMPONENT(TouchSwitch, "TouchSwitch", [](TypeBuilder<TouchSwitch>& t) {
         t.Field("TouchNodes", &TouchSwitch::TouchNodes);

@@ -14,7 +14,7 @@
 #include "game/player/PlayerController.h"
 #include "game/frame/Settings.h"
 #include "game/hud/ButtonEffects.h"
-#include "game/hud/HudTerm.h"
+#include "game/economy/MissionUIRef.h"
 #include "game/hud/MobileControls.h"
 #include "game/hud/Pause.h"
 #include "game/player/CarControllerInput.h"
@@ -170,7 +170,7 @@ void MobileUI::SelectControl(int index) {
     for (int i = 0; i < static_cast<int>(AllControls.size()); ++i)
         if (AllControls[i]) AllControls[i]->Node()->SetActive(i == index);
     if (CurrentControlText && index >= 0 && index < static_cast<int>(AllControls.size()) && AllControls[index])
-        CurrentControlText->Content = HudTerm::Localize(AllControls[index]->Node()->Name);
+        CurrentControlText->Content = MissionUIRef::Localize(AllControls[index]->Node()->Name);
 }
 
 void MobileUI::SelectNextControlScheme() {
