@@ -152,3 +152,19 @@ TEST_F(TouchControls, PressEffectSkipsThePedalsAndScalesOtherButtons) {
     Tick();
     EXPECT_NEAR(pause->Node()->GetComponent<engine::RectTransform>()->Scale.x, 1.0f, 1e-3f);
 }
+
+// Let go, the wheel springs back at 360 degrees per second; with no car to follow it settles at 0.
+TEST_F(TouchControls, ReleasedWheelReturnsToCentre) {
+    auto* node = engine::RectTransform::Create("Steering Wheel", nullptr)->Node();
+    node->AddComponent<engine::Image>();
+    auto* wheel = node->AddComponent<game::SteerWheelUI>();
+    wheel->UserInput.Reset(input);
+    wheel->CurrentSteerAngle = -90;  // a quarter turn to the right
+    Tick(1, 0.125f);
+    EXPECT_NEAR(wheel->CurrentSteerAngle, -45, 1e-3f);
+    EXPECT_NEAR(wheel->HorizontalControl, 0.25f, 1e-3f);
+    EXPECT_NEAR(node->GetComponent<engine::RectTransform>()->Rotation, -45, 1e-3f);
+    Tick(2, 0.125f);
+    EXPECT_FLOAT_EQ(wheel->CurrentSteerAngle, 0);
+    EXPECT_FLOAT_EQ(wheel->HorizontalControl, 0);
+}

@@ -14,7 +14,10 @@
 #include "engine/scene/SceneNode.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/player/PlayerController.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "game/hud/CarStateUI.h"
+#include "game/hud/MobileUI.h"
 #include "game/hud/Pause.h"
 #include "game/hud/Popup.h"
 #include "game/vehicle/CarController.h"
@@ -339,5 +342,53 @@ TEST(HudScene, PauseListsTodaysQuestsAndCollectsAFinishedOne) {
     EXPECT_EQ(paused.Report["economy"]["quests"][3]["collected"], true);
     EXPECT_EQ(paused.Report["economy"]["dollars"].get<double>(), before + 250);  // clicked twice, paid once
     EXPECT_EQ(paused.Report["log"]["errors"], 0) << paused.LogText;
+    std::filesystem::remove_all(folder);
+}
+
+namespace {
+// Records how far the KICK button's scale strays from 1 over a ride.
+struct KickScaleProbe : engine::SceneScript {
+    static inline float MaxDeviation = 0;
+    void OnFrame() override {
+        auto* ui = game::MobileUI::Instance();
+        if (!ui || !ui->KickDriverBtn) return;
+        float s = ui->KickDriverBtn->Node()->GetComponent<engine::RectTransform>()->Scale.x;
+        MaxDeviation = std::max(MaxDeviation, std::abs(s - 1));
+    }
+};
+}  // namespace
+
+// The KICK button pulses in the first ride until it is pressed, and never again on this device.
+TEST(HudScene, KickButtonPulsesUntilFirstPressed) {
+    std::string folder = testsupport::TempDir("hudpulse");
+    auto ride = [&](const std::string& events, double seconds) {
+        engine::AppOptions o;
+        o.Scene = "PrototypeScene";
+        o.DataDir = folder;
+        o.Touch = true;
+        o.Seconds = seconds;
+        o.InputFile = WriteTrack("{\"events\":[" + events + "]}");
+        KickScaleProbe::MaxDeviation = 0;
+        float end = -1;
+        PlayGame(
+            o,
+            [](engine::App& app) {
+                app.GetEngine()->ActiveSceneChanged.AddListener([](const std::string&, engine::Scene*) {
+                    engine::SceneNode::Create("Kick Probe")->AddComponent<KickScaleProbe>();
+                });
+            },
+            [&end] {
+                auto* ui = game::MobileUI::Instance();
+                if (ui && ui->KickDriverBtn) end = ui->KickDriverBtn->Node()->GetComponent<engine::RectTransform>()->Scale.x;
+            });
+        return end;
+    };
+    const float KickX = 1280 - 150 * K, KickY = 720 - 640 * K;
+    ride("", 2.0);
+    EXPECT_NEAR(KickScaleProbe::MaxDeviation, 0.1f, 0.02f);  // between about 0.9 and 1.1
+    float pressed = ride(TapFinger(1.0, 0, KickX, KickY) + "," + Throttle(1.5, 0), 3.0);
+    EXPECT_NEAR(pressed, 1, 1e-3f);  // the press ends it (the press effect settles back to 1)
+    ride("", 2.0);  // the next ride on this device
+    EXPECT_LT(KickScaleProbe::MaxDeviation, 1e-4f);
     std::filesystem::remove_all(folder);
 }
