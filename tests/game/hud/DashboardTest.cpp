@@ -61,6 +61,8 @@ protected:
         auto* diagram = engine::RectTransform::Create("Diagram", root);
         wheelRef = engine::RectTransform::Create("Wheel", diagram->Node())->Node()->AddComponent<engine::Image>();
         engineImage = engine::RectTransform::Create("Engine", diagram->Node())->Node()->AddComponent<engine::Image>();
+        lamp = engine::RectTransform::Create("Handbrake", root)->Node()->AddComponent<engine::Image>();
+        ui->HandbrakeIcon.Reset(lamp);
         ui->WheelImageRef.Reset(wheelRef);
         ui->EngineImage.Reset(engineImage);
         ui->FullHPPartColor = {1, 1, 1, 1};
@@ -73,7 +75,24 @@ protected:
     CarStateUI* ui = nullptr;
     engine::Image* wheelRef = nullptr;
     engine::Image* engineImage = nullptr;
+    engine::Image* lamp = nullptr;
 };
+
+// A lamp lights at once and fades out over 0.1 s when its condition ends.
+TEST_F(DashboardOnCar, HandBrakeLampLightsAtOnceAndFadesInATenth) {
+    EXPECT_FLOAT_EQ(lamp->Color.a, 0);
+    driver->HandBrake = true;
+    Tick(1, 0.02f);
+    ASSERT_TRUE(car->InHandBrake);
+    EXPECT_FLOAT_EQ(lamp->Color.a, 1);
+    driver->HandBrake = false;
+    Tick(1, 0.05f);
+    ASSERT_FALSE(car->InHandBrake);
+    EXPECT_NEAR(lamp->Color.a, 0.5f, 1e-4f);
+    Tick(1, 0.05f);
+    EXPECT_FLOAT_EQ(lamp->Color.a, 0);
+}
+
 
 // Wheels at (+-0.8, -0.1, +-1.4): the farthest is 1.62 m from the centre, drawn at radius 20.
 TEST_F(DashboardOnCar, DamageDiagramIsATopViewOfTheWheels) {
