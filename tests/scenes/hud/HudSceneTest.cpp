@@ -18,6 +18,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/hud/CarStateUI.h"
 #include "game/hud/MobileUI.h"
+#include "game/hud/TouchSwitch.h"
 #include "game/hud/Pause.h"
 #include "game/hud/Popup.h"
 #include "game/vehicle/CarController.h"
@@ -391,4 +392,41 @@ TEST(HudScene, KickButtonPulsesUntilFirstPressed) {
     ride("", 2.0);  // the next ride on this device
     EXPECT_LT(KickScaleProbe::MaxDeviation, 1e-4f);
     std::filesystem::remove_all(folder);
+}
+
+// A desktop shows the kick and flight key hints, not the touch flight pad or the KICK square; a
+// touch screen the other way round.
+TEST(HudScene, TouchPadsOnlyWhereTouchIsInUse) {
+    struct Seen {
+        bool Pad = false, KickButton = false, KickHint = false, FlyHint = false;
+    };
+    auto look = [](bool touch) {
+        engine::AppOptions o;
+        o.Scene = "PrototypeScene";
+        o.Seconds = 1.0;
+        o.Touch = touch;
+        Seen seen;
+        PlayGame(o, {}, [&seen] {
+            auto* sw = engine::Engine::Instance()->FindObjectOfType<game::TouchSwitch>();
+            auto* kickHud = sw ? sw->Node()->Root() : nullptr;
+            if (kickHud && kickHud->FindPath("Fly Controls/Left")) {
+                seen.Pad = kickHud->FindPath("Fly Controls/Left")->ActiveInHierarchy();
+                seen.KickHint = kickHud->FindPath("Kick Hint")->ActiveInHierarchy();
+                seen.FlyHint = kickHud->FindPath("Fly Controls/Key Hint")->ActiveInHierarchy();
+            }
+            auto* ui = game::MobileUI::Instance();
+            seen.KickButton = ui && ui->KickDriverBtn && ui->KickDriverBtn->Node()->ActiveInHierarchy();
+        });
+        return seen;
+    };
+    Seen desktop = look(false);
+    EXPECT_FALSE(desktop.Pad);
+    EXPECT_FALSE(desktop.KickButton);
+    EXPECT_TRUE(desktop.KickHint);
+    EXPECT_TRUE(desktop.FlyHint);
+    Seen touch = look(true);
+    EXPECT_TRUE(touch.Pad);
+    EXPECT_TRUE(touch.KickButton);
+    EXPECT_FALSE(touch.KickHint);
+    EXPECT_FALSE(touch.FlyHint);
 }
