@@ -74,10 +74,12 @@ TEST(MenuLoop, BuyTheSecondCarAndDriveItWithItsPaint) {
 }
 
 TEST(MenuLoop, BackFromTheDriveShowsTheMainScreenWithTheNewBalance) {
-    std::string escape = R"(,{"t":12.0,"key":"Escape","down":true},{"t":12.1,"key":"Escape","down":false})";
+    // Escape pauses the drive; the pause screen's Menu asks first, and yes leaves for the menu.
+    std::string escape = R"(,{"t":12.0,"key":"Escape","down":true},{"t":12.1,"key":"Escape","down":false},)"
+                         R"({"t":12.6,"click":"/PauseScreen/Buttons/Menu"},{"t":13.2,"click":"Agree Button"})";
     std::string shown;
     int carriers = -1;
-    auto run = PlayGame(Options(18, Clicks(BuyAndDrive, escape)), [](engine::App&) { GrantDollars(5000); }, [&] {
+    auto run = PlayGame(Options(19, Clicks(BuyAndDrive, escape)), [](engine::App&) { GrantDollars(5000); }, [&] {
         shown = ShownDollars();
         // The wheels carried into the drive are gone once the menu is back.
         carriers = 0;
