@@ -198,6 +198,7 @@ int App::Run() {
     I.input->LoadBindings(_assetsDir + "/input/bindings.json");
     if (!o.InputFile.empty() && !I.input->LoadTrack(o.InputFile)) return 2;
     I.physics = std::make_unique<PhysicsWorld>();
+    I.physics->LoadLayerMatrixFile(_assetsDir + "/settings/physics.json");
     I.ui = std::make_unique<UiSystem>(I.engine.get(), 200);
     I.audio = o.Headless ? AudioModule::CreateSilent() : std::make_unique<AudioModule>();
     I.render = std::make_unique<RenderModule>(I.window.get());
@@ -211,11 +212,13 @@ int App::Run() {
         auto size = I.window->Size();
         I.input->SetScreenSize(size.x, size.y);
         I.ui->SetScreenSize(size.x, size.y);
-        if (!I.window->IsOffscreen()) I.overlay = std::make_unique<DevOverlay>(I.window.get());
+        if (!I.window->IsOffscreen() || o.DevOverlay) I.overlay = std::make_unique<DevOverlay>(I.window.get());
+        if (I.overlay && o.DevOverlay) I.overlay->Toggle();
     } else {
         I.render->SetHeadlessScreenSize(o.Width, o.Height);
         I.ui->SetScreenSize(o.Width, o.Height);
     }
+    I.input->SetClickTargetFinder([ui = I.ui.get()](const std::string& name) { return ui->FindButtonCentre(name); });
     Engine& engine = *I.engine;
     engine.AddModule(I.input.get(), -50);
     I.pointer.Ui = I.ui.get();

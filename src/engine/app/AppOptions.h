@@ -23,6 +23,7 @@ struct AppOptions {
     int Width = 1280, Height = 720;
     std::optional<bool> Fullscreen;  ///< --fullscreen / --windowed; else the remembered setting
     bool Offscreen = false;       ///< --offscreen: render without a display (screenshots)
+    bool DevOverlay = false;      ///< --dev-overlay: the developer overlay open from the start
 };
 
 /// Parses argv; on error or --help returns a message and sets exitCode.

@@ -6,7 +6,6 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UiSystem.h"
 #include "game/frame/Extensions.h"
-#include "game/frame/FrameServices.h"
 
 namespace game {
 
@@ -39,7 +38,7 @@ void LoadingScreen::EnableLoadingScreen(bool enable, bool forceShow) {
     }
     LoadingScreenStatusChanged().Invoke(enable);
     isEnabled = enable;
-    if (FrameServices::QuestOverlayGroup) Extensions::SmoothDisappear(FrameServices::QuestOverlayGroup(), 5);
+    // The daily-quest overlay (economy) fades out here: SmoothDisappear(its group, 5).
 }
 
 void LoadingScreen::OnFrame() {

@@ -9,6 +9,7 @@
 #include "engine/render/Material.h"
 #include "game/cameras/CameraController.h"
 #include "game/hazards/RespawnManager.h"
+#include "game/main/GameServices.h"
 #include "game/frame/Extensions.h"
 #include "game/frame/Layer.h"
 #include "game/player/PlayerController.h"
@@ -56,7 +57,7 @@ void WaterSystem::OnStart() {
 void WaterSystem::TakeScene() {
     _camera.Reset(CameraController::Instance());
     if (auto* player = PlayerController::Instance()) _car = player->Car;
-    if (IRespawnDriver* driver = RespawnDriverLink::Current) _orbitCam.Reset(driver->DriverOrbitCam());
+    if (IRespawnDriver* driver = GameServices::Get().Driver) _orbitCam.Reset(driver->DriverOrbitCam());
     if (_car && _car->RB()) {
         if (CarDrag == -1) CarDrag = _car->RB()->Drag();
         if (CarAngularDrag == -1) CarAngularDrag = _car->RB()->AngularDrag();
@@ -81,7 +82,7 @@ void WaterSystem::OnFrame() {
 }
 
 void WaterSystem::HandleWaterTrigger(bool isRagdoll) {
-    IRespawnDriver* driver = RespawnDriverLink::Current;
+    IRespawnDriver* driver = GameServices::Get().Driver;
     const bool kicked = driver && driver->DriverIsKicked();
     // An empty car sinking after the throw does not count.
     if (kicked && !isRagdoll) return;

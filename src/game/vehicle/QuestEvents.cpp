@@ -1,11 +1,13 @@
 #include "game/vehicle/QuestEvents.h"
 
+#include "engine/core/Format.h"
+#include "engine/core/Log.h"
+
 namespace game {
 
-std::function<void(const std::string&, int)> QuestEvents::Sink;
-
 void QuestEvents::Log(const std::string& action, int amount) {
-    if (Sink) Sink(action, amount);
+    engine::Log::Info(engine::Format("Quest action {0} x{1}", action, amount));
+    // QuestSystem::LogEvent(action, amount) (economy) takes the action here once it exists.
 }
 
 }  // namespace game
