@@ -19,7 +19,10 @@
 #include "game/main/GameServices.h"
 #include "game/driver/DriverReport.h"
 #include "game/driver/DriverTypes.h"
+#include "engine/app/AppOptions.h"
+#include "game/economy/EconomyReport.h"
 #include "game/economy/EconomyTypes.h"
+#include "game/economy/Promocode.h"
 #include "game/effects/EffectsTypes.h"
 #include "game/frame/FrameTypes.h"
 #include "game/player/PlayerController.h"
@@ -76,7 +79,10 @@ void AddAIReport(nlohmann::json& report) {
 }
 }  // namespace
 
+void ApplyGameOptions(const engine::AppOptions& options) { Promocode::DeveloperCodesFile = options.DevCodesFile; }
+
 void AddGameReport(nlohmann::json& report) {
+    AddEconomyReport(report);
     AddAIReport(report);
     DriverReportData driver = DriverReport();
     if (driver.hasDriver)
