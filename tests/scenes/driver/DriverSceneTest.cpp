@@ -115,7 +115,7 @@ TEST(DriverScene, TemplatesInstantiateWithoutErrors) {
          [](engine::SceneNode& n) {
              auto* oob = n.GetComponent<game::OutOfBounds>();
              ASSERT_NE(oob, nullptr);
-             ASSERT_EQ(oob->Triggers.size(), 4u);
+             ASSERT_EQ(oob->Triggers.size(), 5u) << "four edges and the floor";
              for (auto& t : oob->Triggers) {
                  ASSERT_TRUE(t);
                  EXPECT_TRUE(t->IsTrigger);
