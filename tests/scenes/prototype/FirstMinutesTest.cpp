@@ -1,13 +1,17 @@
-// Whatever leaves the play scene's ground, the car or the thrown driver, comes back by itself.
+// The play scene's first minutes: whatever leaves the ground comes back by itself, a crash costs
+// health at any frame rate, and C steps through the driving views.
 #include <cmath>
+#include <set>
 
 #include <gtest/gtest.h>
 
 #include "engine/app/App.h"
 #include "engine/core/Time.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/EngineModule.h"
+#include "game/cameras/CameraController.h"
 #include "game/driver/DriverReport.h"
 #include "game/driver/RagdollDriver.h"
 #include "game/hazards/RespawnManager.h"
@@ -154,6 +158,77 @@ TEST(CrashHealth, TheWallCostsHealthAtEveryFrameRate) {
         EXPECT_GT(player["damage"]["maxDent"].get<float>(), 0.2f);
         EXPECT_LT(player["health"].get<float>(), 99.0f);
     }
+}
+
+}  // namespace
+
+
+namespace {
+
+// C steps through the driving views; each puts the camera somewhere else around the car, and the
+// last choice is where the next ride starts.
+TEST(DrivingViews, CStepsThroughFourViewsAndTheChoiceIsRemembered) {
+    struct View {
+        int index = -1;
+        std::string name;
+        engine::Vec3 local{0};  // camera position in the car's frame
+    };
+    std::vector<View> seen;
+    class ViewProbe : public engine::EngineModule {
+    public:
+        explicit ViewProbe(std::vector<View>& out) : _out(out) {}
+        void AfterFrame() override {
+            auto* cam = game::CameraController::Instance();
+            auto* pc = game::PlayerController::Instance();
+            game::CarController* car = pc ? pc->Car.Get() : nullptr;
+            if (!cam || !car || !cam->MainCamera) return;
+            // Sample each view once it has settled, just before the next press.
+            if (engine::Time::FrameCount() % 60 != 55) return;
+            View v;
+            v.index = cam->ActivePresetIndex;
+            if (auto* p = cam->ActivePreset()) v.name = p->PresetName;
+            v.local = car->Node()->InverseTransformPoint(cam->MainCamera->Node()->Position());
+            _out.push_back(v);
+        }
+
+    private:
+        std::vector<View>& _out;
+    } probe(seen);
+
+    std::string events;
+    for (int i = 1; i <= 4; ++i)
+        events += (i > 1 ? "," : "") + std::string(R"({"t":)") + std::to_string(i) + R"(,"key":"C","down":true},{"t":)" +
+                  std::to_string(i + 0.1) + R"(,"key":"C","down":false})";
+    engine::AppOptions o;
+    o.Scene = "PrototypeScene";
+    o.Frames = 290;
+    o.InputFile = testsupport::WriteTrack("{\"events\":[" + events + "]}");
+    o.DataDir = testsupport::WriteTrack("{}") + ".saves";
+    auto run = testsupport::PlayGame(o, [&](engine::App& a) { a.GetEngine()->AddModule(&probe, 1000); });
+    EXPECT_EQ(run.Errors, 0) << run.LogText;
+    ASSERT_GE(seen.size(), 4u);
+    std::set<std::string> names;
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(seen[i].name);
+        EXPECT_EQ(seen[i].index, static_cast<int>(i));
+        names.insert(seen[i].name);
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_GT(glm::distance(seen[i].local, seen[j].local), 0.5f) << "the same place as " << seen[j].name;
+    }
+    EXPECT_EQ(names.size(), 4u);
+    EXPECT_LT(seen[0].local.z, -3.0f) << "the first view chases from behind";
+    EXPECT_GT(seen[2].local.z, seen[0].local.z + 3.0f) << "the hood view sits on the car";
+
+    // Four presses wrapped back to the first view; one more and the next ride starts on the second.
+    seen.clear();
+    o.Frames = 100;
+    o.InputFile = testsupport::WriteTrack(R"({"events":[{"t":0.5,"key":"C","down":true},{"t":0.6,"key":"C","down":false}]})");
+    testsupport::PlayGame(o, [&](engine::App& a) { a.GetEngine()->AddModule(&probe, 1000); });
+    seen.clear();
+    o.InputFile = testsupport::WriteTrack(R"({"events":[]})");
+    testsupport::PlayGame(o, [&](engine::App& a) { a.GetEngine()->AddModule(&probe, 1000); });
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front().index, 1);
 }
 
 }  // namespace
