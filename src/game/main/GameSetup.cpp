@@ -10,6 +10,7 @@
 #include "content/meshes/ContentMeshes.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Scene.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/types/EngineTypes.h"
 #include "engine/ui/UiTypes.h"
@@ -32,8 +33,14 @@
 #include "game/economy/Promocode.h"
 #include "game/effects/EffectsTypes.h"
 #include "game/frame/FrameTypes.h"
+#include "game/garage/GarageTypes.h"
+#include "game/menu/MenuReport.h"
+#include "game/menu/MenuTypes.h"
 #include "game/player/PlayerController.h"
 #include "game/frame/Settings.h"
+#include "game/hud/HudReport.h"
+#include "game/hud/HudTypes.h"
+#include "game/hud/MobileUI.h"
 #include "game/vehicle/CarController.h"
 #include "game/vehicle/VehicleTypes.h"
 #include "game/vehicle/Wheel.h"
@@ -72,7 +79,12 @@ void SetupGame(const std::string& assetsDir) {
     RegisterVehicleTypes();
     RegisterAITypes();
     RegisterEffectsTypes();
+    RegisterHudTypes();
+    // Every run starts without touch, also when runs share a process (tests); --touch comes below.
+    MobileUI::SetTouchInUse(false);
     RegisterEconomyTypes();
+    RegisterGarageTypes();
+    RegisterMenuTypes();
     content::RegisterAudioClips();
     content::RegisterMeshes();
     content::DriverCharacter::RegisterMeshes();
@@ -117,9 +129,14 @@ void AddGameStateHash(engine::StateHash& hash) {
     HashProgress(hash);
 }
 
-void ApplyGameOptions(const engine::AppOptions& options) { Promocode::DeveloperCodesFile = options.DevCodesFile; }
+void ApplyGameOptions(const engine::AppOptions& options) {
+    Promocode::DeveloperCodesFile = options.DevCodesFile;
+    MobileUI::SetTouchInUse(options.Touch);
+}
 
 void AddGameReport(nlohmann::json& report) {
+    AddMenuReport(report);
+    AddHudReport(report);
     AddEconomyReport(report);
     AddAIReport(report);
     DriverReportData driver = DriverReport();
@@ -132,6 +149,9 @@ void AddGameReport(nlohmann::json& report) {
     CarController* car = pc ? pc->Car.Get() : nullptr;
     if (!car || !car->Node()) return;
     nlohmann::json p;
+    p["car"] = car->Node()->Name;
+    if (auto* body = car->Node()->FindChild("Body"))
+        if (auto* r = body->GetComponent<engine::MeshRenderer>(); r && r->SharedMaterial()) p["paint"] = r->SharedMaterial()->Name;
     p["speed"] = car->CurrentSpeed;
     auto pos = car->Node()->Position();
     p["position"] = nlohmann::json::array({pos.x, pos.y, pos.z});
