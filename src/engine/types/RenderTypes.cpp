@@ -34,7 +34,9 @@ void DescribeLight(TypeBuilder<Light>& t) {
 }
 
 void DescribeRenderer(TypeBuilder<MeshRenderer>& t) {
-    t.Field("CastShadows", &MeshRenderer::CastShadows).Field("ReceiveShadows", &MeshRenderer::ReceiveShadows);
+    t.Field("CastShadows", &MeshRenderer::CastShadows)
+        .Field("ReceiveShadows", &MeshRenderer::ReceiveShadows)
+        .Field("Static", &MeshRenderer::Static);
     Property(t, "Materials", [](const MeshRenderer& r) { return r.SharedMaterials(); },
              [](MeshRenderer& r, std::vector<MaterialPtr> m) { r.SetSharedMaterials(std::move(m)); });
 }

@@ -1,0 +1,133 @@
+#include "engine/mesh/VertexOcclusion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+
+namespace engine {
+namespace {
+
+struct Tri {
+    Vec3 A, E1, E2;
+};
+
+// Triangles bucketed by the XZ cells their bounds cover: maps are wide and flat, so a 2-D grid
+// keeps each short ray to a handful of cells.
+class TriangleGrid {
+public:
+    explicit TriangleGrid(float cell) : _cell(cell) {}
+
+    void Add(const Vec3& a, const Vec3& b, const Vec3& c) {
+        uint32_t id = static_cast<uint32_t>(_tris.size());
+        _tris.push_back({a, b - a, c - a});
+        _stamp.push_back(0);
+        int x0 = CellOf(std::min({a.x, b.x, c.x})), x1 = CellOf(std::max({a.x, b.x, c.x}));
+        int z0 = CellOf(std::min({a.z, b.z, c.z})), z1 = CellOf(std::max({a.z, b.z, c.z}));
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x) _cells[Key(x, z)].push_back(id);
+    }
+
+    // Distance to the nearest hit in (0, maxT], or a negative number for none.
+    float Cast(const Vec3& origin, const Vec3& dir, float maxT) {
+        ++_query;
+        float best = -1;
+        Vec3 end = origin + dir * maxT;
+        int x0 = CellOf(std::min(origin.x, end.x)), x1 = CellOf(std::max(origin.x, end.x));
+        int z0 = CellOf(std::min(origin.z, end.z)), z1 = CellOf(std::max(origin.z, end.z));
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x) {
+                auto it = _cells.find(Key(x, z));
+                if (it == _cells.end()) continue;
+                for (uint32_t id : it->second) {
+                    if (_stamp[id] == _query) continue;
+                    _stamp[id] = _query;
+                    float t = Hit(_tris[id], origin, dir);
+                    if (t > 0 && t <= maxT && (best < 0 || t < best)) best = t;
+                }
+            }
+        return best;
+    }
+
+private:
+    int CellOf(float v) const { return static_cast<int>(std::floor(v / _cell)); }
+    static int64_t Key(int x, int z) { return (static_cast<int64_t>(x) << 32) ^ static_cast<uint32_t>(z); }
+
+    // Möller-Trumbore, both faces.
+    static float Hit(const Tri& t, const Vec3& o, const Vec3& d) {
+        Vec3 p = glm::cross(d, t.E2);
+        float det = glm::dot(t.E1, p);
+        if (std::fabs(det) < 1e-9f) return -1;
+        float inv = 1.0f / det;
+        Vec3 s = o - t.A;
+        float u = glm::dot(s, p) * inv;
+        if (u < 0 || u > 1) return -1;
+        Vec3 q = glm::cross(s, t.E1);
+        float v = glm::dot(d, q) * inv;
+        if (v < 0 || u + v > 1) return -1;
+        return glm::dot(t.E2, q) * inv;
+    }
+
+    float _cell;
+    std::vector<Tri> _tris;
+    std::vector<uint32_t> _stamp;
+    uint32_t _query = 0;
+    std::unordered_map<int64_t, std::vector<uint32_t>> _cells;
+};
+
+// Cosine-weighted directions about +Z on a golden-angle spiral: the same set for every vertex.
+std::vector<Vec3> HemisphereDirections(int n) {
+    std::vector<Vec3> dirs;
+    for (int i = 0; i < n; ++i) {
+        float r = std::sqrt((i + 0.5f) / n);
+        float phi = i * 2.3999632f;
+        dirs.emplace_back(r * std::cos(phi), r * std::sin(phi), std::sqrt(std::max(0.0f, 1 - r * r)));
+    }
+    return dirs;
+}
+
+}  // namespace
+
+void BakeVertexOcclusion(const std::vector<Mesh*>& targets, const std::vector<const Mesh*>& occluders,
+                         const VertexOcclusionSettings& settings) {
+    const float dist = std::max(settings.Distance, 0.01f);
+    TriangleGrid grid(std::max(dist, 1.0f));
+    for (const Mesh* m : occluders) {
+        if (!m) continue;
+        const size_t n = m->Vertices.size();
+        for (const SubMesh& s : m->SubMeshes)
+            for (size_t i = 0; i + 2 < s.Indices.size(); i += 3) {
+                uint32_t a = s.Indices[i], b = s.Indices[i + 1], c = s.Indices[i + 2];
+                if (a < n && b < n && c < n) grid.Add(m->Vertices[a], m->Vertices[b], m->Vertices[c]);
+            }
+    }
+    const std::vector<Vec3> dirs = HemisphereDirections(std::max(settings.Rays, 1));
+    const float floorValue = std::clamp(settings.Floor, 0.0f, 1.0f);
+    for (Mesh* m : targets) {
+        if (!m) continue;
+        m->Occlusion.assign(m->Vertices.size(), 1.0f);
+        for (size_t v = 0; v < m->Vertices.size(); ++v) {
+            if (v >= m->Normals.size()) break;
+            Vec3 n = m->Normals[v];
+            float len = glm::length(n);
+            if (len < 1e-6f) continue;
+            n /= len;
+            Vec3 t = std::fabs(n.y) < 0.99f ? glm::normalize(glm::cross(n, Vec3(0, 1, 0)))
+                                            : glm::normalize(glm::cross(n, Vec3(1, 0, 0)));
+            Vec3 b = glm::cross(n, t);
+            // Start a little off the surface so the vertex's own triangles do not count.
+            Vec3 origin = m->Vertices[v] + n * 0.02f;
+            float blocked = 0;
+            for (const Vec3& d : dirs) {
+                Vec3 w = t * d.x + b * d.y + n * d.z;
+                float hit = grid.Cast(origin, w, dist);
+                if (hit >= 0) blocked += 1.0f - 0.5f * (hit / dist);
+            }
+            float open = 1.0f - blocked / static_cast<float>(dirs.size());
+            m->Occlusion[v] = floorValue + (1.0f - floorValue) * open;
+        }
+        m->MarkChanged();
+    }
+}
+
+}  // namespace engine
