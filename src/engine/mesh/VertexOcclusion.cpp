@@ -91,7 +91,8 @@ std::vector<Vec3> HemisphereDirections(int n) {
 void BakeVertexOcclusion(const std::vector<Mesh*>& targets, const std::vector<const Mesh*>& occluders,
                          const VertexOcclusionSettings& settings) {
     const float dist = std::max(settings.Distance, 0.01f);
-    TriangleGrid grid(std::max(dist, 1.0f));
+    // Small cells: rays are short, and busy corners should not put hundreds of triangles in one cell.
+    TriangleGrid grid(std::clamp(dist * 0.4f, 0.5f, 2.0f));
     for (const Mesh* m : occluders) {
         if (!m) continue;
         const size_t n = m->Vertices.size();

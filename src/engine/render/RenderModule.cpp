@@ -38,9 +38,8 @@ RenderModule::RenderModule(RenderWindow* window) : _window(window), _frame(std::
     s_instance = this;
     Quality = QualityPreset(_qualityLevel);
     if (_window) {
-        // The window's sample count caps the preset's; without samples, edges get smoothed after.
-        Quality.Msaa = std::min(Quality.Msaa, _window->Msaa());
-        if (Quality.Msaa <= 1) Quality.Fxaa = true;
+        _windowMsaa = _window->Msaa();
+        SetQualityLevel(_qualityLevel);
         _device = std::make_unique<GlDevice>(_window);
         if (!_device->Ok()) {
             Log::Error("RenderModule: the GL device failed to start; drawing nothing");
@@ -91,6 +90,9 @@ int RenderModule::QualityFromName(const std::string& name) {
 void RenderModule::SetQualityLevel(int level) {
     _qualityLevel = std::clamp(level, 0, 2);
     Quality = QualityPreset(_qualityLevel);
+    // The window's sample count caps the preset's; without samples, edges get smoothed after.
+    Quality.Msaa = std::min(Quality.Msaa, _windowMsaa);
+    if (Quality.Msaa <= 1) Quality.Fxaa = true;
 }
 
 void RenderModule::SetHeadlessScreenSize(int width, int height) {

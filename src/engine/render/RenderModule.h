@@ -103,6 +103,7 @@ private:
     const DrawList2D* _overlay = nullptr;
     std::function<const DrawList2D*()> _overlayCallback;
     int _qualityLevel = 2;
+    int _windowMsaa = 8;
     int _targetFps = 0;
     int _headlessWidth = 1280, _headlessHeight = 720;
     RenderStats _stats;

@@ -32,7 +32,7 @@ uint64_t HashMatrix(const Mat4& m) {
 bool StaticBatcher::CanBatch(const MeshRenderer& r) {
     if (!r.Static || !r.PropertyBlock().empty() || r.SharedMaterials().empty()) return false;
     for (const MaterialPtr& m : r.SharedMaterials())
-        if (!m || m->IsTransparent()) return false;
+        if (!m) return false;
     return true;
 }
 
@@ -87,7 +87,7 @@ bool StaticBatcher::Update(const std::vector<MeshRenderer*>& statics) {
                 b.Geometry->Name = "Static batch " + mat->Name;
                 b.Geometry->SubMeshes.emplace_back();
                 b.Mat = mat;
-                b.CastShadows = r->CastShadows;
+                b.CastShadows = r->CastShadows && !mat->IsTransparent();
                 b.ReceiveShadows = r->ReceiveShadows;
                 b.Layer = r->Node()->Layer;
                 _batches.push_back(std::move(b));
@@ -131,7 +131,8 @@ bool StaticBatcher::Update(const std::vector<MeshRenderer*>& statics) {
         b.Geometry->RecalculateBounds();
         b.WorldBounds = b.Geometry->LocalBounds();
         targets.push_back(b.Geometry.get());
-        occluders.push_back(b.Geometry.get());
+        // Decals lie a hair above the ground: as occluders they would darken everything under them.
+        if (!b.Mat->IsTransparent()) occluders.push_back(b.Geometry.get());
     }
     if (BakeOcclusion) BakeVertexOcclusion(targets, occluders);
     return true;

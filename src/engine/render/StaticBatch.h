@@ -27,7 +27,8 @@ struct StaticBatch {
 /// changes.
 class StaticBatcher {
 public:
-    /// Static, no per-renderer colour override, and every material opaque.
+    /// Static, no per-renderer colour override, and a material in every slot. Transparent
+    /// materials (decals) batch too: flat on the ground, their pieces do not need sorting.
     static bool CanBatch(const MeshRenderer& r);
 
     /// statics: the drawable renderers that CanBatch, in any order. Returns true when rebuilt.

@@ -4,6 +4,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/SceneLook.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/types/Property.h"
 #include "engine/types/TypesInternal.h"
@@ -76,6 +77,23 @@ void DescribeTrail(TypeBuilder<TrailRenderer>& t) {
     t.Operation("Clear", &TrailRenderer::Clear);
 }
 
+void DescribeLook(TypeBuilder<SceneLook>& t) {
+    t.Field("SkyZenith", &SceneLook::SkyZenith)
+        .Field("SkyHorizon", &SceneLook::SkyHorizon)
+        .Field("Ground", &SceneLook::Ground)
+        .Field("AmbientIntensity", &SceneLook::AmbientIntensity)
+        .Field("SunDiscSize", &SceneLook::SunDiscSize)
+        .Field("CloudCover", &SceneLook::CloudCover)
+        .Field("CloudColor", &SceneLook::CloudColor)
+        .Field("Fog", &SceneLook::Fog)
+        .Field("FogColor", &SceneLook::FogColor)
+        .Field("FogDensity", &SceneLook::FogDensity)
+        .Field("Exposure", &SceneLook::Exposure)
+        .Field("BloomThreshold", &SceneLook::BloomThreshold)
+        .Field("BloomIntensity", &SceneLook::BloomIntensity);
+    t.Operation("Apply", &SceneLook::Apply);
+}
+
 }  // namespace
 
 void RegisterRenderTypes() {
@@ -95,6 +113,7 @@ void RegisterRenderTypes() {
     WP_REGISTER_COMPONENT(MeshRenderer, "MeshRenderer", DescribeRenderer);
     WP_REGISTER_COMPONENT(ParticleSystem, "ParticleSystem", DescribeParticles);
     WP_REGISTER_COMPONENT(TrailRenderer, "TrailRenderer", DescribeTrail);
+    WP_REGISTER_COMPONENT(SceneLook, "SceneLook", DescribeLook);
 }
 
 }  // namespace engine::types
