@@ -13,7 +13,6 @@
 #include "engine/mesh/MeshHolder.h"
 #include "engine/mesh/VertexOcclusion.h"
 #include "engine/render/Camera.h"
-#include "engine/render/ComponentList.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -201,9 +200,9 @@ BENCHMARK(BM_OffscreenFrame720p)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMilli
 // The cost of each effect on the High preset (range(0) the effect), whole 1280x720 frames. The
 // frames alternate between the effect on and off, so a busy machine slows both alike; on_ms and
 // off_ms are the means, cost_ms their difference.
-enum Effect { Ssao, Bloom, Cascades, NormalMaps, Msaa, Fxaa, Clouds, StaticBatching, EffectCount };
+enum Effect { Ssao, Bloom, Cascades, NormalMaps, Msaa, Fxaa, Clouds, EffectCount };
 const char* const EffectNames[] = {"ssao", "bloom", "3 cascades vs 1", "normal maps", "msaa 4x vs none",
-                                   "fxaa (msaa off)", "clouds", "static batching"};
+                                   "fxaa (msaa off)", "clouds"};
 
 void SetEffect(Yard& yard, Effect effect, bool on) {
     QualitySettings& q = yard.Render->Quality;
@@ -221,9 +220,7 @@ void SetEffect(Yard& yard, Effect effect, bool on) {
 
 void BM_EffectCost720p(benchmark::State& state) {
     const auto effect = static_cast<Effect>(state.range(0));
-    // Batching is decided by the scene, so that effect compares two yards.
-    Yard yard(true, 300, effect == StaticBatching);
-    std::unique_ptr<Yard> plain;
+    Yard yard(true, 300);
     if (!yard.Window) {
         state.SkipWithError("no offscreen GL context on this machine");
         return;
@@ -234,8 +231,6 @@ void BM_EffectCost720p(benchmark::State& state) {
     int draws[2] = {0, 0};
     auto frame = [&](bool on) {
         SetEffect(yard, effect, on);
-        if (effect == StaticBatching)
-            for (MeshRenderer* r : ComponentList<MeshRenderer>::Items()) r->Static = on && r->Node()->Name == "Part";
         auto t0 = std::chrono::steady_clock::now();
         yard.Engine->Tick(1.0f / 60);
         yard.Window->Finish();
@@ -260,6 +255,26 @@ void BM_EffectCost720p(benchmark::State& state) {
     state.SetLabel(EffectNames[effect]);
 }
 BENCHMARK(BM_EffectCost720p)->DenseRange(0, EffectCount - 1, 1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// The yard's 300 parts as static geometry (range(0) 1) or as separate renderers (0). Batching
+// is a property of the scene, so this compares two runs rather than alternating frames.
+void BM_StaticBatching720p(benchmark::State& state) {
+    Yard yard(true, 300, state.range(0) != 0);
+    if (!yard.Window) {
+        state.SkipWithError("no offscreen GL context on this machine");
+        return;
+    }
+    yard.Render->SetQualityLevel(2);
+    for (int i = 0; i < 3; ++i) yard.Engine->Tick(1.0f / 60);
+    yard.Window->Finish();
+    for (auto _ : state) {
+        yard.Engine->Tick(1.0f / 60);
+        yard.Window->Finish();
+    }
+    Counters(state, yard, 0, 0);
+    state.SetLabel(state.range(0) ? "static batching on" : "static batching off");
+}
+BENCHMARK(BM_StaticBatching720p)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 // Baking vertex occlusion over a map's static geometry happens once at load.
 void BM_BakeVertexOcclusion(benchmark::State& state) {

@@ -7,6 +7,7 @@
 #include "engine/app/DevOverlay.h"
 #include "engine/core/Format.h"
 #include "content/meshes/ContentMeshes.h"
+#include "content/props/PropMeshLibrary.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/types/EngineTypes.h"
 #include "engine/ui/UiTypes.h"
@@ -59,6 +60,7 @@ void SetupGame(const std::string& assetsDir) {
     RegisterEffectsTypes();
     content::RegisterAudioClips();
     content::RegisterMeshes();
+    content::PropMeshLibrary::Register();
     content::DriverCharacter::RegisterMeshes();
     PlayerController::InstallVehicleHooks();
 }
