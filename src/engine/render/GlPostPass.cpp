@@ -66,6 +66,18 @@ void GlDevice::OcclusionPass(const RenderFrame& f, RenderStats& stats) {
     ++stats.DrawCalls;
     FullscreenBlur(_aoTex[0], _aoFbo[1], hw, hh, 1.0f / hw, 0, stats);
     FullscreenBlur(_aoTex[1], _aoFbo[0], hw, hh, 0, 1.0f / hh, stats);
+    // Other cameras (picture-in-picture) have their own projections: no occlusion there rather
+    // than one read with the wrong projection.
+    glEnable(GL_SCISSOR_TEST);
+    glClearColor(1, 1, 1, 1);
+    for (size_t i = 0; i < f.Cameras.size(); ++i) {
+        if (static_cast<int>(i) == f.ShadowCamera) continue;
+        const Vec4& r = f.Cameras[i].PixelRect;
+        glScissor(static_cast<GLint>(r.x * 0.5f), static_cast<GLint>(r.y * 0.5f), static_cast<GLsizei>(r.z * 0.5f + 1),
+                  static_cast<GLsizei>(r.w * 0.5f + 1));
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
     _aoValid = true;
 }
 

@@ -82,7 +82,8 @@ float DistributionGGX(float nh, float a) {
     return a2 / max(PI * d * d, 1e-6);
 }
 float GeometrySchlick(float nx, float k) { return nx / (nx * (1.0 - k) + k); }
-vec3 FresnelSchlick(float cosT, vec3 f0) { return f0 + (1.0 - f0) * pow(1.0 - cosT, 5.0); }
+// pow() of a negative base is undefined (NaN on some drivers): a dot product may overshoot 1.
+vec3 FresnelSchlick(float cosT, vec3 f0) { return f0 + (1.0 - f0) * pow(clamp(1.0 - cosT, 0.0, 1.0), 5.0); }
 
 vec3 Brdf(vec3 n, vec3 v, vec3 l, vec3 albedo, float metallic, float roughness, vec3 f0) {
     vec3 h = normalize(v + l);
@@ -186,7 +187,7 @@ void main() {
         float up = n.y * 0.5 + 0.5;
         vec3 ambient = mix(uGround, mix(uSkyHorizon, uSkyZenith, max(n.y, 0.0)), up) * uAmbient;
         vec3 kd = (1.0 - metallic) * albedo;
-        float nv = max(dot(n, v), 0.0);
+        float nv = clamp(dot(n, v), 0.0, 1.0);
         vec3 fr = f0 + (max(vec3(1.0 - roughness), f0) - f0) * pow(1.0 - nv, 5.0);
         vec3 r = reflect(-v, n);
         vec3 env = mix(uGround, mix(uSkyHorizon, uSkyZenith, max(r.y, 0.0)), smoothstep(-0.1, 0.1, r.y)) * uAmbient;
@@ -330,6 +331,8 @@ void main() {
     vec3 c = texture(uSource, uv + uTexel * vec2(-1, -1)).rgb + texture(uSource, uv + uTexel * vec2(1, -1)).rgb +
              texture(uSource, uv + uTexel * vec2(-1, 1)).rgb + texture(uSource, uv + uTexel * vec2(1, 1)).rgb;
     c *= 0.25;
+    // One bad pixel must not spread into a blob.
+    if (any(isnan(c)) || any(isinf(c))) c = vec3(0.0);
     float l = max(max(c.r, c.g), c.b);
     // Soft knee around the threshold.
     float knee = uThreshold * 0.5;
@@ -378,7 +381,10 @@ void main() {
     vec3 d = ViewPos(uv - vec2(0, uTexel.y)), u = ViewPos(uv + vec2(0, uTexel.y));
     vec3 dx = abs(r.z - p.z) < abs(p.z - l.z) ? r - p : p - l;
     vec3 dy = abs(u.z - p.z) < abs(p.z - d.z) ? u - p : p - d;
-    vec3 n = normalize(cross(dy, dx));
+    // Neighbours in a line (a far, flat sliver) give no normal: face the camera instead.
+    vec3 cr = cross(dy, dx);
+    float crLen = length(cr);
+    vec3 n = crLen > 1e-10 ? cr / crLen : -normalize(p);
     if (dot(n, p) > 0.0) n = -n;
     // Interleaved-gradient noise turns the kernel per pixel; the blur afterwards removes the pattern.
     float angle = 6.2831853 * fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
@@ -401,9 +407,13 @@ void main() {
         if (suv.x < 0.0 || suv.x > 1.0 || suv.y < 0.0 || suv.y > 1.0) continue;
         float sz = ViewPos(suv).z;
         float range = smoothstep(0.0, 1.0, uRadius / max(abs(p.z - sz), 1e-3));
-        occluded += (sz < s.z - 0.03 ? 1.0 : 0.0) * range;
+        // Depth precision falls with distance: the bias grows with it, or flat ground bands.
+        occluded += (sz < s.z - (0.02 + 0.006 * p.z) ? 1.0 : 0.0) * range;
     }
     float ao = 1.0 - occluded / float(N) * uStrength;
+    // Far away the samples are sub-pixel noise: fade the effect out.
+    ao = mix(ao, 1.0, smoothstep(40.0, 90.0, p.z));
+    if (isnan(ao)) ao = 1.0;
     oColor = vec4(vec3(clamp(ao, 0.0, 1.0)), 1.0);
 }
 )";
