@@ -101,8 +101,9 @@ float AsphaltHeight(int x, int y) {
 }
 float ConcreteHeight(int x, int y) {
     float v = 0.5f + 0.3f * (Fractal(x, y, 37, 16, 4) - 0.5f);
-    int jx = x % 128, jy = y % 128;  // a joint every half tile
-    if (jx < 2 || jy < 2) v -= 0.45f;
+    // A joint every half tile, away from the tile's edge so the edge itself stays seamless.
+    int jx = x % 128, jy = y % 128;
+    if (jx == 64 || jx == 65 || jy == 64 || jy == 65) v -= 0.45f;
     return v;
 }
 float GrassHeight(int x, int y) {
@@ -173,7 +174,9 @@ engine::TexturePtr SurfaceTextures::WetSand() {
     return Make("WetSand", [](int x, int y) {
         const Color base(0.66f, 0.55f, 0.37f);  // #a88d5e
         float h = Fractal(x, y, 29, 8, 4);
-        return Scale(base, 0.85f + 0.25f * h + Rand(x, y, 19) * 0.03f);
+        // Damp patches and drying ripples.
+        float ripple = 0.5f + 0.5f * std::sin((y + 6 * Noise(x / 32.0f, y / 32.0f, 8, 31)) * 6.2831853f / 24.0f);
+        return Scale(base, 0.75f + 0.35f * h + 0.12f * ripple + Rand(x, y, 19) * 0.04f);
     });
 }
 
@@ -182,7 +185,7 @@ engine::TexturePtr SurfaceTextures::Concrete() {
         const Color base(0.73f, 0.71f, 0.68f);  // #b9b6ae
         float h = ConcreteHeight(x, y);
         float stain = Fractal(x, y, 39, 2, 3);
-        float v = 0.8f + 0.35f * h + Rand(x, y, 2) * 0.04f - 0.08f * Smooth01(0.55f, 0.75f, stain);
+        float v = 0.8f + 0.35f * h + Rand(x, y, 2) * 0.06f - 0.12f * Smooth01(0.5f, 0.75f, stain);
         return Scale(base, v);
     });
 }

@@ -37,18 +37,32 @@ void Append(MeshBuilder& b, const engine::Mesh& piece, const Mat4& xf, int slot)
             b.AddTriangle(slot, base + s.Indices[t], base + s.Indices[t + 1], base + s.Indices[t + 2]);
 }
 
+// Signed volume (divergence theorem): negative when a closed piece winds inward.
+double SignedVolume(const engine::Mesh& m) {
+    double v = 0;
+    for (const auto& s : m.SubMeshes)
+        for (size_t i = 0; i + 2 < s.Indices.size(); i += 3)
+            v += glm::dot(m.Vertices[s.Indices[i]], glm::cross(m.Vertices[s.Indices[i + 1]], m.Vertices[s.Indices[i + 2]]));
+    return v;
+}
+
+// Closed pieces from lathes and sphere grids: make them wind outward whichever way they came,
+// then take the normals from the triangles.
+MeshPtr Outward(MeshBuilder& b) {
+    auto& m = b.Get();
+    if (SignedVolume(m) < 0)
+        for (auto& s : m.SubMeshes)
+            for (size_t i = 0; i + 2 < s.Indices.size(); i += 3) std::swap(s.Indices[i + 1], s.Indices[i + 2]);
+    return b.Finish(true);
+}
+
 // A solid of revolution about +Y from (height, radius) points walked bottom to top.
 MeshPtr Turned(const std::vector<Vec2>& heightRadius, int segments) {
     MeshBuilder b("piece");
-    std::vector<Vec2> profile;
-    for (const Vec2& p : heightRadius) profile.push_back({p.x, p.y});
-    b.AddLathe(0, profile, segments);
-    auto& m = b.Get();
-    // The lathe turns about X; stand it up (X -> Y), flipping the winding with the axes.
-    for (auto& v : m.Vertices) v = Vec3(v.y, v.x, v.z);
-    for (auto& s : m.SubMeshes)
-        for (size_t i = 0; i + 2 < s.Indices.size(); i += 3) std::swap(s.Indices[i + 1], s.Indices[i + 2]);
-    return b.Finish(true);
+    b.AddLathe(0, heightRadius, segments);
+    // The lathe turns about X; stand it up (X -> Y).
+    for (auto& v : b.Get().Vertices) v = Vec3(v.y, v.x, v.z);
+    return Outward(b);
 }
 
 MeshPtr Cylinder(float radius, float height, int segments = 12) {
@@ -71,7 +85,7 @@ MeshPtr Blob(float radius, float lumpiness, uint32_t seed, int rings = 8, int se
             return d * r;
         },
         {0, -1, 0});
-    return b.Finish(true);
+    return Outward(b);
 }
 
 MeshPtr Box(const Vec3& size) {
@@ -400,22 +414,19 @@ std::vector<std::pair<std::string, std::function<MeshPtr()>>> Makers() {
              for (float s : {-1.0f, 1.0f})
                  for (int i = 0; i < 16; ++i) {
                      Vec2 p0 = curve(i / 16.0f), p1 = curve((i + 1) / 16.0f);
-                     Vec3 n(s, 0, 0);
-                     uint32_t a = b.AddVertex({s * 2, p0.y, p0.x}, n, {0, 0}), c = b.AddVertex({s * 2, p1.y, p1.x}, n, {0, 0});
-                     uint32_t d = b.AddVertex({s * 2, 0, p1.x}, n, {0, 0}), e = b.AddVertex({s * 2, 0, p0.x}, n, {0, 0});
-                     if (s > 0) b.AddTriangle(0, a, d, c), b.AddTriangle(0, a, e, d);
-                     else b.AddTriangle(0, a, c, d), b.AddTriangle(0, a, d, e);
+                     b.AddQuad(0, {s * 2, p0.y, p0.x}, {s * 2, p1.y, p1.x}, {s * 2, 0, p1.x}, {s * 2, 0, p0.x}, {s, 0, 0});
                  }
              return b.Finish(false);
          }},
         {"meshes/Props/Trampoline", &Trampoline},
         {"meshes/Props/Ring", &Ring},
-        {"meshes/Props/HillSmall", [] { return Hill(60, 35, 2); }},
-        {"meshes/Props/HillLarge", [] { return Hill(120, 80, 5); }},
+        {"meshes/Props/HillSmall", [] { return Hill(110, 35, 2); }},
+        {"meshes/Props/HillLarge", [] { return Hill(200, 70, 5); }},
         {"meshes/Props/Road40", [] { return RoadStrip(40); }},
         {"meshes/Decals/Quad", &DecalQuad},
         {"meshes/Ground/AsphaltFine", [] { return FineGround(-100, 30, -100, 100, 1.5f); }},
         {"meshes/Ground/SandFine", [] { return FineGround(30, 100, -100, 100, 1.5f); }},
+        {"meshes/Ground/Gallery", [] { return FineGround(-250, 250, -60, 60, 2.0f); }},
     };
 }
 
