@@ -50,10 +50,16 @@ engine::MeshPtr Turned(const std::string& name, const std::vector<engine::Vec2>&
     MeshBuilder b(name, slots);
     b.AddLathe(slot, profile, segments);
     auto& m = b.Get();
-    // The lathe turns about X; stand it up (X -> Y), flipping the winding with the axes.
+    // The lathe turns about X; stand it up (X -> Y).
     for (auto& v : m.Vertices) v = Vec3(v.y * scale.x, v.x * scale.y, v.z * scale.z);
-    for (auto& sm : m.SubMeshes)
-        for (size_t i = 0; i + 2 < sm.Indices.size(); i += 3) std::swap(sm.Indices[i + 1], sm.Indices[i + 2]);
+    // Wind outward (positive signed volume) so back faces cull and normals face out.
+    double volume = 0;
+    for (const auto& sm : m.SubMeshes)
+        for (size_t i = 0; i + 2 < sm.Indices.size(); i += 3)
+            volume += glm::dot(m.Vertices[sm.Indices[i]], glm::cross(m.Vertices[sm.Indices[i + 1]], m.Vertices[sm.Indices[i + 2]]));
+    if (volume < 0)
+        for (auto& sm : m.SubMeshes)
+            for (size_t i = 0; i + 2 < sm.Indices.size(); i += 3) std::swap(sm.Indices[i + 1], sm.Indices[i + 2]);
     return b.Finish(true);
 }
 
@@ -96,17 +102,18 @@ void AppendPiece(MeshBuilder& b, const engine::Mesh& piece, const Vec3& offset, 
 
 // Head along +Y from the neck, face to +Z: slot 0 skin, 1 eyes and brows, 2 eye whites, 3 mouth.
 engine::MeshPtr HeadMesh() {
+    // Sized so a seated driver's hair clears the hatchback's roof (1.38 m above the ground).
     MeshBuilder b("Driver Head", 4);
-    AppendPiece(b, *Rounded("neck", -0.02f, 0.08f, 0.05f, Vec3(1)), {0, 0, 0}, 0);
-    AppendPiece(b, *Rounded("skull", 0.05f, 0.29f, 0.105f, Vec3(0.95f, 1, 1.02f)), {0, 0, 0}, 0);
+    AppendPiece(b, *Rounded("neck", -0.02f, 0.07f, 0.048f, Vec3(1)), {0, 0, 0}, 0);
+    AppendPiece(b, *Rounded("skull", 0.045f, 0.25f, 0.098f, Vec3(0.95f, 1, 1.02f)), {0, 0, 0}, 0);
     for (float s : {-1.0f, 1.0f}) {
-        AppendPiece(b, *Rounded("white", -0.018f, 0.018f, 0.022f, Vec3(1, 1, 0.5f)), {s * 0.038f, 0.175f, 0.094f}, 2);
-        AppendPiece(b, *Rounded("pupil", -0.01f, 0.01f, 0.011f, Vec3(1, 1, 0.5f)), {s * 0.038f, 0.175f, 0.106f}, 1);
-        AppendPiece(b, *Rounded("brow", -0.006f, 0.006f, 0.024f, Vec3(1.2f, 1, 0.3f)), {s * 0.04f, 0.205f, 0.098f}, 1);
-        AppendPiece(b, *Rounded("ear", -0.025f, 0.025f, 0.02f, Vec3(0.4f, 1, 0.8f)), {s * 0.1f, 0.165f, 0.0f}, 0);
+        AppendPiece(b, *Rounded("white", -0.017f, 0.017f, 0.02f, Vec3(1, 1, 0.5f)), {s * 0.036f, 0.158f, 0.086f}, 2);
+        AppendPiece(b, *Rounded("pupil", -0.009f, 0.009f, 0.01f, Vec3(1, 1, 0.5f)), {s * 0.036f, 0.156f, 0.097f}, 1);
+        AppendPiece(b, *Rounded("brow", -0.005f, 0.005f, 0.022f, Vec3(1.2f, 1, 0.3f)), {s * 0.038f, 0.186f, 0.09f}, 1);
+        AppendPiece(b, *Rounded("ear", -0.023f, 0.023f, 0.019f, Vec3(0.4f, 1, 0.8f)), {s * 0.094f, 0.15f, 0.0f}, 0);
     }
-    AppendPiece(b, *Rounded("nose", -0.022f, 0.02f, 0.016f, Vec3(0.9f, 1, 1.2f)), {0, 0.15f, 0.105f}, 0);
-    AppendPiece(b, *Rounded("mouth", -0.005f, 0.005f, 0.03f, Vec3(1.1f, 1, 0.3f)), {0, 0.105f, 0.096f}, 3);
+    AppendPiece(b, *Rounded("nose", -0.02f, 0.018f, 0.015f, Vec3(0.9f, 1, 1.2f)), {0, 0.135f, 0.097f}, 0);
+    AppendPiece(b, *Rounded("mouth", -0.005f, 0.005f, 0.028f, Vec3(1.1f, 1, 0.3f)), {0, 0.097f, 0.088f}, 3);
     return b.Finish(false);
 }
 
@@ -134,13 +141,13 @@ engine::MeshPtr MakeMesh(const std::string& key) {
     if (key == "Hair") {
         // A short cut: a cap over the top and back of the skull.
         MeshBuilder b("Driver Hair");
-        AppendPiece(b, *Rounded("cap", 0.13f, 0.305f, 0.112f, Vec3(1.0f, 1, 1.05f)), {0, 0, -0.012f}, 0);
+        AppendPiece(b, *Rounded("cap", 0.12f, 0.262f, 0.104f, Vec3(1.0f, 1, 1.05f)), {0, 0, -0.012f}, 0);
         return b.Finish(false);
     }
     if (key == "LongHair") {
         MeshBuilder b("Driver Long Hair");
-        AppendPiece(b, *Rounded("fall", 0.0f, 0.24f, 0.1f, Vec3(1.1f, 1, 0.5f)), {0, 0.02f, -0.07f}, 0);
-        AppendPiece(b, *Rounded("bun", -0.04f, 0.04f, 0.045f, Vec3(1)), {0, 0.27f, -0.08f}, 0);
+        AppendPiece(b, *Rounded("fall", 0.0f, 0.22f, 0.095f, Vec3(1.1f, 1, 0.5f)), {0, 0.02f, -0.065f}, 0);
+        AppendPiece(b, *Rounded("bun", -0.035f, 0.035f, 0.04f, Vec3(1)), {0, 0.215f, -0.1f}, 0);
         return b.Finish(false);
     }
     return nullptr;

@@ -4,6 +4,7 @@
 
 #include "content/audio/AudioClipAssets.h"
 #include "content/driver/DriverCharacter.h"
+#include "content/driver/DriverMannequin.h"
 #include "engine/app/DevOverlay.h"
 #include "engine/core/Format.h"
 #include "content/meshes/ContentMeshes.h"
@@ -64,6 +65,7 @@ void SetupGame(const std::string& assetsDir) {
     content::RegisterMeshes();
     content::PropMeshLibrary::Register();
     content::DriverCharacter::RegisterMeshes();
+    content::DriverMannequin::RegisterType();
     PlayerController::InstallVehicleHooks();
 }
 
