@@ -254,7 +254,7 @@ void BM_EffectCost720p(benchmark::State& state) {
     state.counters["draws_off"] = draws[0];
     state.SetLabel(EffectNames[effect]);
 }
-BENCHMARK(BM_EffectCost720p)->DenseRange(0, EffectCount - 1, 1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_EffectCost720p)->DenseRange(0, EffectCount - 1, 1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(6.0);
 
 // The yard's 300 parts as static geometry (range(0) 1) or as separate renderers (0). Batching
 // is a property of the scene, so this compares two runs rather than alternating frames.

@@ -1,9 +1,10 @@
 #include "engine/mesh/VertexOcclusion.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
+#include <thread>
 
 namespace engine {
 namespace {
@@ -13,45 +14,57 @@ struct Tri {
 };
 
 // Triangles bucketed by the XZ cells their bounds cover: maps are wide and flat, so a 2-D grid
-// keeps each short ray to a handful of cells.
+// keeps each short ray to a handful of cells. Dense over the occluders' bounds.
 class TriangleGrid {
 public:
-    explicit TriangleGrid(float cell) : _cell(cell) {}
+    TriangleGrid(float minX, float minZ, float maxX, float maxZ, float cell) {
+        // Big maps get bigger cells rather than an unbounded table.
+        _cell = std::max({cell, (maxX - minX) / 2048.0f, (maxZ - minZ) / 2048.0f});
+        _x0 = minX, _z0 = minZ;
+        _nx = std::max(1, static_cast<int>(std::ceil((maxX - minX) / _cell)) + 1);
+        _nz = std::max(1, static_cast<int>(std::ceil((maxZ - minZ) / _cell)) + 1);
+        _cells.resize(static_cast<size_t>(_nx) * _nz);
+    }
 
     void Add(const Vec3& a, const Vec3& b, const Vec3& c) {
         uint32_t id = static_cast<uint32_t>(_tris.size());
         _tris.push_back({a, b - a, c - a});
-        _stamp.push_back(0);
-        int x0 = CellOf(std::min({a.x, b.x, c.x})), x1 = CellOf(std::max({a.x, b.x, c.x}));
-        int z0 = CellOf(std::min({a.z, b.z, c.z})), z1 = CellOf(std::max({a.z, b.z, c.z}));
+        int x0 = CellX(std::min({a.x, b.x, c.x})), x1 = CellX(std::max({a.x, b.x, c.x}));
+        int z0 = CellZ(std::min({a.z, b.z, c.z})), z1 = CellZ(std::max({a.z, b.z, c.z}));
         for (int z = z0; z <= z1; ++z)
-            for (int x = x0; x <= x1; ++x) _cells[Key(x, z)].push_back(id);
+            for (int x = x0; x <= x1; ++x) _cells[static_cast<size_t>(z) * _nx + x].push_back(id);
     }
 
+    size_t TriangleCount() const { return _tris.size(); }
+
+    // Per-thread marks of the triangles one ray has tested (a triangle spans several cells).
+    struct Scratch {
+        std::vector<uint32_t> Stamp;
+        uint32_t Query = 0;
+    };
+
     // Distance to the nearest hit in (0, maxT], or a negative number for none.
-    float Cast(const Vec3& origin, const Vec3& dir, float maxT) {
-        ++_query;
+    float Cast(const Vec3& origin, const Vec3& dir, float maxT, Scratch& scratch) const {
+        uint32_t query = ++scratch.Query;
+        auto& stamp = scratch.Stamp;
         float best = -1;
         Vec3 end = origin + dir * maxT;
-        int x0 = CellOf(std::min(origin.x, end.x)), x1 = CellOf(std::max(origin.x, end.x));
-        int z0 = CellOf(std::min(origin.z, end.z)), z1 = CellOf(std::max(origin.z, end.z));
+        int x0 = CellX(std::min(origin.x, end.x)), x1 = CellX(std::max(origin.x, end.x));
+        int z0 = CellZ(std::min(origin.z, end.z)), z1 = CellZ(std::max(origin.z, end.z));
         for (int z = z0; z <= z1; ++z)
-            for (int x = x0; x <= x1; ++x) {
-                auto it = _cells.find(Key(x, z));
-                if (it == _cells.end()) continue;
-                for (uint32_t id : it->second) {
-                    if (_stamp[id] == _query) continue;
-                    _stamp[id] = _query;
+            for (int x = x0; x <= x1; ++x)
+                for (uint32_t id : _cells[static_cast<size_t>(z) * _nx + x]) {
+                    if (stamp[id] == query) continue;
+                    stamp[id] = query;
                     float t = Hit(_tris[id], origin, dir);
                     if (t > 0 && t <= maxT && (best < 0 || t < best)) best = t;
                 }
-            }
         return best;
     }
 
 private:
-    int CellOf(float v) const { return static_cast<int>(std::floor(v / _cell)); }
-    static int64_t Key(int x, int z) { return (static_cast<int64_t>(x) << 32) ^ static_cast<uint32_t>(z); }
+    int CellX(float v) const { return std::clamp(static_cast<int>(std::floor((v - _x0) / _cell)), 0, _nx - 1); }
+    int CellZ(float v) const { return std::clamp(static_cast<int>(std::floor((v - _z0) / _cell)), 0, _nz - 1); }
 
     // Möller-Trumbore, both faces.
     static float Hit(const Tri& t, const Vec3& o, const Vec3& d) {
@@ -68,11 +81,10 @@ private:
         return glm::dot(t.E2, q) * inv;
     }
 
-    float _cell;
+    float _cell = 1, _x0 = 0, _z0 = 0;
+    int _nx = 1, _nz = 1;
     std::vector<Tri> _tris;
-    std::vector<uint32_t> _stamp;
-    uint32_t _query = 0;
-    std::unordered_map<int64_t, std::vector<uint32_t>> _cells;
+    std::vector<std::vector<uint32_t>> _cells;
 };
 
 // Cosine-weighted directions about +Z on a golden-angle spiral: the same set for every vertex.
@@ -91,8 +103,14 @@ std::vector<Vec3> HemisphereDirections(int n) {
 void BakeVertexOcclusion(const std::vector<Mesh*>& targets, const std::vector<const Mesh*>& occluders,
                          const VertexOcclusionSettings& settings) {
     const float dist = std::max(settings.Distance, 0.01f);
+    float minX = 1e30f, minZ = 1e30f, maxX = -1e30f, maxZ = -1e30f;
+    for (const Mesh* m : occluders)
+        if (m)
+            for (const Vec3& v : m->Vertices)
+                minX = std::min(minX, v.x), maxX = std::max(maxX, v.x), minZ = std::min(minZ, v.z), maxZ = std::max(maxZ, v.z);
+    if (minX > maxX) minX = maxX = minZ = maxZ = 0;
     // Small cells: rays are short, and busy corners should not put hundreds of triangles in one cell.
-    TriangleGrid grid(std::clamp(dist * 0.4f, 0.5f, 2.0f));
+    TriangleGrid grid(minX, minZ, maxX, maxZ, std::clamp(dist * 0.4f, 0.5f, 2.0f));
     for (const Mesh* m : occluders) {
         if (!m) continue;
         const size_t n = m->Vertices.size();
@@ -104,10 +122,19 @@ void BakeVertexOcclusion(const std::vector<Mesh*>& targets, const std::vector<co
     }
     const std::vector<Vec3> dirs = HemisphereDirections(std::max(settings.Rays, 1));
     const float floorValue = std::clamp(settings.Floor, 0.0f, 1.0f);
+
+    // Every vertex is independent: share them out over a few threads (the grid is read-only).
+    std::vector<std::pair<Mesh*, size_t>> work;  // mesh, first vertex of a chunk
+    constexpr size_t Chunk = 2048;
     for (Mesh* m : targets) {
         if (!m) continue;
         m->Occlusion.assign(m->Vertices.size(), 1.0f);
-        for (size_t v = 0; v < m->Vertices.size(); ++v) {
+        for (size_t v = 0; v < m->Vertices.size(); v += Chunk) work.emplace_back(m, v);
+    }
+    auto bakeChunk = [&](const std::pair<Mesh*, size_t>& job, TriangleGrid::Scratch& scratch) {
+        Mesh* m = job.first;
+        const size_t end = std::min(m->Vertices.size(), job.second + Chunk);
+        for (size_t v = job.second; v < end; ++v) {
             if (v >= m->Normals.size()) break;
             Vec3 n = m->Normals[v];
             float len = glm::length(n);
@@ -121,14 +148,26 @@ void BakeVertexOcclusion(const std::vector<Mesh*>& targets, const std::vector<co
             float blocked = 0;
             for (const Vec3& d : dirs) {
                 Vec3 w = t * d.x + b * d.y + n * d.z;
-                float hit = grid.Cast(origin, w, dist);
+                float hit = grid.Cast(origin, w, dist, scratch);
                 if (hit >= 0) blocked += 1.0f - 0.5f * (hit / dist);
             }
             float open = 1.0f - blocked / static_cast<float>(dirs.size());
             m->Occlusion[v] = floorValue + (1.0f - floorValue) * open;
         }
-        m->MarkChanged();
-    }
+    };
+    std::atomic<size_t> next{0};
+    auto worker = [&] {
+        TriangleGrid::Scratch scratch;
+        scratch.Stamp.assign(grid.TriangleCount(), 0);
+        for (size_t i = next++; i < work.size(); i = next++) bakeChunk(work[i], scratch);
+    };
+    const size_t threads = std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()), 8, work.size()});
+    std::vector<std::thread> pool;
+    for (size_t i = 1; i < threads; ++i) pool.emplace_back(worker);
+    worker();
+    for (auto& th : pool) th.join();
+    for (Mesh* m : targets)
+        if (m) m->MarkChanged();
 }
 
 }  // namespace engine

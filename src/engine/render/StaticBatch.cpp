@@ -1,6 +1,7 @@
 #include "engine/render/StaticBatch.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -8,6 +9,7 @@
 
 #include <glm/gtc/matrix_inverse.hpp>
 
+#include "engine/core/Log.h"
 #include "engine/mesh/MeshHolder.h"
 #include "engine/mesh/VertexOcclusion.h"
 #include "engine/render/MeshRenderer.h"
@@ -131,10 +133,18 @@ bool StaticBatcher::Update(const std::vector<MeshRenderer*>& statics) {
         b.Geometry->RecalculateBounds();
         b.WorldBounds = b.Geometry->LocalBounds();
         targets.push_back(b.Geometry.get());
-        // Decals lie a hair above the ground: as occluders they would darken everything under them.
-        if (!b.Mat->IsTransparent()) occluders.push_back(b.Geometry.get());
+        // What casts no shadow does not occlude either: decals and roads lie a hair above the
+        // ground (they would darken all under them), horizon hills are far and huge.
+        if (b.CastShadows) occluders.push_back(b.Geometry.get());
     }
+    auto t0 = std::chrono::steady_clock::now();
     if (BakeOcclusion) BakeVertexOcclusion(targets, occluders);
+    size_t vertices = 0;
+    for (const StaticBatch& b : _batches) vertices += b.Geometry->Vertices.size();
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    Log::Info("Static geometry: " + std::to_string(_batches.size()) + " batches from " + std::to_string(statics.size()) +
+              " renderers, " + std::to_string(vertices) + " vertices, occlusion baked in " +
+              std::to_string(static_cast<int>(ms)) + " ms");
     return true;
 }
 
