@@ -5,9 +5,9 @@
 namespace content {
 
 /// The prop library's meshes, registered under "meshes/Props/<Name>". Each stands on y = 0,
-/// centred on x and z, +Z its front; slots are listed per prop in docs/ArtDirection.md. The
-/// placeable props (mesh, materials, collider, mass, break rule) are the templates in
-/// assets/templates/props/.
+/// centred on x and z, +Z its front; the slot order is in each maker's comment and in the
+/// template's material list. The placeable props (mesh, materials, collider, mass, break rule)
+/// are the templates in assets/templates/props/.
 class PropMeshLibrary {
 public:
     static void Register();
