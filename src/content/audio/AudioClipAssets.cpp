@@ -2,14 +2,11 @@
 
 #include "content/audio/CarSounds.h"
 
-#ifdef WP_HAVE_ASSET_DATABASE
 #include "engine/data/AssetDatabase.h"
-#endif
 
 namespace content {
 
-bool RegisterAudioClips() {
-#ifdef WP_HAVE_ASSET_DATABASE
+void RegisterAudioClips() {
     engine::AssetDatabase::RegisterKind<engine::AudioClip>(
         "audio", [](const engine::AssetRequest& r) -> engine::Result<std::shared_ptr<engine::AudioClip>> {
             const std::string prefix = "sounds/";
@@ -19,10 +16,6 @@ bool RegisterAudioClips() {
             for (const auto& n : CarSoundNames()) known += (known.empty() ? "" : ", ") + prefix + n;
             return engine::Fail("audio " + r.Key + ": no such sound (there are " + known + ")");
         });
-    return true;
-#else
-    return false;
-#endif
 }
 
 }  // namespace content

@@ -6,7 +6,7 @@ namespace content {
 constexpr int AssetClipSampleRate = 48000;
 
 /// Makes the synthesised sounds loadable as AudioClip assets under "sounds/<Name>"
-/// (names from CarSoundNames()). False when the asset database is not built in.
-bool RegisterAudioClips();
+/// (names from CarSoundNames()).
+void RegisterAudioClips();
 
 }  // namespace content

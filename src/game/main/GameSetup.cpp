@@ -12,18 +12,26 @@
 #include "engine/scene/SceneNode.h"
 #include "engine/types/EngineTypes.h"
 #include "engine/ui/UiTypes.h"
+#include "game/ai/AITypes.h"
 #include "game/cameras/CameraTypes.h"
 #include "game/damage/CrashTypes.h"
 #include "game/damage/DamageReport.h"
 #include "game/parts/DamageTypes.h"
 #include "game/hazards/HazardTypes.h"
+#include "game/main/GameServices.h"
 #include "game/driver/DriverReport.h"
 #include "game/driver/DriverTypes.h"
+#include "engine/app/AppOptions.h"
+#include "game/economy/EconomyReport.h"
 #include "game/economy/EconomyTypes.h"
+#include "game/economy/Promocode.h"
 #include "game/effects/EffectsTypes.h"
 #include "game/frame/FrameTypes.h"
 #include "game/player/PlayerController.h"
 #include "game/frame/Settings.h"
+#include "game/hud/HudReport.h"
+#include "game/hud/HudTypes.h"
+#include "game/hud/MobileUI.h"
 #include "game/vehicle/CarController.h"
 #include "game/vehicle/VehicleTypes.h"
 #include "game/vehicle/Wheel.h"
@@ -48,6 +56,7 @@ std::vector<std::string> CarLines() {
 }  // namespace
 
 void SetupGame(const std::string& assetsDir) {
+    GameServices::Reset();
     B::SetResourceFolder(assetsDir + "/settings");
     engine::DevOverlay::GameLines = CarLines;
     engine::RegisterEngineTypes();
@@ -59,18 +68,36 @@ void SetupGame(const std::string& assetsDir) {
     RegisterHazardTypes();
     RegisterDriverTypes();
     RegisterVehicleTypes();
+    RegisterAITypes();
     RegisterEffectsTypes();
+    RegisterHudTypes();
+    // Every run starts without touch, also when runs share a process (tests); --touch comes below.
+    MobileUI::SetTouchInUse(false);
     RegisterEconomyTypes();
     content::RegisterAudioClips();
     content::RegisterMeshes();
     content::PropMeshLibrary::Register();
     content::DriverCharacter::RegisterMeshes();
     content::DriverMannequin::RegisterType();
-    PlayerController::InstallVehicleHooks();
 }
 
 
+namespace {
+void AddAIReport(nlohmann::json& report) {
+    nlohmann::json ai = AIReport();
+    if (!ai.empty()) report["ai"] = std::move(ai);
+}
+}  // namespace
+
+void ApplyGameOptions(const engine::AppOptions& options) {
+    Promocode::DeveloperCodesFile = options.DevCodesFile;
+    MobileUI::SetTouchInUse(options.Touch);
+}
+
 void AddGameReport(nlohmann::json& report) {
+    AddHudReport(report);
+    AddEconomyReport(report);
+    AddAIReport(report);
     DriverReportData driver = DriverReport();
     if (driver.hasDriver)
         report["driver"] = {{"kicked", driver.kicked},

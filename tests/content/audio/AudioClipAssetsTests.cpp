@@ -7,7 +7,7 @@
 namespace {
 
 TEST(AudioClipAssets, SynthesisedSoundsLoadByKey) {
-    ASSERT_TRUE(content::RegisterAudioClips());
+    content::RegisterAudioClips();
     engine::AssetDatabase::ClearCache();
     for (const auto& name : content::CarSoundNames()) {
         auto clip = engine::AssetDatabase::Load<engine::AudioClip>("sounds/" + name);
