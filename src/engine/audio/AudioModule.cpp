@@ -6,6 +6,8 @@
 #include <cstring>
 #include <unordered_map>
 
+#include <dlfcn.h>
+
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
@@ -24,6 +26,23 @@ AudioModule* g_instance = nullptr;
 
 constexpr float MinPitch = 0.01f;
 constexpr float MaxPitch = 10.0f;  // past this OpenAL's resampler clamps anyway
+
+// The sound libraries print their own diagnostics to the console while they look for a device
+// (a dozen lines on a machine without one). The game says it once, in its own log.
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+void SilenceLibraryLogs() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    // Kept open: the handler lives in the library, which the sound library loads again later.
+    if (void* alsa = dlopen("libasound.so.2", RTLD_LAZY))
+        if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+            set(&QuietAlsa);
+}
 
 template <class F>
 F AlcProc(ALCdevice* device, const char* name) {
@@ -77,6 +96,7 @@ struct AudioModule::Impl {
             Log::Warning("No sound device: running silent");
             return;
         }
+        SilenceLibraryLogs();
         Device = alcOpenDevice(nullptr);
         if (Device) Context = alcCreateContext(Device, nullptr);
         if (!Device || !Context) {
@@ -297,6 +317,13 @@ void AudioModule::AfterFrame() {
     for (AudioSource* s : done)
         if (s->Node()) SceneNode::Destroy(s->Node());
     if (m.Open()) m.SweepBuffers();
+}
+
+int AudioModule::PlayingSourceCount() const {
+    int n = 0;
+    for (AudioSource* s : _impl->Sources)
+        if (s->IsPlaying()) ++n;
+    return n;
 }
 
 void AudioModule::RegisterSource(AudioSource* source) {

@@ -40,6 +40,8 @@ public:
     std::vector<float> RenderSamples(int frames);
 
     void AfterFrame() override;
+    /// Sources with their clip or a one-shot playing now.
+    int PlayingSourceCount() const;
 
     // Engine side, called by AudioSource and AudioListener.
     void RegisterSource(AudioSource* source);

@@ -17,6 +17,7 @@
 #include "game/damage/HazardTypes.h"
 #include "game/driver/DriverReport.h"
 #include "game/driver/DriverTypes.h"
+#include "game/effects/EffectsReport.h"
 #include "game/effects/EffectsTypes.h"
 #include "game/frame/FrameTypes.h"
 #include "game/frame/PlayerController.h"
@@ -65,6 +66,7 @@ void SetupGame(const std::string& assetsDir) {
 
 
 void AddGameReport(nlohmann::json& report) {
+    report["audio"] = AudioReport();
     DriverReportData driver = DriverReport();
     if (driver.hasDriver)
         report["driver"] = {{"kicked", driver.kicked},
