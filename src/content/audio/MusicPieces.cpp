@@ -234,7 +234,7 @@ const std::map<std::string, Spec, std::less<>>& Specs() {
                      Instrument::SawLead, Instrument::Bell, Instrument::FmBass, 0.0, 303}},
         {"FreeRide1", {118, 55, Mixolydian, {0, 6, 3, 0}, Standard(4), Drums::Backbeat, BassLine::Syncopated, Chords::Stabs,
                        Instrument::Lead, Instrument::Pluck, Instrument::Bass, 0.15, 404}},
-        {"FreeRide2", {92, 50, Dorian, {0, 3, 0, 3, 4, 3, 6, 4}, Standard(2), Drums::HipHop, BassLine::Roots, Chords::EPiano,
+        {"FreeRide2", {92, 50, Dorian, {0, 3, 0, 3, 4, 3, 6, 4}, Standard(3), Drums::HipHop, BassLine::Roots, Chords::EPiano,
                        Instrument::Bell, Instrument::EPiano, Instrument::FmBass, 0.3, 505}},
         {"FreeRide3", {124, 53, Minor, {0, 3, 6, 2}, Standard(4), Drums::FourFloor, BassLine::Eighths, Chords::Pad,
                        Instrument::SawLead, Instrument::Pluck, Instrument::Bass, 0.0, 606}},
