@@ -218,7 +218,7 @@ void Voice(Instrument inst, const Note& n, int rate, synth::Noise& rnd, std::vec
             for (size_t i = 0; i < len; ++i) {
                 float x = std::min(1.0f, t(i) / std::max(held, 0.01f));
                 float noise = rnd.Next();
-                float v = lp.Run(noise, 300 + 7000 * x * x, 2.5f, rate);
+                float v = lp.Run(noise, 300 + 4500 * x * x, 2.5f, rate);
                 out[i] = 0.6f * v * x * (t(i) > held ? std::max(0.0f, 1 - (t(i) - held) / 0.1f) : 1.0f) * vel;
             }
             break;

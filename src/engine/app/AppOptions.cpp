@@ -24,6 +24,7 @@ std::optional<std::string> ParseCommandLine(int argc, char** argv, AppOptions& o
     auto* fs = cli.add_flag("--fullscreen", fullscreen, "Start fullscreen");
     auto* win = cli.add_flag("--windowed", windowed, "Start in a window");
     cli.add_flag("--offscreen", o.Offscreen, "Render offscreen (no display needed)");
+    cli.add_option("--audio-out", o.AudioOut, "Mix the run's sound into a WAV file instead of the sound card");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

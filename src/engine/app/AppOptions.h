@@ -23,6 +23,7 @@ struct AppOptions {
     int Width = 1280, Height = 720;
     std::optional<bool> Fullscreen;  ///< --fullscreen / --windowed; else the remembered setting
     bool Offscreen = false;       ///< --offscreen: render without a display (screenshots)
+    std::string AudioOut;         ///< --audio-out FILE: mix the run's sound into a WAV file instead of the sound card
 };
 
 /// Parses argv; on error or --help returns a message and sets exitCode.

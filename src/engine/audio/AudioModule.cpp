@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <unordered_map>
 
 #include <dlfcn.h>
@@ -64,6 +65,11 @@ struct AudioModule::Impl {
         ALuint Id = 0;
     };
     std::unordered_map<uint64_t, Buffer> Buffers;
+    // Capture to a WAV file: the stream, frames written and the fraction of a frame owed.
+    std::ofstream Capture;
+    std::string CapturePath;
+    uint32_t CapturedFrames = 0;
+    double CaptureDebt = 0;
     Vec3 ListenerPosition{0};
     Quat ListenerRotation{1, 0, 0, 0};
 
@@ -258,7 +264,53 @@ AudioModule::AudioModule(AudioOutput output, int sampleRate) : _impl(std::make_u
     else if (output == AudioOutput::Loopback) _impl->OpenLoopback(sampleRate);
 }
 
+namespace {
+void Put32(std::ofstream& f, uint32_t v) {
+    const char b[4] = {char(v & 255), char((v >> 8) & 255), char((v >> 16) & 255), char((v >> 24) & 255)};
+    f.write(b, 4);
+}
+void Put16(std::ofstream& f, uint16_t v) {
+    const char b[2] = {char(v & 255), char((v >> 8) & 255)};
+    f.write(b, 2);
+}
+// 16-bit stereo PCM; the sizes are written again when the capture closes.
+void WavHeader(std::ofstream& f, int rate, uint32_t frames) {
+    f.seekp(0);
+    f.write("RIFF", 4);
+    Put32(f, 36 + frames * 4);
+    f.write("WAVEfmt ", 8);
+    Put32(f, 16);
+    Put16(f, 1);
+    Put16(f, 2);
+    Put32(f, static_cast<uint32_t>(rate));
+    Put32(f, static_cast<uint32_t>(rate) * 4);
+    Put16(f, 4);
+    Put16(f, 16);
+    f.write("data", 4);
+    Put32(f, frames * 4);
+}
+}  // namespace
+
+std::unique_ptr<AudioModule> AudioModule::CreateCapture(const std::string& path, int sampleRate) {
+    auto m = CreateLoopback(sampleRate);
+    if (m->Output() != AudioOutput::Loopback) return m;
+    m->_impl->Capture.open(path, std::ios::binary | std::ios::trunc);
+    if (!m->_impl->Capture) {
+        Log::Error("Audio: cannot write the capture file " + path);
+        return m;
+    }
+    m->_impl->CapturePath = path;
+    WavHeader(m->_impl->Capture, sampleRate, 0);
+    return m;
+}
+
 AudioModule::~AudioModule() {
+    if (_impl->Capture.is_open()) {
+        WavHeader(_impl->Capture, _impl->Rate, _impl->CapturedFrames);
+        _impl->Capture.close();
+        Log::Info("Audio: wrote " + std::to_string(_impl->CapturedFrames / std::max(_impl->Rate, 1)) + " s of sound to " +
+                  _impl->CapturePath);
+    }
     for (AudioSource* s : std::vector<AudioSource*>(_impl->Sources)) {
         ReleaseVoice(s->MainVoice());
         for (auto& v : s->OneShots()) ReleaseVoice(v);
@@ -317,6 +369,17 @@ void AudioModule::AfterFrame() {
     for (AudioSource* s : done)
         if (s->Node()) SceneNode::Destroy(s->Node());
     if (m.Open()) m.SweepBuffers();
+    if (m.Capture.is_open()) {
+        m.CaptureDebt += static_cast<double>(dt) * m.Rate;
+        int frames = static_cast<int>(m.CaptureDebt);
+        m.CaptureDebt -= frames;
+        std::vector<float> mix = RenderSamples(frames);
+        std::vector<int16_t> pcm(mix.size());
+        for (size_t i = 0; i < mix.size(); ++i)
+            pcm[i] = static_cast<int16_t>(std::lround(math::Clamp(mix[i], -1.0f, 1.0f) * 32767.0f));
+        m.Capture.write(reinterpret_cast<const char*>(pcm.data()), static_cast<std::streamsize>(pcm.size() * 2));
+        m.CapturedFrames += static_cast<uint32_t>(frames);
+    }
 }
 
 int AudioModule::PlayingSourceCount() const {

@@ -73,7 +73,6 @@ public:
     void Silence(bool silence);
     void OnFocusChanged(bool focused) override { Silence(!focused); }
     void OnPaused(bool paused) override { Silence(paused); }
-    bool WantsFrameCalls() const override { return false; }
 };
 
 }  // namespace game
