@@ -217,6 +217,7 @@ int App::Run() {
         I.render->SetHeadlessScreenSize(o.Width, o.Height);
         I.ui->SetScreenSize(o.Width, o.Height);
     }
+    I.input->SetClickTargetFinder([ui = I.ui.get()](const std::string& name) { return ui->FindButtonCentre(name); });
     Engine& engine = *I.engine;
     engine.AddModule(I.input.get(), -50);
     I.pointer.Ui = I.ui.get();

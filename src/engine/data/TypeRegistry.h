@@ -21,7 +21,7 @@
 // namespace-scope registration. So every library that registers types keeps them in one
 // function that the app and the tests call before loading scenes:
 //
-//     // game/damage/DamageTypes.cpp
+//     // game/parts/DamageTypes.cpp
 //     void RegisterDamageTypes() {
 //         WP_REGISTER_COMPONENT(DamageableObject, "DamageableObject", DamageableObject::Describe);
 //         WP_REGISTER_COMPONENT(Hazard, "Hazard", Hazard::Describe);

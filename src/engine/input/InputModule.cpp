@@ -1,6 +1,7 @@
 #include "engine/input/InputModule.h"
 
 #include <algorithm>
+#include <deque>
 #include <array>
 #include <cmath>
 #include <map>
@@ -136,6 +137,9 @@ struct InputModule::Impl {
     bool SimulateTouch = false;
     std::optional<InputTrack> Track;
     size_t TrackIndex = 0;
+    ClickTargetFinder FindClickTarget;
+    std::deque<std::string> Clicks;  // waiting track clicks, one pressed per frame
+    bool ClickHeld = false;          // the button of the last click goes up next frame
 
     static constexpr int64_t MouseFinger = -2;
 
@@ -216,7 +220,31 @@ struct InputModule::Impl {
                     if (ev.ButtonIndex >= 0) PushMouseButton(ev.ButtonIndex, ev.Down, true);
                     break;
                 case InputTrackEvent::Kind::Touch: PushTouch(ev.TouchId, ev.Position, ev.Phase); break;
+                case InputTrackEvent::Kind::Click: Clicks.push_back(ev.Name); break;
             }
+        }
+        ApplyClicks();
+    }
+
+    // A click is a press this frame and a release the next, so the UI sees it like a player's.
+    void ApplyClicks() {
+        if (ClickHeld) {
+            PushMouseButton(0, false, true);
+            ClickHeld = false;
+            return;
+        }
+        while (!Clicks.empty()) {
+            std::string name = std::move(Clicks.front());
+            Clicks.pop_front();
+            std::optional<Vec2> at = FindClickTarget ? FindClickTarget(name) : std::nullopt;
+            if (!at) {
+                Log::Error("Input track: no button \"" + name + "\" to click");
+                continue;
+            }
+            PushMouseMove(*at, *at - LastFedMouse);
+            PushMouseButton(0, true, true);
+            ClickHeld = true;
+            return;
         }
     }
 
@@ -648,9 +676,13 @@ void InputModule::PlayTrack(InputTrack track) {
     _impl->Track = std::move(track);
     _impl->TrackIndex = 0;
 }
-void InputModule::StopTrack() { _impl->Track.reset(); }
+void InputModule::StopTrack() {
+    _impl->Track.reset();
+    _impl->Clicks.clear();
+}
+void InputModule::SetClickTargetFinder(ClickTargetFinder finder) { _impl->FindClickTarget = std::move(finder); }
 bool InputModule::TrackFinished() const {
-    return !_impl->Track || _impl->TrackIndex >= _impl->Track->Events.size();
+    return !_impl->Track || (_impl->TrackIndex >= _impl->Track->Events.size() && _impl->Clicks.empty() && !_impl->ClickHeld);
 }
 
 void InputModule::FeedKey(Key key, bool down) {

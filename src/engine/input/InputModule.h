@@ -1,5 +1,7 @@
 #pragma once
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/Math.h"
@@ -53,6 +55,10 @@ public:
     void StopTrack();
     /// True when a track has applied all its events (or none plays).
     bool TrackFinished() const;
+    /// Finds where a track's click lands: a UI button's screen centre by name or path (the app
+    /// wires the UI here). Without one, clicks are errors.
+    using ClickTargetFinder = std::function<std::optional<Vec2>(const std::string& nameOrPath)>;
+    void SetClickTargetFinder(ClickTargetFinder finder);
 
     // --- Direct feeds (tests, the app, tools) ---
     void FeedKey(Key key, bool down);

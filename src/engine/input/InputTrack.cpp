@@ -42,8 +42,8 @@ std::string ReadEvent(const json& e, InputTrackEvent& out) {
     if (!std::isfinite(out.T) || out.T < 0) return "\"t\" must be a time >= 0";
 
     int kinds = 0;
-    for (const char* k : {"axis", "key", "button", "mouse", "touch"}) kinds += e.contains(k) ? 1 : 0;
-    if (kinds != 1) return "needs exactly one of \"axis\", \"key\", \"button\", \"mouse\", \"touch\"";
+    for (const char* k : {"axis", "key", "button", "mouse", "touch", "click"}) kinds += e.contains(k) ? 1 : 0;
+    if (kinds != 1) return "needs exactly one of \"axis\", \"key\", \"button\", \"mouse\", \"touch\", \"click\"";
 
     auto readDown = [&](bool required) -> std::string {
         auto d = e.find("down");
@@ -86,6 +86,12 @@ std::string ReadEvent(const json& e, InputTrackEvent& out) {
             return readDown(true);
         }
         if (e.contains("down")) return "\"down\" needs a \"buttonIndex\"";
+        return "";
+    }
+    if (auto c = e.find("click"); c != e.end()) {
+        out.Type = InputTrackEvent::Kind::Click;
+        if (!c->is_string() || c->get<std::string>().empty()) return "\"click\" must be a UI button's name or path";
+        out.Name = c->get<std::string>();
         return "";
     }
     auto tc = e.find("touch");

@@ -11,10 +11,10 @@ namespace engine {
 
 /// One timed input event of a track.
 struct InputTrackEvent {
-    enum class Kind { Axis, Key, Button, Mouse, Touch };
+    enum class Kind { Axis, Key, Button, Mouse, Touch, Click };
     double T = 0;         ///< s of real time since start-up
     Kind Type = Kind::Key;
-    std::string Name;     ///< axis or button name
+    std::string Name;     ///< axis or button name; for a click, the UI button's node name or path
     engine::Key KeyCode = engine::Key::None;
     float Value = 0;      ///< axis override, usually -1..1
     bool Down = false;    ///< key, button and mouse button
@@ -27,8 +27,9 @@ struct InputTrackEvent {
 /// A recorded or hand-written input script for headless runs:
 /// {"events":[{"t":0.0,"axis":"Vertical","value":1.0},{"t":2.0,"key":"E","down":true},
 ///   {"t":3.0,"button":"HandBrake","down":true},{"t":4.0,"mouse":[x,y],"buttonIndex":0,"down":true},
-///   {"t":5.0,"touch":0,"pos":[x,y],"phase":"Began"}]}
-/// An axis event holds that axis's raw value until the next event for it.
+///   {"t":5.0,"touch":0,"pos":[x,y],"phase":"Began"},{"t":6.0,"click":"Shop Button"}]}
+/// An axis event holds that axis's raw value until the next event for it. A click presses the left
+/// mouse button on the centre of a UI button found by name, and releases it the next frame.
 class InputTrack {
 public:
     /// Events in time order (equal times keep file order).

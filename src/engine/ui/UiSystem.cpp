@@ -227,6 +227,23 @@ SceneNode* UiSystem::HitTest(Vec2 p) const {
     return nullptr;
 }
 
+std::optional<Vec2> UiSystem::FindButtonCentre(std::string_view nameOrPath) {
+    if (!_enabled) return std::nullopt;  // nothing would receive the press
+    Layout();
+    for (const UiItem& item : _items) {
+        SceneNode* n = item.Node;
+        if (!n->IsAlive() || (n->Name != nameOrPath && n->Path() != nameOrPath)) continue;
+        auto* button = EnabledComponent<Button>(n);
+        if (!button || !button->IsInteractable()) continue;
+        if (item.Group.Alpha <= 0 || !item.Group.BlocksRaycasts) continue;
+        Vec2 centre = ui::Apply(item.ToScreen, item.Rect.Center());
+        if (item.Clipped && !item.Clip.Contains(centre)) continue;
+        SceneNode* hit = HitTest(centre);
+        if (hit && hit->IsChildOf(n)) return centre;
+    }
+    return std::nullopt;
+}
+
 bool UiSystem::IsPointerOverUI(Vec2 screenPos) { return Raycast(screenPos) != nullptr; }
 
 void UiSystem::SetSelected(Selectable* s) {

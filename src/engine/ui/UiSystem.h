@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -53,6 +54,10 @@ public:
     bool IsPointerOverUI(Vec2 screenPos);
     /// The top-most node whose graphic takes hits at the point, or null.
     SceneNode* Raycast(Vec2 screenPos);
+    /// The screen centre (pixels) of the first active, visible, interactable button, in draw order,
+    /// whose node name or path ("/Canvas/Panel/Button") is nameOrPath and whose centre a click
+    /// would reach (nothing on top of it); nullopt when none is.
+    std::optional<Vec2> FindButtonCentre(std::string_view nameOrPath);
 
     /// The selected widget (the focused input field, the last pressed button), or null.
     Selectable* Selected() const { return _selected.Get(); }

@@ -8,7 +8,7 @@
 #include "engine/scene/SceneNode.h"
 #include "game/frame/Settings.h"
 #include "game/vehicle/CarController.h"
-#include "game/vehicle/CarControllerInput.h"
+#include "game/player/CarControllerInput.h"
 #include "game/vehicle/Trailer.h"
 #include "game/vehicle/VehicleController.h"
 #include "platform/PlainPrefs.h"

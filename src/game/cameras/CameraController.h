@@ -10,7 +10,7 @@
 #include "engine/core/Routine.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "game/cameras/CameraPreset.h"
-#include "game/frame/InitializePlayer.h"
+#include "game/player/InitializePlayer.h"
 
 namespace engine {
 class Camera;

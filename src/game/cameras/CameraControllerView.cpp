@@ -11,7 +11,7 @@
 #include "engine/scene/SceneNode.h"
 #include "game/cameras/CameraController.h"
 #include "game/vehicle/CarController.h"
-#include "game/vehicle/CarControllerInput.h"
+#include "game/player/CarControllerInput.h"
 #include "game/vehicle/Wheel.h"
 
 namespace game {

@@ -2,7 +2,7 @@
 
 #include "engine/data/TypeRegistry.h"
 #include "engine/render/Camera.h"
-#include "game/vehicle/CarControllerInput.h"
+#include "game/player/CarControllerInput.h"
 #include "game/cameras/CameraController.h"
 #include "game/cameras/CameraPreset.h"
 #include "game/frame/FrameTypes.h"

@@ -7,7 +7,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/mesh/MeshHolder.h"
 #include "game/damage/CarLighting.h"
-#include "game/damage/DamageTypes.h"
+#include "game/parts/DamageTypes.h"
 #include "game/damage/DetachableObject.h"
 #include "game/damage/GlassDO.h"
 #include "game/damage/LightObject.h"

@@ -6,7 +6,7 @@
 #include "engine/physics/HingeJoint.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/SceneNode.h"
-#include "game/damage/DamageableObject.h"
+#include "game/parts/DamageableObject.h"
 #include "game/damage/VehicleDamageController.h"
 #include "game/vehicle/VehicleController.h"
 

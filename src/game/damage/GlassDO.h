@@ -4,7 +4,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/render/Material.h"
-#include "game/damage/DamageableObject.h"
+#include "game/parts/DamageableObject.h"
 
 namespace engine {
 class MeshRenderer;

@@ -17,7 +17,7 @@
 #include "engine/scene/SceneNode.h"
 #include "game/damage/CrashTypes.h"
 #include "game/damage/DetachableObject.h"
-#include "game/damage/MoveableDO.h"
+#include "game/parts/MoveableDO.h"
 #include "game/vehicle/CarController.h"
 
 namespace game {

@@ -4,7 +4,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/SceneNode.h"
 #include "game/damage/DetachableObject.h"
-#include "game/damage/MoveableDO.h"
+#include "game/parts/MoveableDO.h"
 #include "game/damage/VehicleDamageController.h"
 
 namespace game {

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "game/damage/VehicleHealth.h"
+#include "game/hazards/VehicleHealth.h"
 #include "game/driver/RagdollDriver.h"
-#include "game/frame/PlayerController.h"
+#include "game/player/PlayerController.h"
 #include "game/vehicle/CarController.h"
 
 namespace game {

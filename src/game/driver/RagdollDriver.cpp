@@ -23,7 +23,7 @@
 #include "game/driver/PhysicsEvents.h"
 #include "game/frame/Extensions.h"
 #include "game/frame/Layer.h"
-#include "game/frame/PlayerController.h"
+#include "game/player/PlayerController.h"
 #include "game/vehicle/CarController.h"
 
 namespace game {

@@ -7,7 +7,7 @@
 #include "engine/core/Events.h"
 #include "engine/core/Object.h"
 #include "engine/physics/Collision.h"
-#include "game/damage/RespawnManager.h"
+#include "game/hazards/RespawnManager.h"
 #include "game/frame/Singleton.h"
 
 namespace engine {

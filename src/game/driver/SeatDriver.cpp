@@ -4,10 +4,10 @@
 #include "engine/anim/OrbitCamera.h"
 #include "engine/anim/RagdollAnimator.h"
 #include "engine/core/Log.h"
-#include "game/damage/RespawnManager.h"
+#include "game/hazards/RespawnManager.h"
 #include "game/driver/FlyInput.h"
 #include "game/driver/RagdollDriver.h"
-#include "game/frame/PlayerController.h"
+#include "game/player/PlayerController.h"
 #include "game/vehicle/CarController.h"
 
 namespace game {

@@ -4,7 +4,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/SceneNode.h"
-#include "game/damage/DamageableObject.h"
+#include "game/parts/DamageableObject.h"
 #include "game/vehicle/CarController.h"
 
 namespace game {

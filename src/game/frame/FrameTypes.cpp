@@ -8,7 +8,7 @@
 #include "game/frame/CanvasGroupController.h"
 #include "game/frame/EscapeToMenu.h"
 #include "game/frame/GameController.h"
-#include "game/frame/PlayerController.h"
+#include "game/player/PlayerController.h"
 #include "game/vehicle/CarController.h"
 #include "game/vehicle/VehicleController.h"
 #include "game/frame/LoadScene.h"

@@ -13,7 +13,7 @@
 #include "engine/scene/SceneNode.h"
 #include "engine/ui/Text.h"
 #include "game/frame/Extensions.h"
-#include "game/frame/PlayerController.h"
+#include "game/player/PlayerController.h"
 #include "game/frame/Settings.h"
 #include "game/vehicle/CarController.h"
 #include "game/vehicle/VehicleController.h"

@@ -13,14 +13,15 @@
 #include "game/cameras/CameraTypes.h"
 #include "game/damage/CrashTypes.h"
 #include "game/damage/DamageReport.h"
-#include "game/damage/DamageTypes.h"
-#include "game/damage/HazardTypes.h"
+#include "game/parts/DamageTypes.h"
+#include "game/hazards/HazardTypes.h"
 #include "game/driver/DriverReport.h"
 #include "game/driver/DriverTypes.h"
+#include "game/economy/EconomyTypes.h"
 #include "game/effects/EffectsReport.h"
 #include "game/effects/EffectsTypes.h"
 #include "game/frame/FrameTypes.h"
-#include "game/frame/PlayerController.h"
+#include "game/player/PlayerController.h"
 #include "game/frame/Settings.h"
 #include "game/vehicle/CarController.h"
 #include "game/vehicle/VehicleTypes.h"
@@ -58,6 +59,7 @@ void SetupGame(const std::string& assetsDir) {
     RegisterDriverTypes();
     RegisterVehicleTypes();
     RegisterEffectsTypes();
+    RegisterEconomyTypes();
     content::RegisterAudioClips();
     content::RegisterMeshes();
     content::DriverCharacter::RegisterMeshes();

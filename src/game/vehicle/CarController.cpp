@@ -7,7 +7,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/SceneNode.h"
-#include "game/damage/DamageableObject.h"
+#include "game/parts/DamageableObject.h"
 #include "game/vehicle/CarRules.h"
 #include "game/vehicle/ICarControl.h"
 #include "game/vehicle/Trailer.h"

@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/Object.h"
-#include "game/damage/DamageableObject.h"
+#include "game/parts/DamageableObject.h"
 
 namespace game {
 

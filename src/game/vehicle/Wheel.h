@@ -5,7 +5,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/physics/WheelHit.h"
-#include "game/damage/MoveableDO.h"
+#include "game/parts/MoveableDO.h"
 #include "game/vehicle/GroundConfig.h"
 
 namespace engine {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 #include "InputTestFixture.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -79,6 +82,7 @@ TEST_F(InputFixture, BadTrackNamesFileAndEventAndLoadsNothing) {
         {R"({"events":[{"t":0,"mouse":[1],"buttonIndex":0,"down":true}]})", "event 0: \"mouse\" must be [x, y]"},
         {R"({"events":[{"t":0,"mouse":[1,2],"buttonIndex":9,"down":true}]})", "event 0: \"buttonIndex\" must be 0..4"},
         {R"({"events":[{"t":0,"button":"HandBrake","down":1}]})", "event 0: \"down\" must be true or false"},
+        {R"({"events":[{"t":0,"click":""}]})", "event 0: \"click\" must be a UI button's name or path"},
         {R"({"evts":[]})", "expected {\"events\": [...]}"},
         {R"({"events":[)", "not valid JSON"},
     };
@@ -95,6 +99,35 @@ TEST_F(InputFixture, BadTrackNamesFileAndEventAndLoadsNothing) {
     EXPECT_FALSE(Input::GetKey(Key::E));
     EXPECT_FALSE(input->LoadTrack("/nonexistent/track.json"));
     EXPECT_EQ(engine::Log::CountContaining("/nonexistent/track.json: cannot open"), 1);
+}
+
+// A click presses the left button on the spot the finder names and releases it the next frame;
+// a name the finder does not know writes one error and presses nothing.
+TEST_F(InputFixture, TrackClickPressesAndReleasesOnTheFoundButton) {
+    std::vector<std::string> asked;
+    input->SetClickTargetFinder([&](const std::string& name) -> std::optional<engine::Vec2> {
+        asked.push_back(name);
+        if (name == "Shop Button") return engine::Vec2(300, 200);
+        return std::nullopt;
+    });
+    ASSERT_TRUE(input->LoadTrack(WriteTemp("click.json", R"({"events":[{"t":0.5,"click":"Nowhere"},)"
+                                                         R"({"t":0.5,"click":"Shop Button"},{"t":0.5,"click":"Shop Button"}]})")));
+    Tick(1, Dt);
+    EXPECT_FALSE(Input::GetMouseButton(0));
+    Tick(1, Dt);  // 0.5 s
+    EXPECT_EQ(engine::Log::CountContaining("Input track: no button \"Nowhere\" to click"), 1);
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_EQ(Input::MousePosition(), engine::Vec2(300, 200));
+    Tick(1, Dt);
+    EXPECT_TRUE(Input::GetMouseButtonUp(0));
+    EXPECT_FALSE(input->TrackFinished());  // the second click is still to come
+    Tick(1, Dt);
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    Tick(1, Dt);
+    EXPECT_TRUE(Input::GetMouseButtonUp(0));
+    EXPECT_TRUE(input->TrackFinished());
+    EXPECT_EQ(asked, (std::vector<std::string>{"Nowhere", "Shop Button", "Shop Button"}));
+    EXPECT_EQ(engine::Log::ErrorCount(), 1);
 }
 
 TEST(InputTrackParse, SortsByTimeKeepingFileOrderForTies) {

@@ -385,3 +385,37 @@ TEST_F(UiScroll, ContentOutsideTheViewportIsClipped) {
 }
 
 }  // namespace
+
+namespace {
+class UiFindButton : public UiInput {};
+}  // namespace
+
+// Input tracks click buttons by name: only one a player could press right now is found.
+TEST_F(UiFindButton, FindsTheFirstPressableButtonByNameOrPath) {
+    Button* hidden = ButtonAt("Play", {200, 200});
+    hidden->Node()->AddComponent<CanvasGroup>()->Alpha = 0;
+    Button* covered = ButtonAt("Play", {600, 200});
+    ImageAt("Cover", Root(), {600, 200}, {300, 120});
+    Button* locked = ButtonAt("Play", {1000, 200});
+    locked->Interactable = false;
+    Button* off = ButtonAt("Play", {1400, 200});
+    off->Node()->SetActive(false);
+    EXPECT_EQ(ui->FindButtonCentre("Play"), std::nullopt);
+
+    ButtonAt("Play", {800, 700});
+    auto at = ui->FindButtonCentre("Play");
+    ASSERT_TRUE(at.has_value());
+    EXPECT_NEAR(at->x, 800, 1e-3f);
+    EXPECT_NEAR(at->y, 700, 1e-3f);
+    Click(*at);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "click Play"), 1);
+
+    auto* other = MakeCanvas("Other", 0);
+    ButtonAt("Play", {1500, 700}, {200, 80}, other->Node());
+    auto byPath = ui->FindButtonCentre("/Other/Play");
+    ASSERT_TRUE(byPath.has_value());
+    EXPECT_NEAR(byPath->x, 1500, 1e-3f);
+    EXPECT_EQ(covered->Node()->Path(), "/Canvas/Play");
+    ui->SetEnabled(false);
+    EXPECT_EQ(ui->FindButtonCentre("Play"), std::nullopt);
+}

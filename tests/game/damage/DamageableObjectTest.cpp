@@ -2,8 +2,8 @@
 
 #include "engine/mesh/MeshHolder.h"
 #include "engine/scene/SceneNode.h"
-#include "game/damage/DamageableObject.h"
-#include "game/damage/MoveableDO.h"
+#include "game/parts/DamageableObject.h"
+#include "game/parts/MoveableDO.h"
 #include "support/EngineFixture.h"
 
 namespace {

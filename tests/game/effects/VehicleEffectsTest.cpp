@@ -7,7 +7,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/types/EngineTypes.h"
-#include "game/damage/DamageableObject.h"
+#include "game/parts/DamageableObject.h"
 #include "game/effects/EffectsTypes.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "engine/scene/SceneNode.h"
 #include "engine/ui/Text.h"
 #include "game/frame/GameController.h"
-#include "game/frame/PlayerController.h"
+#include "game/player/PlayerController.h"
 #include "game/vehicle/CarController.h"
 #include "support/EngineFixture.h"
 

@@ -1,5 +1,5 @@
 #include "engine/input/InputModule.h"
-#include "game/vehicle/CarControllerInput.h"
+#include "game/player/CarControllerInput.h"
 #include "game/vehicle/PositioningAIControl.h"
 #include "game/vehicle/VehicleHooks.h"
 #include "TestCar.h"

@@ -10,7 +10,7 @@
 #include "game/damage/DetachableObject.h"
 #include "game/damage/LightObject.h"
 #include "game/damage/VehicleDamageController.h"
-#include "game/frame/PlayerController.h"
+#include "game/player/PlayerController.h"
 #include "game/vehicle/CarController.h"
 #include "support/TestPaths.h"
 #include "support/game/GameRun.h"

@@ -7,7 +7,7 @@
 #include "engine/core/Math.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/SceneNode.h"
-#include "game/frame/PlayerController.h"
+#include "game/player/PlayerController.h"
 #include "game/vehicle/CarController.h"
 #include "support/TestPaths.h"
 #include "support/game/GameRun.h"

@@ -7,7 +7,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderModule.h"
 #include "game/damage/CrashTypes.h"
-#include "game/damage/MoveableDO.h"
+#include "game/parts/MoveableDO.h"
 #include "game/damage/VehicleDamageController.h"
 #include "support/PhysicsFixture.h"
 

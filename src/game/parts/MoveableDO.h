@@ -1,5 +1,5 @@
 #pragma once
-#include "game/damage/DamageableObject.h"
+#include "game/parts/DamageableObject.h"
 
 namespace game {
 

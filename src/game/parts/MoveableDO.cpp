@@ -1,4 +1,4 @@
-#include "game/damage/MoveableDO.h"
+#include "game/parts/MoveableDO.h"
 
 #include "engine/scene/SceneNode.h"
 

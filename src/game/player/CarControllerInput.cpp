@@ -1,4 +1,4 @@
-#include "game/vehicle/CarControllerInput.h"
+#include "game/player/CarControllerInput.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "game/damage/DamageableObject.h"
+#include "game/parts/DamageableObject.h"
 
 #include "engine/mesh/MeshHolder.h"
 #include "engine/scene/SceneNode.h"

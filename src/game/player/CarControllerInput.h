@@ -5,7 +5,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/input/Key.h"
-#include "game/frame/InitializePlayer.h"
+#include "game/player/InitializePlayer.h"
 #include "game/vehicle/ICarControl.h"
 
 namespace game {

@@ -1,4 +1,4 @@
-#include "game/frame/InitializePlayer.h"
+#include "game/player/InitializePlayer.h"
 
 #include "engine/core/Log.h"
 #include "engine/scene/SceneNode.h"

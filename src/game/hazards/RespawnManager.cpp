@@ -1,4 +1,4 @@
-#include "game/damage/RespawnManager.h"
+#include "game/hazards/RespawnManager.h"
 
 #include <limits>
 
@@ -12,7 +12,7 @@
 #include "game/frame/Extensions.h"
 #include "game/frame/FrameServices.h"
 #include "game/frame/LoadingScreen.h"
-#include "game/frame/PlayerController.h"
+#include "game/player/PlayerController.h"
 #include "game/vehicle/CarController.h"
 
 namespace game {

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "engine/core/Events.h"
-#include "game/frame/InitializePlayer.h"
+#include "game/player/InitializePlayer.h"
 
 namespace game {
 

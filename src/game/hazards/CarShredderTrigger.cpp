@@ -1,4 +1,4 @@
-#include "game/damage/CarShredderTrigger.h"
+#include "game/hazards/CarShredderTrigger.h"
 
 #include "engine/core/Time.h"
 #include "engine/data/Layers.h"

@@ -1,4 +1,4 @@
-#include "game/frame/PlayerController.h"
+#include "game/player/PlayerController.h"
 
 #include "engine/core/Log.h"
 #include "engine/data/AssetDatabase.h"

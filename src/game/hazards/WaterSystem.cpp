@@ -1,4 +1,4 @@
-#include "game/damage/WaterSystem.h"
+#include "game/hazards/WaterSystem.h"
 
 #include "engine/anim/OrbitCamera.h"
 #include "engine/audio/AudioSource.h"
@@ -8,10 +8,10 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Material.h"
 #include "game/cameras/CameraController.h"
-#include "game/damage/RespawnManager.h"
+#include "game/hazards/RespawnManager.h"
 #include "game/frame/Extensions.h"
 #include "game/frame/Layer.h"
-#include "game/frame/PlayerController.h"
+#include "game/player/PlayerController.h"
 #include "game/vehicle/CarController.h"
 #include "game/vehicle/QuestEvents.h"
 

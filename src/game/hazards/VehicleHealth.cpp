@@ -1,4 +1,4 @@
-#include "game/damage/VehicleHealth.h"
+#include "game/hazards/VehicleHealth.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "game/damage/HazardTypes.h"
+#include "game/hazards/HazardTypes.h"
 
 #include "engine/data/EventBinding.h"
 #include "engine/data/TypeRegistry.h"
@@ -6,12 +6,12 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Material.h"
 #include "engine/audio/AudioClip.h"
-#include "game/damage/CarShredderTrigger.h"
-#include "game/damage/OutOfBounds.h"
-#include "game/damage/RespawnButton.h"
-#include "game/damage/RespawnManager.h"
-#include "game/damage/VehicleHealth.h"
-#include "game/damage/WaterSystem.h"
+#include "game/hazards/CarShredderTrigger.h"
+#include "game/hazards/OutOfBounds.h"
+#include "game/hazards/RespawnButton.h"
+#include "game/hazards/RespawnManager.h"
+#include "game/hazards/VehicleHealth.h"
+#include "game/hazards/WaterSystem.h"
 
 namespace game {
 

@@ -1,6 +1,6 @@
-#include "game/damage/RespawnButton.h"
+#include "game/hazards/RespawnButton.h"
 
-#include "game/damage/RespawnManager.h"
+#include "game/hazards/RespawnManager.h"
 
 namespace game {
 

@@ -1,10 +1,10 @@
-#include "game/damage/OutOfBounds.h"
+#include "game/hazards/OutOfBounds.h"
 
 #include "engine/physics/Collider.h"
 #include "game/cameras/CameraController.h"
-#include "game/damage/VehicleHealth.h"
+#include "game/hazards/VehicleHealth.h"
 #include "game/frame/Extensions.h"
-#include "game/frame/PlayerController.h"
+#include "game/player/PlayerController.h"
 #include "game/vehicle/CarController.h"
 
 namespace game {

@@ -1,8 +1,8 @@
-#include "game/damage/DamageTypes.h"
+#include "game/parts/DamageTypes.h"
 
 #include "engine/data/TypeRegistry.h"
-#include "game/damage/DamageableObject.h"
-#include "game/damage/MoveableDO.h"
+#include "game/parts/DamageableObject.h"
+#include "game/parts/MoveableDO.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/vehicle/InputHelper.h"
+#include "game/player/InputHelper.h"
 
 #include "engine/input/Input.h"
 #include "game/vehicle/VehicleSettings.h"
