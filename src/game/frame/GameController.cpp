@@ -15,6 +15,7 @@
 #include "game/frame/Extensions.h"
 #include "game/player/PlayerController.h"
 #include "game/frame/Settings.h"
+#include "game/effects/VehicleSFX.h"
 #include "game/vehicle/CarController.h"
 #include "game/vehicle/VehicleController.h"
 #include "game/vehicle/VehicleHooks.h"
@@ -22,8 +23,9 @@
 namespace game {
 
 namespace {
-/// Hook for the vehicle sound's listener, installed by the sound code when it exists.
-void DetachListener(CarController*) {}
+void DetachListener(CarController* car) {
+    if (auto* sfx = car->Node()->GetComponent<VehicleSFX>()) sfx->RemoveStudioListiner();
+}
 }  // namespace
 
 void GameController::OnCreated() {

@@ -8,6 +8,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/CanvasGroup.h"
+#include "game/effects/CarSFX.h"
 #include "game/cameras/CameraController.h"
 #include "game/frame/Extensions.h"
 #include "game/frame/FrameServices.h"
@@ -116,7 +117,7 @@ void RespawnManager::RespawnBody() {
 
     if (car) {
         car->RestoreVehicle();
-        if (RestartCarSound) RestartCarSound(car);
+        if (auto* sfx = car->Node()->GetComponent<CarSFX>()) sfx->Restart();
     }
     _lastRespawnTime = engine::Time::RealtimeSinceStartup() + RespawnCooldown;
     if (ResetChallenges) ResetChallenges();

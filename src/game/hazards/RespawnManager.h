@@ -65,8 +65,6 @@ public:
     static inline std::function<void(int)> HideRecord;
     /// Turns off every shredder camera of the scene.
     static inline std::function<void()> DisableShredderCameras;
-    /// Restarts the car's sound.
-    static inline std::function<void(CarController*)> RestartCarSound;
 
     /// Real time when the cool-down ends, 0 before the first respawn.
     double LastRespawnTime() const { return _lastRespawnTime; }
