@@ -1,6 +1,11 @@
 #include "game/effects/CarVFX.h"
 
+#include <cmath>
+
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
+#include "engine/core/Random.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/core/Time.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/SceneNode.h"
@@ -14,9 +19,19 @@ void Show(engine::Ref<engine::ParticleSystem>& ps, bool on) {
     ps->Node()->SetActive(on);
     if (on) ps->Play();
 }
-void EmitOne(std::vector<engine::Ref<engine::ParticleSystem>>& list) {
-    for (auto& ps : list)
-        if (ps && ps->IsActiveAndEnabled()) ps->Emit(1);
+// Exhaust and flames leave the pipe with the car's own speed, or they would be left on the road.
+void EmitOne(std::vector<engine::Ref<engine::ParticleSystem>>& list, const engine::RigidBody* body) {
+    for (auto& ps : list) {
+        if (!ps || !ps->IsActiveAndEnabled()) continue;
+        engine::Random& rnd = engine::Random::Global();
+        const float spread = std::tan(ps->ConeAngle * engine::Deg2Rad);
+        engine::SceneNode* n = ps->Node();
+        engine::Vec3 dir = n->Forward() + (n->Right() * rnd.Range(-1.0f, 1.0f) + n->Up() * rnd.Range(-1.0f, 1.0f)) * spread;
+        engine::EmitParams e;
+        e.Position = n->Position();
+        e.Velocity = (body ? body->Velocity() : engine::Vec3(0)) + engine::math::Normalized(dir) * ps->StartSpeed;
+        ps->Emit(e);
+    }
 }
 }  // namespace
 
@@ -42,8 +57,8 @@ void CarVFX::OnStart() {
 void CarVFX::OnFrame() {
     VehicleVFX::OnFrame();
     if (!Car) return;
-    if (Car->EngineLoad >= 0.1f) EmitOne(ExhaustParticles);
-    if (Car->InBoost && Car->CurrentAcceleration > 0) EmitOne(BoostParticles);
+    if (Car->EngineLoad >= 0.1f) EmitOne(ExhaustParticles, Car->RB());
+    if (Car->InBoost && Car->CurrentAcceleration > 0) EmitOne(BoostParticles, Car->RB());
 }
 
 void CarVFX::ShowEngineSmoke(float p) {
@@ -52,7 +67,7 @@ void CarVFX::ShowEngineSmoke(float p) {
     Show(EngineHealth25Particles, p <= 0.25f);
 }
 
-void CarVFX::OnBackFire() { EmitOne(BackFireParticles); }
+void CarVFX::OnBackFire() { EmitOne(BackFireParticles, Car ? Car->RB() : nullptr); }
 
 void CarVFX::OnStartEngine(float delay) {
     if (ExhaustParticles.empty()) return;
@@ -64,7 +79,7 @@ engine::TimedRoutine CarVFX::StartPuffs(float delay) {
     co_await engine::Seconds(delay / 2);
     const double end = engine::Time::GameTime() + delay / 2;
     while (engine::Time::GameTime() < end) {
-        EmitOne(ExhaustParticles);
+        EmitOne(ExhaustParticles, Car ? Car->RB() : nullptr);
         co_await engine::NextFrame();
     }
 }
