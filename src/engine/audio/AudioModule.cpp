@@ -102,7 +102,6 @@ struct AudioModule::Impl {
             Log::Warning("No sound device: running silent");
             return;
         }
-        SilenceLibraryLogs();
         Device = alcOpenDevice(nullptr);
         if (Device) Context = alcCreateContext(Device, nullptr);
         if (!Device || !Context) {
@@ -260,6 +259,8 @@ AudioModule::AudioModule(AudioOutput output, int sampleRate) : _impl(std::make_u
     if (g_instance) Log::Warning("A second AudioModule replaces the first");
     g_instance = this;
     AudioListener::ResetGlobals();
+    // Before any call into the sound library: it reads its log setting once, at its first use.
+    if (output != AudioOutput::Silent) SilenceLibraryLogs();
     if (output == AudioOutput::Device) _impl->OpenDefault();
     else if (output == AudioOutput::Loopback) _impl->OpenLoopback(sampleRate);
 }
