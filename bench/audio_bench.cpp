@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "content/audio/CarSounds.h"
+#include "content/audio/EffectSounds.h"
 #include "content/audio/EngineVoice.h"
 #include "content/audio/Music.h"
 #include "engine/audio/AudioModule.h"
@@ -53,6 +54,14 @@ void BM_SynthesiseEngineVoice(benchmark::State& state) {
         for (int level = 0; level < 3; ++level) benchmark::DoNotOptimize(content::MakeEngineVoiceLoop(c, level, 48000));
 }
 BENCHMARK(BM_SynthesiseEngineVoice)->Unit(benchmark::kMillisecond);
+
+// Every effect clip (what the first scene with a car loads, behind the loading screen).
+void BM_SynthesiseAllEffects(benchmark::State& state) {
+    for (auto _ : state)
+        for (const auto& name : content::EffectSoundNames()) benchmark::DoNotOptimize(content::MakeEffectSound(name, 48000));
+    state.counters["clips"] = static_cast<double>(content::EffectSoundNames().size());
+}
+BENCHMARK(BM_SynthesiseAllEffects)->Unit(benchmark::kMillisecond);
 
 // Rendering one music piece; "ms_per_music_s" is the cost of one second of music.
 void BM_RenderMusic(benchmark::State& state) {
