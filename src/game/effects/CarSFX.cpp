@@ -144,7 +144,11 @@ void CarSFX::RefreshEngineSound() {
     const float minRpm = Car->MinRPM();
     const float target = MinEnginePitch * (minRpm > 0 ? Clamp01(Car->EngineRPM / minRpm) : 0.0f);
     engine::AudioSource* first = single ? single : (EngineSources.empty() ? nullptr : EngineSources[0].Get());
-    if (first) first->Pitch = engine::math::MoveTowards(first->Pitch, target, engine::Time::DeltaTime());
+    if (first) {
+        first->Pitch = engine::math::MoveTowards(first->Pitch, target, engine::Time::DeltaTime());
+        // Wound down to nothing: a voice left at zero pitch would only rumble below hearing.
+        if (first->Pitch <= 0.01f && first->IsPlaying()) first->Stop();
+    }
     for (size_t i = 1; i < EngineSources.size(); ++i)
         if (auto* s = EngineSources[i].Get()) {
             s->Pitch = target;

@@ -56,6 +56,37 @@ TEST_F(VehicleSound, EnginePitchAndLoopMixFollowEngineSpeed) {
     EXPECT_NEAR(sfx->EngineSources[0]->Pitch, 1.45f - 0.3f, 0.02f);
     EXPECT_FALSE(sfx->EngineSources[1]->IsPlaying());
     EXPECT_FALSE(sfx->EngineSources[2]->IsPlaying());
+    Tick(30, 0.05f);
+    EXPECT_FALSE(sfx->EngineSources[0]->IsPlaying()) << "wound down to zero pitch";
+    car->EngineIsOn = true;
+    car->EngineRPM = 1500;
+    Tick();
+    EXPECT_TRUE(sfx->EngineSources[0]->IsPlaying()) << "the engine starts again";
+}
+
+// The strongest suspension hit picks the highest band it reaches; the same knock waits its
+// cool-down and never falls back to a quieter band meanwhile.
+TEST_F(VehicleSound, SuspensionKnocksByBandWithACoolDown) {
+    MakeCar(true);
+    auto low = Tone(80), high = Tone(120);
+    sfx->LowSuspensionClip = low;
+    sfx->HighSuspensionClip = high;
+    Start();
+    RunFor(0.6);  // knocks wait for the level's first half second
+    for (auto* w : wheels) w->PhysicsWheel()->SuspensionDistance = 0.2f;
+    auto knock = [&](float diff) {
+        effects->Stop();
+        wheels[2]->SuspensionPosDiff = diff;
+        engine->Tick(0.02f);  // one physics step
+        wheels[2]->SuspensionPosDiff = 0;
+        return effects->OneShots().empty() ? nullptr : effects->OneShots()[0].Clip;
+    };
+    EXPECT_EQ(knock(0.05f), nullptr) << "v = 0.1: below the low band";
+    EXPECT_EQ(knock(0.35f), high) << "v = 0.7";
+    EXPECT_EQ(knock(0.35f), nullptr) << "within 0.2 s: neither the high knock nor a fallback";
+    EXPECT_EQ(knock(0.15f), low) << "v = 0.3: the low knock has its own cool-down";
+    RunFor(0.25);
+    EXPECT_EQ(knock(0.35f), high);
 }
 
 // A crash is heard through the band of its speed; the harder band is louder.
