@@ -1,5 +1,5 @@
-// The play scene as a benchmark: headless simulation speed with the player car and five more cars
-// on scripted input (simulated seconds per wall-clock second, one core), and the cost of rendering
+// The play scene as a benchmark: headless simulation speed with the player car and six AI race cars
+// on the scene's loop (simulated seconds per wall-clock second, one core), and the cost of rendering
 // its frames at 1280x720 offscreen (CPU time of culling, submission and UI; frames per second).
 #include <benchmark/benchmark.h>
 
@@ -27,20 +27,11 @@
 #include "engine/ui/UiSystem.h"
 #include "game/main/GameSetup.h"
 #include "game/vehicle/CarController.h"
-#include "game/vehicle/ICarControl.h"
+#include "game/ai/BaseAIControl.h"
 
 using namespace engine;
 
 namespace {
-
-/// Weaves around: full throttle with a slow steering sine, its phase set per car.
-struct WeavingDriver : SceneScript, game::ICarControl {
-    float Phase = 0;
-    void OnPhysicsStep() override {
-        Acceleration = 1;
-        Horizontal = 0.6f * std::sin(static_cast<float>(Time::GameTime()) * 0.7f + Phase);
-    }
-};
 
 struct SceneRun {
     std::unique_ptr<Engine> Eng;
@@ -63,6 +54,7 @@ struct SceneRun {
         Scenes = std::make_unique<SceneManager>(Eng.get(), -100);
         Input = std::make_unique<InputModule>(false);
         World = std::make_unique<PhysicsWorld>();
+        World->LoadLayerMatrixFile(std::string(WP_BENCH_ASSETS) + "/settings/physics.json");
         Ui = std::make_unique<UiSystem>(Eng.get(), 200);
         if (offscreenWindow) {
             WindowOptions w;
@@ -86,17 +78,17 @@ struct SceneRun {
         if (!SceneManager::LoadScene("PrototypeScene")) return;
         Eng->Tick(1.0f / 60);
         Input->FeedAxisOverride("Vertical", 1);  // the player car drives too
-        auto tpl = AssetDatabase::Load<SceneNode>("templates/Hatchback");
+        // The scene's two AI cars and four more on the same loop, on its straights, a car length apart at least.
+        auto tpl = AssetDatabase::Load<SceneNode>("templates/AIRaceCar");
         if (!tpl) return;
-        for (int i = 0; i < 5; ++i) {
-            Vec3 at(-20.0f + 8.0f * static_cast<float>(i), 1.0f, -30.0f);
-            SceneNode* car = Instantiate(*tpl.Value(), nullptr, at, Quat(1, 0, 0, 0));
-            if (!car) continue;
-            auto* d = car->AddComponent<WeavingDriver>();
-            d->Phase = static_cast<float>(i);
-            if (auto* c = car->GetComponent<game::CarController>()) c->SetCarControl(d);
-            ++Cars;
-        }
+        const struct { Vec3 at; float heading; } spots[] = {
+            {{28, 0.3f, -60}, 180}, {{28, 0.3f, -78}, 180}, {{10, 0.3f, -44}, 90}, {{10, 0.3f, -97}, -90}};
+        int n = 0;
+        for (const auto& s : spots)
+            if (SceneNode* car = Instantiate(*tpl.Value(), nullptr, s.at, math::Euler(0, s.heading, 0)))
+                car->Name = "BenchAICar" + std::to_string(++n);
+        Eng->Tick(1.0f / 60);
+        Cars = static_cast<int>(Eng->FindObjectsOfType<game::BaseAIControl>().size());
         for (auto* c : Eng->FindObjectsOfType<game::CarController>()) c->EngineIsOn = true;
     }
     DrawList2D Overlay;
@@ -110,9 +102,9 @@ struct SceneRun {
     }
 };
 
-void BM_PrototypeSceneSixCars(benchmark::State& state) {
+void BM_PrototypeSceneSixAICars(benchmark::State& state) {
     SceneRun run;
-    if (run.Cars != 5) {
+    if (run.Cars != 6) {
         state.SkipWithError("PrototypeScene or the car template did not load");
         return;
     }
@@ -125,14 +117,14 @@ void BM_PrototypeSceneSixCars(benchmark::State& state) {
     }
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.counters["sim_s_per_wall_s"] = simulated / wall;
-    state.counters["cars"] = 6;
+    state.counters["cars"] = run.Cars + 1;  // with the player's
     state.counters["log_errors"] = Log::ErrorCount();
 }
-BENCHMARK(BM_PrototypeSceneSixCars)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+BENCHMARK(BM_PrototypeSceneSixAICars)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 void BM_PrototypeSceneRenderFrame(benchmark::State& state) {
     SceneRun run(true);
-    if (!run.Window || run.Cars != 5) {
+    if (!run.Window || run.Cars != 6) {
         state.SkipWithError("no offscreen window or the scene did not load");
         return;
     }

@@ -6,13 +6,12 @@
 
 namespace content {
 
-bool RegisterAudioClips() {
+void RegisterAudioClips() {
     // Makers by key: the engine's clip loader asks them before looking for a WAV file.
     for (const auto& n : CarSoundNames())
         engine::ProceduralClips::Register("sounds/" + n, [n] { return MakeCarSound(n, AssetClipSampleRate); });
     for (const auto& n : EffectSoundNames())
         engine::ProceduralClips::Register("sounds/" + n, [n] { return MakeEffectSound(n, AssetClipSampleRate); });
-    return true;
 }
 
 }  // namespace content

@@ -7,6 +7,6 @@ constexpr int AssetClipSampleRate = 48000;
 
 /// Makes the synthesised sounds loadable as AudioClip assets under "sounds/<Name>" (names from
 /// CarSoundNames() and EffectSoundNames()). Each is made on its first load and then cached.
-bool RegisterAudioClips();
+void RegisterAudioClips();
 
 }  // namespace content

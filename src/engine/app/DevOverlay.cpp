@@ -6,6 +6,8 @@
 #include <backends/imgui_impl_sdl.h>
 
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DebugDraw.h"
 #include "engine/render/RenderModule.h"
 #include "engine/scene/Engine.h"
 
@@ -43,7 +45,50 @@ bool DevOverlay::HandleEvent(const void* e) {
     return (mouse && io.WantCaptureMouse) || (keys && io.WantCaptureKeyboard);
 }
 
+namespace {
+ImU32 ToImColor(const Color& c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)); }
+
+// The game's world-space shapes, projected through the main camera onto the picture.
+void DrawWorldShapes() {
+    Camera* cam = Camera::Main();
+    const auto& items = DebugDraw::Items();
+    if (!cam || items.empty()) return;
+    ImDrawList* dl = ImGui::GetBackgroundDrawList();
+    ImVec2 display = ImGui::GetIO().DisplaySize;
+    Vec2 screen = Camera::ScreenSize();
+    if (screen.x <= 0 || screen.y <= 0) return;
+    const float sx = display.x / screen.x, sy = display.y / screen.y;
+    auto project = [&](const Vec3& w, ImVec2& out) {
+        Vec3 p = cam->WorldToScreenPoint(w);
+        if (p.z <= cam->NearClip) return false;  // behind the camera: no sensible place on screen
+        out = ImVec2(p.x * sx, (screen.y - p.y) * sy);
+        return true;
+    };
+    for (const auto& it : items) {
+        ImVec2 a, b;
+        switch (it.Type) {
+            case DebugDraw::Kind::Line:
+                if (project(it.A, a) && project(it.B, b)) dl->AddLine(a, b, ToImColor(it.Tint), 2.0f);
+                break;
+            case DebugDraw::Kind::Point:
+                if (project(it.A, a)) dl->AddCircleFilled(a, it.Size, ToImColor(it.Tint));
+                break;
+            case DebugDraw::Kind::Text:
+                if (project(it.A, a)) {
+                    ImVec2 size = ImGui::CalcTextSize(it.Label.c_str());
+                    ImVec2 at(a.x - size.x * 0.5f, a.y - size.y);
+                    dl->AddRectFilled(ImVec2(at.x - 3, at.y - 1), ImVec2(at.x + size.x + 3, at.y + size.y + 1),
+                                      IM_COL32(0, 0, 0, 150), 3.0f);
+                    dl->AddText(at, ToImColor(it.Tint), it.Label.c_str());
+                }
+                break;
+        }
+    }
+}
+}  // namespace
+
 void DevOverlay::BeginFrame() {
+    DebugDraw::SetEnabled(_ready && _visible);
     if (!_ready || !_visible) return;
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
@@ -68,6 +113,8 @@ void DevOverlay::EndFrame(RenderModule* render) {
     if (GameLines)
         for (const auto& line : GameLines()) ImGui::TextUnformatted(line.c_str());
     ImGui::End();
+    DrawWorldShapes();
+    DebugDraw::Clear();
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }

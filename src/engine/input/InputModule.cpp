@@ -9,8 +9,6 @@
 #include <set>
 #include <vector>
 
-#include <SDL.h>
-
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputState.h"
@@ -24,16 +22,9 @@ namespace {
 
 InputModule* g_instance = nullptr;
 
-// SDL and our pad enums share the controller order; the tables below rely on it.
-static_assert(SDL_CONTROLLER_BUTTON_A == static_cast<int>(PadButton::A));
-static_assert(SDL_CONTROLLER_BUTTON_DPAD_RIGHT == static_cast<int>(PadButton::DpadRight));
-static_assert(SDL_CONTROLLER_BUTTON_TOUCHPAD == static_cast<int>(PadButton::Touchpad));
-static_assert(SDL_CONTROLLER_AXIS_TRIGGERRIGHT == static_cast<int>(PadAxis::RightTrigger));
-
 constexpr float MouseAxisPerPixel = 0.1f;
 constexpr float WheelAxisPerNotch = 0.1f;
 constexpr float PadButtonThreshold = 0.5f;  // a trigger bound to a button presses past half travel
-constexpr float StandardGravity = 9.80665f;
 constexpr double TrackTimeEpsilon = 1e-6;  // manual clocks sum float frame times
 
 enum class EventKind { Key, MouseButton, MouseMove, Wheel, Touch, PadButton, PadAxis, PadRemoved, Button };
@@ -54,61 +45,6 @@ struct PadState {
     std::array<float, PadAxisCount> Axes{};
     void* Controller = nullptr;  // SDL_GameController*, null for fed pads
 };
-
-Key KeyFromSdl(const SDL_Keysym& k) {
-    switch (k.scancode) {
-        case SDL_SCANCODE_KP_0: return Key::Keypad0;
-        case SDL_SCANCODE_KP_1: return Key::Keypad1;
-        case SDL_SCANCODE_KP_2: return Key::Keypad2;
-        case SDL_SCANCODE_KP_3: return Key::Keypad3;
-        case SDL_SCANCODE_KP_4: return Key::Keypad4;
-        case SDL_SCANCODE_KP_5: return Key::Keypad5;
-        case SDL_SCANCODE_KP_6: return Key::Keypad6;
-        case SDL_SCANCODE_KP_7: return Key::Keypad7;
-        case SDL_SCANCODE_KP_8: return Key::Keypad8;
-        case SDL_SCANCODE_KP_9: return Key::Keypad9;
-        case SDL_SCANCODE_KP_ENTER: return Key::KeypadEnter;
-        case SDL_SCANCODE_KP_PLUS: return Key::KeypadPlus;
-        case SDL_SCANCODE_KP_MINUS: return Key::KeypadMinus;
-        default: break;
-    }
-    SDL_Keycode c = k.sym;
-    // Letters and digits by the label on the key (the layout's key code).
-    if (c >= SDLK_a && c <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (c - SDLK_a));
-    if (c >= SDLK_0 && c <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Alpha0) + (c - SDLK_0));
-    if (c >= SDLK_F1 && c <= SDLK_F12) return static_cast<Key>(static_cast<int>(Key::F1) + (c - SDLK_F1));
-    switch (c) {
-        case SDLK_UP: return Key::UpArrow;
-        case SDLK_DOWN: return Key::DownArrow;
-        case SDLK_LEFT: return Key::LeftArrow;
-        case SDLK_RIGHT: return Key::RightArrow;
-        case SDLK_SPACE: return Key::Space;
-        case SDLK_ESCAPE: return Key::Escape;
-        case SDLK_RETURN: return Key::Enter;
-        case SDLK_TAB: return Key::Tab;
-        case SDLK_BACKSPACE: return Key::Backspace;
-        case SDLK_LSHIFT: return Key::LeftShift;
-        case SDLK_RSHIFT: return Key::RightShift;
-        case SDLK_LALT: return Key::LeftAlt;
-        case SDLK_RALT: return Key::RightAlt;
-        case SDLK_LCTRL: return Key::LeftCtrl;
-        case SDLK_RCTRL: return Key::RightCtrl;
-        case SDLK_EQUALS: return Key::Equals;
-        case SDLK_MINUS: return Key::Minus;
-        default: return Key::None;
-    }
-}
-
-int MouseButtonFromSdl(Uint8 b) {
-    switch (b) {
-        case SDL_BUTTON_LEFT: return 0;
-        case SDL_BUTTON_RIGHT: return 1;
-        case SDL_BUTTON_MIDDLE: return 2;
-        case SDL_BUTTON_X1: return 3;
-        case SDL_BUTTON_X2: return 4;
-        default: return -1;
-    }
-}
 
 float MaxAbs(float a, float b) { return std::fabs(b) > std::fabs(a) ? b : a; }
 
@@ -138,6 +74,7 @@ struct InputModule::Impl {
     std::optional<InputTrack> Track;
     size_t TrackIndex = 0;
     ClickTargetFinder FindClickTarget;
+    TextTarget TypeText;
     std::deque<std::string> Clicks;  // waiting track clicks, one pressed per frame
     bool ClickHeld = false;          // the button of the last click goes up next frame
 
@@ -221,6 +158,10 @@ struct InputModule::Impl {
                     break;
                 case InputTrackEvent::Kind::Touch: PushTouch(ev.TouchId, ev.Position, ev.Phase); break;
                 case InputTrackEvent::Kind::Click: Clicks.push_back(ev.Name); break;
+                case InputTrackEvent::Kind::Text:
+                    if (TypeText) TypeText(ev.Name, ev.Submit);
+                    else Log::Error("Input track: nowhere to type text");
+                    break;
             }
         }
         ApplyClicks();
@@ -505,12 +446,10 @@ InputModule::InputModule(bool loadDefaultBindings) : _impl(std::make_unique<Impl
 }
 
 InputModule::~InputModule() {
-    // Handles die with SDL_Quit; closing them after that would touch freed memory.
-    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER))
-        for (auto& [id, pad] : _impl->Pads)
-            if (pad.Controller) SDL_GameControllerClose(static_cast<SDL_GameController*>(pad.Controller));
-    if (SDL_WasInit(SDL_INIT_SENSOR))
-        for (void* s : _impl->Sensors) SDL_SensorClose(static_cast<SDL_Sensor*>(s));
+    std::vector<void*> pads;
+    for (auto& [id, pad] : _impl->Pads)
+        if (pad.Controller) pads.push_back(pad.Controller);
+    CloseSdlHandles(pads, _impl->Sensors);
     if (g_instance == this) {
         g_instance = nullptr;
         inputdetail::ResetState();
@@ -536,109 +475,31 @@ void InputModule::BeginFrame() {
     _impl->UpdateAny();
 }
 
-void InputModule::HandleSdlEvent(const void* sdlEvent) {
-    if (!sdlEvent) return;
-    const SDL_Event& ev = *static_cast<const SDL_Event*>(sdlEvent);
+void InputModule::FeedSystemMouseMove(Vec2 position, Vec2 delta) { _impl->PushMouseMove(position, delta); }
+
+void InputModule::FeedSystemMouseButton(int button, bool down, Vec2 position, bool mirroredFromTouch) {
+    _impl->LastFedMouse = position;
+    _impl->PushMouseButton(button, down, !mirroredFromTouch);
+}
+
+void InputModule::FeedSystemFinger(int64_t finger, Vec2 normalized, TouchPhase phase) {
     Impl& m = *_impl;
-    switch (ev.type) {
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            if (ev.key.repeat) break;
-            Key k = KeyFromSdl(ev.key.keysym);
-            if (k != Key::None) FeedKey(k, ev.type == SDL_KEYDOWN);
-            break;
-        }
-        case SDL_MOUSEMOTION:
-            m.PushMouseMove({static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)},
-                            {static_cast<float>(ev.motion.xrel), static_cast<float>(ev.motion.yrel)});
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-            int b = MouseButtonFromSdl(ev.button.button);
-            if (b < 0) break;
-            m.LastFedMouse = {static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)};
-            // SDL mirrors fingers as mouse clicks; those must not become a second, simulated touch.
-            m.PushMouseButton(b, ev.type == SDL_MOUSEBUTTONDOWN, ev.button.which != SDL_TOUCH_MOUSEID);
-            break;
-        }
-        case SDL_MOUSEWHEEL: {
-            float dir = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
-            FeedMouseWheel({static_cast<float>(ev.wheel.x) * dir, static_cast<float>(ev.wheel.y) * dir});
-            break;
-        }
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            Vec2 pos{ev.tfinger.x * m.Screen.x, ev.tfinger.y * m.Screen.y};
-            int64_t key = static_cast<int64_t>(ev.tfinger.fingerId);
-            if (key == Impl::MouseFinger) key = Impl::MouseFinger - 1;
-            if (ev.type == SDL_FINGERDOWN) {
-                m.PushTouch(m.AllocFinger(key), pos, TouchPhase::Began);
-            } else if (auto it = m.FingerIds.find(key); it != m.FingerIds.end()) {
-                m.PushTouch(it->second, pos, ev.type == SDL_FINGERUP ? TouchPhase::Ended : TouchPhase::Moved);
-                if (ev.type == SDL_FINGERUP) m.FingerIds.erase(it);
-            }
-            break;
-        }
-        case SDL_CONTROLLERDEVICEADDED: {
-            SDL_GameController* c = SDL_GameControllerOpen(ev.cdevice.which);
-            if (!c) {
-                Log::Warning(std::string("Input: cannot open game pad: ") + SDL_GetError());
-                break;
-            }
-            int id = static_cast<int>(SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)));
-            if (m.Pads.count(id) && m.Pads[id].Controller) {
-                SDL_GameControllerClose(c);  // already open (SDL repeats adds for pads present at start)
-                break;
-            }
-            m.Pads[id].Controller = c;
-            const char* name = SDL_GameControllerName(c);
-            Log::Info(std::string("Input: game pad connected: ") + (name ? name : "unnamed"));
-            break;
-        }
-        case SDL_CONTROLLERDEVICEREMOVED: {
-            int id = static_cast<int>(ev.cdevice.which);
-            auto it = m.Pads.find(id);
-            if (it != m.Pads.end() && it->second.Controller) {
-                SDL_GameControllerClose(static_cast<SDL_GameController*>(it->second.Controller));
-                it->second.Controller = nullptr;
-            }
-            DisconnectPad(id);
-            break;
-        }
-        case SDL_CONTROLLERBUTTONDOWN:
-        case SDL_CONTROLLERBUTTONUP:
-            if (ev.cbutton.button < PadButtonCount)
-                FeedPadButton(static_cast<PadButton>(ev.cbutton.button), ev.type == SDL_CONTROLLERBUTTONDOWN,
-                              static_cast<int>(ev.cbutton.which));
-            break;
-        case SDL_CONTROLLERAXISMOTION:
-            if (ev.caxis.axis < PadAxisCount)
-                FeedPadAxis(static_cast<PadAxis>(ev.caxis.axis),
-                            std::clamp(static_cast<float>(ev.caxis.value) / 32767.0f, -1.0f, 1.0f),
-                            static_cast<int>(ev.caxis.which));
-            break;
-        case SDL_SENSORUPDATE: {
-            SDL_Sensor* s = SDL_SensorFromInstanceID(ev.sensor.which);
-            if (s && SDL_SensorGetType(s) == SDL_SENSOR_ACCEL)
-                FeedAcceleration(Vec3{ev.sensor.data[0], ev.sensor.data[1], ev.sensor.data[2]} / StandardGravity);
-            break;
-        }
-        case SDL_WINDOWEVENT:
-            if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAll();
-            else if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SetScreenSize(ev.window.data1, ev.window.data2);
-            break;
-        default: break;
+    Vec2 pos{normalized.x * m.Screen.x, normalized.y * m.Screen.y};
+    if (finger == Impl::MouseFinger) finger = Impl::MouseFinger - 1;  // that id is the simulating mouse's
+    if (phase == TouchPhase::Began) {
+        m.PushTouch(m.AllocFinger(finger), pos, TouchPhase::Began);
+    } else if (auto it = m.FingerIds.find(finger); it != m.FingerIds.end()) {
+        m.PushTouch(it->second, pos, phase);
+        if (phase == TouchPhase::Ended) m.FingerIds.erase(it);
     }
 }
 
-void InputModule::OpenSdlDevices() {
-    if (!SDL_WasInit(SDL_INIT_SENSOR)) return;
-    for (int i = 0; i < SDL_NumSensors(); ++i) {
-        if (SDL_SensorGetDeviceType(i) != SDL_SENSOR_ACCEL) continue;
-        if (SDL_Sensor* s = SDL_SensorOpen(i)) _impl->Sensors.push_back(s);
-    }
+void* InputModule::PadHandle(int pad) const {
+    auto it = _impl->Pads.find(pad);
+    return it == _impl->Pads.end() ? nullptr : it->second.Controller;
 }
+void InputModule::SetPadHandle(int pad, void* handle) { _impl->Pads[pad].Controller = handle; }
+void InputModule::AddSensorHandle(void* handle) { _impl->Sensors.push_back(handle); }
 
 void InputModule::SetScreenSize(int width, int height) {
     if (width > 0 && height > 0) _impl->Screen = {static_cast<float>(width), static_cast<float>(height)};
@@ -681,6 +542,7 @@ void InputModule::StopTrack() {
     _impl->Clicks.clear();
 }
 void InputModule::SetClickTargetFinder(ClickTargetFinder finder) { _impl->FindClickTarget = std::move(finder); }
+void InputModule::SetTextTarget(TextTarget target) { _impl->TypeText = std::move(target); }
 bool InputModule::TrackFinished() const {
     return !_impl->Track || (_impl->TrackIndex >= _impl->Track->Events.size() && _impl->Clicks.empty() && !_impl->ClickHeld);
 }

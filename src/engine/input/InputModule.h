@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/input/InputBindings.h"
@@ -59,6 +60,9 @@ public:
     /// wires the UI here). Without one, clicks are errors.
     using ClickTargetFinder = std::function<std::optional<Vec2>(const std::string& nameOrPath)>;
     void SetClickTargetFinder(ClickTargetFinder finder);
+    /// Where a track's typed text goes (the UI's focused field); submit presses Enter after it.
+    using TextTarget = std::function<void(const std::string& text, bool submit)>;
+    void SetTextTarget(TextTarget target);
 
     // --- Direct feeds (tests, the app, tools) ---
     void FeedKey(Key key, bool down);
@@ -84,6 +88,20 @@ public:
     void ReleaseAll();
 
 private:
+    // Window-system feeds for the SDL translation (SdlInputEvents.cpp).
+    /// Pointer motion with the window's own relative delta.
+    void FeedSystemMouseMove(Vec2 position, Vec2 delta);
+    /// A click at `position`; one SDL mirrors from a finger must not start a simulated touch too.
+    void FeedSystemMouseButton(int button, bool down, Vec2 position, bool mirroredFromTouch);
+    /// A finger of the window system (any id) at 0..1 screen coordinates.
+    void FeedSystemFinger(int64_t finger, Vec2 normalized, TouchPhase phase);
+    /// The open device handle of a pad (SDL_GameController*), null for a fed pad; Set replaces it.
+    void* PadHandle(int pad) const;
+    void SetPadHandle(int pad, void* handle);
+    void AddSensorHandle(void* handle);
+    /// Closes pad and sensor handles, unless SDL has already shut down (and freed them).
+    static void CloseSdlHandles(const std::vector<void*>& pads, const std::vector<void*>& sensors);
+
     struct Impl;
     std::unique_ptr<Impl> _impl;
 };

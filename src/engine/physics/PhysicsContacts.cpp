@@ -120,20 +120,29 @@ Collision MakeCollision(const ContactPair& p, bool forA) {
     return col;
 }
 
-}  // namespace
+struct TriggerPair {
+    Collider* A;
+    Collider* B;
+};
 
-void PhysicsWorld::Impl::CollectAndDeliver(float contactOffset) {
-    std::map<ContactKey, ContactPair> contacts;
-    struct TriggerPair {
-        Collider* A;
-        Collider* B;
-    };
-    std::map<ContactKey, TriggerPair> triggers;
+using ContactKey = PhysicsWorld::Impl::ContactKey;
+using PairRecord = PhysicsWorld::Impl::PairRecord;
+using PairRecords = PhysicsWorld::Impl::PairRecords;
 
+// One step's touching pairs, keyed by (lower id, higher id).
+struct StepPairs {
+    std::map<ContactKey, ContactPair> Contacts;
+    std::map<ContactKey, TriggerPair> Triggers;
+};
+
+// Reads Bullet's manifolds: trigger overlaps confirmed by the narrow phase, and contact points
+// within contactOffset, each pair's points in the order Bullet found them.
+StepPairs GatherPairs(btCollisionDispatcher& dispatcher, float contactOffset) {
+    StepPairs out;
     std::vector<RawPoint> pts;  // one manifold's points (storage kept across manifolds)
-    int n = Dispatcher->getNumManifolds();
+    int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
-        btPersistentManifold* m = Dispatcher->getManifoldByIndexInternal(i);
+        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         int np = m->getNumContacts();
         if (np == 0) continue;
         auto* i0 = static_cast<ObjectInfo*>(m->getBody0()->getUserPointer());
@@ -149,7 +158,7 @@ void PhysicsWorld::Impl::CollectAndDeliver(float contactOffset) {
                 Collider* c1 = ChildCollider(*i1, pt.m_index1);
                 if (!c0 || !c1) continue;
                 if (c0->InstanceId() > c1->InstanceId()) std::swap(c0, c1);
-                triggers[{c0->InstanceId(), c1->InstanceId()}] = {c0, c1};
+                out.Triggers[{c0->InstanceId(), c1->InstanceId()}] = {c0, c1};
             }
             continue;
         }
@@ -176,24 +185,20 @@ void PhysicsWorld::Impl::CollectAndDeliver(float contactOffset) {
             pts.push_back(r);
         }
         if (pts.empty()) continue;
-        auto& pair = contacts[key];
+        auto& pair = out.Contacts[key];
         if (pair.Points.empty()) {
             pair.A = swap ? s1 : s0;
             pair.B = swap ? s0 : s1;
         }
         pair.Points.insert(pair.Points.end(), pts.begin(), pts.end());
     }
+    return out;
+}
 
-    if (contacts.empty() && triggers.empty() && PrevContacts->empty() && PrevTriggers->empty()) return;  // nothing to tell
-
-    // Remember the pairs (with watched pointers) before any game code runs. A quiet step shares
-    // one empty record set rather than allocating.
-    auto newRecords = [&](bool any) { return any ? std::make_shared<PairRecords>() : NoPairs; };
-    std::shared_ptr<PairRecords> nowContactsPtr = newRecords(!contacts.empty());
-    std::shared_ptr<PairRecords> nowTriggersPtr = newRecords(!triggers.empty());
-    PairRecords& nowContacts = *nowContactsPtr;
-    PairRecords& nowTriggers = *nowTriggersPtr;
-    for (auto& [k, p] : contacts) {
+// Watched records of this step's pairs, taken before any game code runs so that the next step
+// (and this step's exits) still know who touched whom after destroys.
+void RecordPairs(const StepPairs& now, PairRecords& contacts, PairRecords& triggers) {
+    for (auto& [k, p] : now.Contacts) {
         PairRecord r;
         r.A.Reset(p.A.Comp);
         r.B.Reset(p.B.Comp);
@@ -203,9 +208,9 @@ void PhysicsWorld::Impl::CollectAndDeliver(float contactOffset) {
         r.BodyB.Reset(p.B.Body ? p.B.Body->Owner : nullptr);
         r.ColA.Reset(p.Points.front().ColA);
         r.ColB.Reset(p.Points.front().ColB);
-        nowContacts[k] = r;
+        contacts[k] = r;
     }
-    for (auto& [k, t] : triggers) {
+    for (auto& [k, t] : now.Triggers) {
         PairRecord r;
         r.ColA.Reset(t.A);
         r.ColB.Reset(t.B);
@@ -213,17 +218,16 @@ void PhysicsWorld::Impl::CollectAndDeliver(float contactOffset) {
         r.NodeB.Reset(t.B->Node());
         r.BodyA.Reset(t.A->AttachedBody());
         r.BodyB.Reset(t.B->AttachedBody());
-        nowTriggers[k] = r;
+        triggers[k] = r;
     }
-    std::shared_ptr<const PairRecords> prevContactsPtr = std::exchange(PrevContacts, nowContactsPtr);
-    std::shared_ptr<const PairRecords> prevTriggersPtr = std::exchange(PrevTriggers, nowTriggersPtr);
-    const PairRecords& prevContacts = *prevContactsPtr;
-    const PairRecords& prevTriggers = *prevTriggersPtr;
+}
 
-    // Contacts: enter / stay in pair order, then exits.
+// Enter or stay for each touching pair in pair order (side A first), then exit for the pairs
+// that stopped touching.
+void DeliverContacts(const std::map<ContactKey, ContactPair>& contacts, const PairRecords& now, const PairRecords& prev) {
     for (auto& [k, p] : contacts) {
-        bool stay = prevContacts.count(k) > 0;
-        const PairRecord& rec = nowContacts.find(k)->second;
+        bool stay = prev.count(k) > 0;
+        const PairRecord& rec = now.find(k)->second;
         Collision forA = MakeCollision(p, true);
         Collision forB = MakeCollision(p, false);
         ForComponents(rec.NodeA.Get(), [&](Component* c) { stay ? c->OnContactStay(forA) : c->OnContactEnter(forA); });
@@ -237,7 +241,7 @@ void PhysicsWorld::Impl::CollectAndDeliver(float contactOffset) {
         }
         ForComponents(rec.NodeB.Get(), [&](Component* c) { stay ? c->OnContactStay(forB) : c->OnContactEnter(forB); });
     }
-    for (auto& [k, rec] : prevContacts) {
+    for (auto& [k, rec] : prev) {
         if (contacts.count(k)) continue;
         auto exitFor = [&](const PairRecord& r, bool forA) {
             Collision col;
@@ -258,8 +262,10 @@ void PhysicsWorld::Impl::CollectAndDeliver(float contactOffset) {
             ForComponents(rec.NodeB.Get(), [&](Component* comp) { comp->OnContactExit(c); });
         }
     }
+}
 
-    // Triggers: each side hears about the other shape on the shape's node and its body's node.
+// Each side hears about the other shape on the shape's node and its body's node.
+void DeliverTriggers(const PairRecords& now, const PairRecords& prev) {
     enum class Phase { Enter, Stay, Exit };
     auto tell = [](const PairRecord& r, Phase ph) {
         for (int side = 0; side < 2; ++side) {
@@ -278,9 +284,28 @@ void PhysicsWorld::Impl::CollectAndDeliver(float contactOffset) {
                 });
         }
     };
-    for (auto& [k, rec] : nowTriggers) tell(rec, prevTriggers.count(k) ? Phase::Stay : Phase::Enter);
-    for (auto& [k, rec] : prevTriggers)
-        if (!nowTriggers.count(k)) tell(rec, Phase::Exit);
+    for (auto& [k, rec] : now) tell(rec, prev.count(k) ? Phase::Stay : Phase::Enter);
+    for (auto& [k, rec] : prev)
+        if (!now.count(k)) tell(rec, Phase::Exit);
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::CollectAndDeliver(float contactOffset) {
+    StepPairs now = GatherPairs(*Dispatcher, contactOffset);
+    if (now.Contacts.empty() && now.Triggers.empty() && PrevContacts->empty() && PrevTriggers->empty()) return;
+
+    // A quiet step shares one empty record set rather than allocating. The local pointers keep
+    // this step's records alive even if game code steps the world again from a contact call.
+    auto newRecords = [&](bool any) { return any ? std::make_shared<PairRecords>() : NoPairs; };
+    std::shared_ptr<PairRecords> nowContacts = newRecords(!now.Contacts.empty());
+    std::shared_ptr<PairRecords> nowTriggers = newRecords(!now.Triggers.empty());
+    RecordPairs(now, *nowContacts, *nowTriggers);
+    std::shared_ptr<const PairRecords> prevContacts = std::exchange(PrevContacts, nowContacts);
+    std::shared_ptr<const PairRecords> prevTriggers = std::exchange(PrevTriggers, nowTriggers);
+
+    DeliverContacts(now.Contacts, *nowContacts, *prevContacts);
+    DeliverTriggers(*nowTriggers, *prevTriggers);
 }
 
 }  // namespace engine

@@ -1,6 +1,9 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -104,6 +107,19 @@ void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
             I.RemoveObjectFromWorld(*c);
             I.AddObjectToWorld(*c);
         }
+}
+
+bool PhysicsWorld::LoadLayerMatrixFile(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return true;
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!in) {
+        Log::Error(path + ": cannot read");
+        return false;
+    }
+    return LoadLayerMatrix(text.str());  // logs its own reason
 }
 
 bool PhysicsWorld::GetLayerCollision(int a, int b) const {

@@ -40,6 +40,8 @@ public:
     /// {"ignore": [[a, b], ...]}; resets to all-collide first. False (and the matrix untouched)
     /// on bad JSON, with a reason in *error.
     bool LoadLayerMatrix(const std::string& json, std::string* error = nullptr);
+    /// The same from a file (the project's settings/physics.json); a missing file keeps the matrix.
+    bool LoadLayerMatrixFile(const std::string& path);
 
     /// Steps taken so far.
     int64_t StepCount() const { return _stepCount; }

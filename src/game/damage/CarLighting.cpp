@@ -3,13 +3,11 @@
 #include <algorithm>
 
 #include "engine/scene/SceneNode.h"
-#include "game/damage/CrashTypes.h"
 #include "game/vehicle/CarController.h"
 #include "game/vehicle/Trailer.h"
 
 namespace game {
 
-void CarLighting::OnCreated() { InstallCrashHooks(); }
 
 void CarLighting::OnStart() {
     _started = true;

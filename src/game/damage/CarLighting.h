@@ -48,7 +48,6 @@ public:
     void TurnsEnable(TurnsStates state);
     void TurnsDisable();
 
-    void OnCreated() override;
     void OnStart() override;
     void OnFrame() override;
     void OnDestroyed() override;

@@ -12,35 +12,11 @@
 #include "game/damage/GlassDO.h"
 #include "game/damage/LightObject.h"
 #include "game/damage/VehicleDamageController.h"
-#include "game/vehicle/CarController.h"
-#include "game/vehicle/VehicleHooks.h"
 
 namespace game {
 
-void InstallCrashHooks() {
-    VehicleHooks::RestoreCar = [](VehicleController& vehicle) {
-        auto* damage = vehicle.Node() ? vehicle.Node()->GetComponent<VehicleDamageController>() : nullptr;
-        if (!damage) return false;
-        damage->RestoreCar();
-        return true;
-    };
-    VehicleHooks::SwitchMainLights = [](CarController& car) {
-        if (auto* lighting = car.Node() ? car.Node()->GetComponent<CarLighting>() : nullptr) lighting->SwitchMainLights();
-    };
-    VehicleHooks::SwitchTurns = [](CarController& car, TurnsCommand command) {
-        auto* lighting = car.Node() ? car.Node()->GetComponent<CarLighting>() : nullptr;
-        if (!lighting) return;
-        switch (command) {
-            case TurnsCommand::Left: lighting->TurnsEnable(TurnsStates::Left); break;
-            case TurnsCommand::Right: lighting->TurnsEnable(TurnsStates::Right); break;
-            case TurnsCommand::Alarm: lighting->TurnsEnable(TurnsStates::Alarm); break;
-        }
-    };
-}
-
 void RegisterCrashTypes() {
     RegisterDamageTypes();
-    InstallCrashHooks();
     WP_REGISTER_ENUM(GlassShardsType, "GlassShardsType",
                      {{"None", GlassShardsType::None}, {"Easy", GlassShardsType::Easy},
                       {"Medium", GlassShardsType::Medium}, {"Hard", GlassShardsType::Hard}});

@@ -15,7 +15,6 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/SceneNode.h"
-#include "game/damage/CrashTypes.h"
 #include "game/damage/DetachableObject.h"
 #include "game/parts/MoveableDO.h"
 #include "game/vehicle/CarController.h"
@@ -108,7 +107,6 @@ Vec3 VehicleDamageController::CenterPoint() const {
     return TR ? TR->TransformPoint(LocalCenterPoint) : LocalCenterPoint;
 }
 
-void VehicleDamageController::OnCreated() { InstallCrashHooks(); }
 void VehicleDamageController::OnStart() { SetUp(); }
 
 bool VehicleDamageController::IsIgnoredBelow(const engine::SceneNode& node) const {
@@ -372,6 +370,17 @@ void VehicleDamageController::ChecDamageQueue() {
 
 void VehicleDamageController::DoSetDamage(const DamageData& data) {
     if (!_setUp) SetUp();
+    Dent dent;
+    if (!MeasureDent(data, dent)) return;
+    if (!_falloffBuilt || DamageDistanceCurve.Keys() != _falloffKeys) RebuildFalloff();
+    DentMeshes(dent);
+    ProposePartDamage(dent, data.DamageMultiplier);
+    PushMoveables(dent);
+    LoosenPanels(dent);
+    OnDamageAction.SafeInvoke(data);
+}
+
+bool VehicleDamageController::MeasureDent(const DamageData& data, Dent& dent) const {
     Vec3 p = data.DamagePoint;
     Vec3 force = data.DamageForce;
     float f = glm::length(force);
@@ -386,29 +395,38 @@ void VehicleDamageController::DoSetDamage(const DamageData& data) {
     float centerDist = glm::length(toCenter);
     Vec3 t = centerDist > Epsilon ? toCenter / centerDist : Vec3(0);
     float k = a * (glm::dot(dir, t) + 1) * 0.3f;
-    if (k <= 0.02f) return;
+    if (k <= 0.02f) return false;  // a glancing hit, or one pushing away from the car's middle
 
     float damage = f * DamageFactor * data.MassFactor;
     float radius = MaxDeformRadiusInMaxMag * damage / MaxCollisionMagnitude;
     float r2 = radius * radius;
-    if (!(r2 > 0)) return;
-    float invR2 = 1.0f / r2;
-    float s = DamageFactor * k * 0.01f;
-    if (!_falloffBuilt || DamageDistanceCurve.Keys() != _falloffKeys) RebuildFalloff();
+    if (!(r2 > 0)) return false;
+    dent.Point = p;
+    dent.Force = force;
+    dent.K = k;
+    dent.Damage = damage;
+    dent.Radius = radius;
+    dent.R2 = r2;
+    dent.InvR2 = 1.0f / r2;
+    dent.Scale = DamageFactor * k * 0.01f;
+    return true;
+}
 
+void VehicleDamageController::DentMeshes(const Dent& dent) {
     for (auto& e : DamageableMeshes) {
         if (!e.Node || !e.Mesh) continue;
-        Vec3 lp = e.Node->InverseTransformPoint(p);
+        Vec3 lp = e.Node->InverseTransformPoint(dent.Point);
         // The cull box must hold the whole dent sphere, so its half-size is the radius.
-        if (!BoxesOverlap(lp, radius, e.Mesh->LocalBounds())) continue;
-        Vec3 step = e.Node->InverseTransformDirection(force) * (s * DeformMultiplier);
+        if (!BoxesOverlap(lp, dent.Radius, e.Mesh->LocalBounds())) continue;
+        Vec3 step = e.Node->InverseTransformDirection(dent.Force) * (dent.Scale * DeformMultiplier);
         bool changed = false;
+        const float r2 = dent.R2, invR2 = dent.InvR2;
         const float noiseSize = static_cast<float>(NoiseSize);
         const bool useNoise = UseNoise;
         // Runs of vertices in three stages: distances and weights, then noise, then the moves, so the
         // long per-vertex chains of independent vertices overlap instead of waiting on each other.
         // Each vertex gets the same operations as before; noise reads it before it moves.
-        auto dent = [=, this](Vec3* x, size_t count) {
+        auto push = [=, this](Vec3* x, size_t count) {
             bool hit = false;
             float weight[BlockVerts];
             for (size_t base = 0; base < count; base += BlockVerts) {
@@ -432,48 +450,52 @@ void VehicleDamageController::DoSetDamage(const DamageData& data) {
             return hit;
         };
         // Blocks wholly outside the sphere skip the scalar loop; the margin only widens what is kept.
-        const float cut2 = r2 * 1.0001f;
+        const float cut2 = dent.R2 * 1.0001f;
         Vec3* v = e.Verts.data();
         const size_t n = e.Verts.size(), blocked = n - n % BlockVerts;
         for (size_t i = 0; i < blocked; i += BlockVerts)
-            if (BlockMayReach(v + i, lp, cut2)) changed = dent(v + i, BlockVerts) || changed;
-        changed = dent(v + blocked, n - blocked) || changed;
+            if (BlockMayReach(v + i, lp, cut2)) changed = push(v + i, BlockVerts) || changed;
+        changed = push(v + blocked, n - blocked) || changed;
         e.Damaged = e.Damaged || changed;
     }
+}
 
+void VehicleDamageController::ProposePartDamage(const Dent& dent, float damageMultiplier) {
     for (auto& d : DamageableObjects) {
         DamageableObject* part = d.Object.Get();
         if (!part || part->Health <= 0) continue;
         Vec3 c = part->Node()->TransformPoint(part->LocalCenterPoint());
-        Vec3 diff = c - p;
+        Vec3 diff = c - dent.Point;
         float d2 = glm::dot(diff, diff);
-        if (d2 < r2) d.TrySetMaxDamage(k * damage * DamageDistanceCurve.Evaluate(d2 * invR2) * data.DamageMultiplier);
+        if (d2 < dent.R2) d.TrySetMaxDamage(dent.K * dent.Damage * DamageDistanceCurve.Evaluate(d2 * dent.InvR2) * damageMultiplier);
     }
+}
 
+void VehicleDamageController::PushMoveables(const Dent& dent) {
     engine::SceneNode* steerWheel = Controller ? Controller->SteerWheel.Get() : nullptr;
     for (auto& m : MoveObjects) {
         MoveableDO* part = m.Get();
         if (!part || part->Health <= 0 || part->Node() == steerWheel) continue;
         Vec3 c = part->Node()->TransformPoint(part->LocalCenterPoint());
-        Vec3 diff = c - p;
+        Vec3 diff = c - dent.Point;
         float d2 = glm::dot(diff, diff);
-        if (d2 >= r2) continue;
-        Vec3 lf = part->Node()->InverseTransformDirection(force);
-        part->MoveObject(lf * s * DamageDistanceCurve.Evaluate(d2 * invR2) * DeformMultiplier);
+        if (d2 >= dent.R2) continue;
+        Vec3 lf = part->Node()->InverseTransformDirection(dent.Force);
+        part->MoveObject(lf * dent.Scale * DamageDistanceCurve.Evaluate(d2 * dent.InvR2) * DeformMultiplier);
     }
+}
 
+void VehicleDamageController::LoosenPanels(const Dent& dent) {
     for (auto& ref : DetachableObjects) {
         DetachableObject* part = ref.Get();
         if (!part) continue;
-        Vec3 lp = part->Node()->InverseTransformPoint(p);
+        Vec3 lp = part->Node()->InverseTransformPoint(dent.Point);
         for (const Vec3& q : part->DamageCheckPoints) {
             Vec3 diff = q - lp;
             float d2 = glm::dot(diff, diff);
-            if (d2 < r2) part->SetDamageForce(damage * k * DamageDistanceCurve.Evaluate(d2 * invR2));
+            if (d2 < dent.R2) part->SetDamageForce(dent.Damage * dent.K * DamageDistanceCurve.Evaluate(d2 * dent.InvR2));
         }
     }
-
-    OnDamageAction.SafeInvoke(data);
 }
 
 VehicleDamageController::NormalCache* VehicleDamageController::CacheFor(const DamageMeshData& e) {

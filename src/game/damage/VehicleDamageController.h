@@ -109,13 +109,27 @@ public:
     float DistanceWeight(float ratio);
 
     // --- Lifecycle ---
-    void OnCreated() override;
     void OnStart() override;
     void OnPhysicsStep() override;
     void OnContactEnter(const engine::Collision& collision) override;
     void OnContactStay(const engine::Collision& collision) override;
 
 private:
+    /// One damage entry turned into a dent: where, how hard and how far it reaches.
+    struct Dent {
+        engine::Vec3 Point{0}, Force{0};  ///< world point; force capped at MaxCollisionMagnitude
+        float K = 0;        ///< how squarely the force hits, toward the car's middle
+        float Damage = 0;   ///< force × DamageFactor × MassFactor
+        float Radius = 0, R2 = 0, InvR2 = 0;
+        float Scale = 0;    ///< DamageFactor × K / 100, the push per unit of force
+    };
+    /// False when the entry dents nothing (glancing, or no radius).
+    bool MeasureDent(const DamageData& data, Dent& dent) const;
+    void DentMeshes(const Dent& dent);
+    void ProposePartDamage(const Dent& dent, float damageMultiplier);
+    void PushMoveables(const Dent& dent);
+    void LoosenPanels(const Dent& dent);
+
     bool IsIgnoredBelow(const engine::SceneNode& node) const;
     bool IsIgnoredCollider(const engine::Collider* c) const;
     void AttachShape(DamageMeshData& entry, engine::MeshCollider* collider);

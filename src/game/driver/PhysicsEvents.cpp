@@ -3,7 +3,7 @@
 #include "engine/data/Layers.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/SceneNode.h"
-#include "game/vehicle/BaseAIControl.h"
+#include "game/ai/BaseAIControl.h"
 #include "game/vehicle/CarController.h"
 
 namespace game {

@@ -23,6 +23,7 @@
 #include "game/driver/PhysicsEvents.h"
 #include "game/frame/Extensions.h"
 #include "game/frame/Layer.h"
+#include "game/main/GameServices.h"
 #include "game/player/PlayerController.h"
 #include "game/vehicle/CarController.h"
 
@@ -56,10 +57,10 @@ bool Contains(const std::vector<std::string>& list, const std::string& s) {
 
 }  // namespace
 
-void RagdollDriver::SingletonReady() { RespawnDriverLink::Current = this; }
+void RagdollDriver::SingletonReady() { GameServices::Get().Driver = this; }
 
 void RagdollDriver::OnDestroyed() {
-    if (RespawnDriverLink::Current == this) RespawnDriverLink::Current = nullptr;
+    if (GameServices::Get().Driver == this) GameServices::Get().Driver = nullptr;
 }
 
 void RagdollDriver::SetUp() {
@@ -193,7 +194,9 @@ void RagdollDriver::KickDriver(float angle) {
         if (self) self->FreeFlightSwitch();
     });
 
-    std::string skin = ChosenSkinName ? ChosenSkinName() : ragdoll->Node()->Name;
+    // A driver character's node is named after its skin; the garage's skin transfer names the
+    // chosen skin once it exists.
+    const std::string skin = ragdoll->Node()->Name;
     if (Contains(MenSkins, skin)) PlayRandom(ManKickSounds);
     else if (Contains(WomenSkins, skin)) PlayRandom(WomanKickSounds);
     PlayRandom(KickSounds);
@@ -201,7 +204,7 @@ void RagdollDriver::KickDriver(float angle) {
     _isKicked = true;
     _lastTimeKick = engine::Time::RealtimeSinceStartup();
     _onDriverKicked.Invoke();
-    if (RespawnManager::ClearStuntPopup) RespawnManager::ClearStuntPopup();
+    // The HUD's popup clears the stunt popup here (ShowPopup("", "", 999, 0, true)).
 }
 
 void RagdollDriver::FreeFlightSwitch() {

@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,9 +44,6 @@ public:
     float CarSpeedForNormalThrow = 150.0f;  ///< m/s at which the push is ForwardPower
     std::vector<std::string> MenSkins, WomenSkins;
     bool NeedInverseDirections = false;  ///< swap the root's up and forward for launching
-
-    /// The chosen skin's name (the skin transfer); the ragdoll's node name when empty.
-    static inline std::function<std::string()> ChosenSkinName;
 
     // --- Read side ---
     engine::SceneNode* Hips() const { return _hips.Get(); }

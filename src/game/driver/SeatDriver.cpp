@@ -4,7 +4,6 @@
 #include "engine/anim/OrbitCamera.h"
 #include "engine/anim/RagdollAnimator.h"
 #include "engine/core/Log.h"
-#include "game/hazards/RespawnManager.h"
 #include "game/driver/FlyInput.h"
 #include "game/driver/RagdollDriver.h"
 #include "game/player/PlayerController.h"
@@ -28,24 +27,11 @@ engine::SceneNode* EnsureChild(engine::SceneNode* parent, const char* name, cons
 
 }  // namespace
 
-void SeatDriver::OnStart() {
-    engine::Ref<SeatDriver> self(this);
-    RespawnManager::SpawnBackupDriver = [self]() -> engine::SceneNode* {
-        if (!self) return nullptr;
-        engine::SceneNode* d = content::DriverCharacter::Build(content::FindDriverSkin(self->Skin));
-        d->SetPosition(BackupPlace);
-        self->_driver.Reset(d);
-        return d;
-    };
-    RespawnManager::SetSitPoint = [self](engine::SceneNode* carNode) {
-        if (self) self->PlaceFresh(carNode);
-    };
-}
-
-void SeatDriver::OnDestroyed() {
-    // The hooks hold this script; a later scene must not call into a dead one.
-    RespawnManager::SpawnBackupDriver = nullptr;
-    RespawnManager::SetSitPoint = nullptr;
+engine::SceneNode* SeatDriver::SpawnBackupDriver() {
+    engine::SceneNode* d = content::DriverCharacter::Build(content::FindDriverSkin(Skin));
+    d->SetPosition(BackupPlace);
+    _driver.Reset(d);
+    return d;
 }
 
 void SeatDriver::OnFrame() {

@@ -26,9 +26,12 @@ public:
     /// The driver character placed last (the seated one, or the fresh one after a respawn).
     engine::SceneNode* Driver() const { return _driver.Get(); }
 
-    void OnStart() override;
+    /// A fresh driver of the chosen skin for the respawn, unrotated at (0, -100, 0); it becomes Driver().
+    engine::SceneNode* SpawnBackupDriver();
+    /// Seats Driver() in the car (the respawn calls it after SpawnBackupDriver).
+    void SetSitPoint(engine::SceneNode* carNode) { PlaceFresh(carNode); }
+
     void OnFrame() override;
-    void OnDestroyed() override;
 
 private:
     void Seat(CarController* car);

@@ -9,6 +9,8 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "game/frame/CanvasGroupController.h"
+#include "game/vehicle/VehicleController.h"
+#include "game/vehicle/Wheel.h"
 
 namespace game {
 
@@ -67,6 +69,13 @@ void SetAnchoredY(engine::RectTransform* rect, float y) {
     rect->AnchoredPosition = {p.x, y};
 }
 
+bool IsAnyWheelGrounded(const VehicleController* car) {
+    if (!car) return false;
+    for (const auto& wheel : car->Wheels)
+        if (wheel && wheel->IsGrounded()) return true;
+    return false;
+}
+
 bool CheckParent(const engine::SceneNode* node, const engine::SceneNode* parent) {
     if (!node) return false;
     for (const engine::SceneNode* p = node->Parent(); p; p = p->Parent())
@@ -78,14 +87,6 @@ bool LayerInMask(uint32_t mask, int layer) { return engine::math::LayerInMask(ma
 
 void SetActive(engine::Component* component, bool value) {
     if (component && component->IsAlive() && component->Node()) component->Node()->SetActive(value);
-}
-
-int Repeat(int value, int min, int max) {
-    int span = max - min + 1;
-    if (span <= 0) return min;
-    while (value < min) value += span;
-    while (value > max) value -= span;
-    return value;
 }
 
 int ToInt(float x) { return engine::math::RoundToInt(x); }

@@ -1,4 +1,6 @@
 #pragma once
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "engine/core/Events.h"
@@ -34,23 +36,22 @@ void SmoothDisappear(engine::CanvasGroup* group, float speed);
 void SetRight(engine::RectTransform* rect, float right);
 void SetAnchoredY(engine::RectTransform* rect, float y);
 
+/// True if any wheel of the car touches the ground (in wheel order, stopping at the first); false without a car.
+bool IsAnyWheelGrounded(const VehicleController* car);
 /// True when some ancestor of node (not node itself) is parent.
 bool CheckParent(const engine::SceneNode* node, const engine::SceneNode* parent);
 bool LayerInMask(uint32_t mask, int layer);
 /// Switches the component's node on or off; nothing if it is missing.
 void SetActive(engine::Component* component, bool value);
 inline engine::Vec3 ZeroHeight(const engine::Vec3& v) { return {v.x, 0.0f, v.z}; }
-/// Wraps value into [min, max] by steps of (max - min + 1).
-int Repeat(int value, int min, int max);
-inline float Abs(float x) { return x < 0 ? -x : x; }
-inline float AbsClamp(float x) { return Abs(x) < 1 ? Abs(x) : 1.0f; }
-inline float Clamp(float x) { return x < 0 ? 0 : (x > 1 ? 1 : x); }
-/// Above max gives max; then anything below min gives min.
-inline float Clamp(float x, float min, float max) {
-    if (x > max) x = max;
-    if (x < min) x = min;
-    return x;
-}
+/// Wraps value into [min, max] by steps of (max - min + 1); min for an empty range.
+inline int Repeat(int value, int min, int max) { return min + engine::math::Repeat(value - min, max - min + 1); }
+inline float Abs(float x) { return std::fabs(x); }
+inline float AbsClamp(float x) { return std::min(std::fabs(x), 1.0f); }
+inline float Clamp(float x) { return engine::math::Clamp01(x); }
+/// Above max gives max; then anything below min gives min, so a reversed range gives min
+/// (engine::math::Clamp gives max there for values above it).
+inline float Clamp(float x, float min, float max) { return min > max ? min : engine::math::Clamp(x, min, max); }
 /// Nearest integer, ties to even.
 int ToInt(float x);
 

@@ -12,48 +12,15 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/ui/Text.h"
+#include "game/ai/BaseAIControl.h"
 #include "game/frame/Extensions.h"
 #include "game/player/PlayerController.h"
 #include "game/frame/Settings.h"
 #include "game/effects/VehicleSFX.h"
 #include "game/vehicle/CarController.h"
 #include "game/vehicle/VehicleController.h"
-#include "game/vehicle/VehicleHooks.h"
 
 namespace game {
-
-namespace {
-void DetachListener(CarController* car) {
-    if (auto* sfx = car->Node()->GetComponent<VehicleSFX>()) sfx->RemoveStudioListiner();
-}
-}  // namespace
-
-void GameController::OnCreated() {
-    Singleton<GameController>::OnCreated();
-    if (Instance() == this) InstallVehicleHooks();
-}
-
-void GameController::OnDestroyed() {
-    if (Instance() != this) return;
-    VehicleHooks::HasGameController = nullptr;
-    VehicleHooks::RestartScene = nullptr;
-    VehicleHooks::SetNextCar = nullptr;
-    VehicleHooks::ChangeTimeScale = nullptr;
-}
-
-void GameController::InstallVehicleHooks() {
-    engine::Ref<GameController> self(this);
-    VehicleHooks::HasGameController = [self] { return static_cast<bool>(self); };
-    VehicleHooks::RestartScene = [self] {
-        if (self) self->RestartScene();
-    };
-    VehicleHooks::SetNextCar = [self] {
-        if (self) self->SetNextCar();
-    };
-    VehicleHooks::ChangeTimeScale = [self](float d) {
-        if (self) self->ChangeTimeScale(d);
-    };
-}
 
 void GameController::OnStart() {
     if (TimeScaleText && TimeScaleText->Node()) TimeScaleText->Node()->SetActive(false);
@@ -66,7 +33,8 @@ void GameController::OnStart() {
     if (e) {
         for (auto* v : e->FindObjectsOfType<VehicleController>()) AllVehicles.emplace_back(v);
         for (auto* c : e->FindObjectsOfType<CarController>())
-            if (std::none_of(AllCars.begin(), AllCars.end(), [&](auto& r) { return r.Get() == c; }))
+            // AI traffic is never the player's car: a map with AI cars still spawns the player his own.
+            if (!c->Node()->GetComponent<BaseAIControl>() && std::none_of(AllCars.begin(), AllCars.end(), [&](auto& r) { return r.Get() == c; }))
                 AllCars.emplace_back(c);
     }
 
@@ -113,7 +81,8 @@ InitializePlayer* GameController::RefreshSelectedCar(InitializePlayer* player, C
 }
 
 void GameController::SetNextCar() {
-    if (PlayerCar1) DetachListener(PlayerCar1.Get());
+    if (PlayerCar1)
+        if (auto* sfx = PlayerCar1->Node()->GetComponent<VehicleSFX>()) sfx->RemoveStudioListiner();
     if (AllCars.empty()) return;
     int index = 1;
     if (PlayerCar1) {

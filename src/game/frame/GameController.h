@@ -27,9 +27,7 @@ public:
     engine::Ref<InitializePlayer> Player1, Player2;
     engine::Ref<CarController> PlayerCar1, PlayerCar2;
 
-    void OnCreated() override;
     void OnStart() override;
-    void OnDestroyed() override;
 
     void SetNextCar();
     /// Reloads the active scene by build index at once, without the loading screen.
@@ -37,9 +35,6 @@ public:
     void ChangeTimeScale(float delta);
     void RefreshSelectedCars();
     InitializePlayer* RefreshSelectedCar(InitializePlayer* player, CarController* car);
-
-private:
-    void InstallVehicleHooks();
 };
 
 }  // namespace game

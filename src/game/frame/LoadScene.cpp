@@ -8,7 +8,7 @@
 #include "engine/scene/SceneNode.h"
 #include "game/frame/AskScreen.h"
 #include "game/frame/Extensions.h"
-#include "game/frame/FrameServices.h"
+#include "game/main/GameServices.h"
 #include "game/frame/LoadingScreen.h"
 #include "platform/AnalyticsLog.h"
 
@@ -60,30 +60,30 @@ void LoadScene::ChangeSceneHeld(const std::string& name) {
 }
 
 bool LoadScene::CaptureVehicle(bool withDriver) {
-    if (!FrameServices::Park) return false;
-    engine::SceneNode* vehicle = FrameServices::Park->GetCurrentVehicle();
+    if (!GameServices::Get().Park) return false;
+    engine::SceneNode* vehicle = GameServices::Get().Park->GetCurrentVehicle();
     if (!vehicle) {
         engine::Log::Error("No active vehicle found");
         return false;
     }
-    ICarTransfer* transfer = FrameServices::CarTransfer;
+    ICarTransfer* transfer = GameServices::Get().CarTransfer;
     if (!transfer) {
         engine::Log::Error("CarTransfer script is not found");
         return false;
     }
     if (withDriver) {
-        if (!FrameServices::SkinTransfer) {
+        if (!GameServices::Get().SkinTransfer) {
             engine::Log::Error("SkinTransfer script is not found");
             return false;
         }
-        transfer->SetSkinTransfer(FrameServices::SkinTransfer);
+        transfer->SetSkinTransfer(GameServices::Get().SkinTransfer);
     }
     transfer->GetRenders(vehicle);
     transfer->GetStats(vehicle);
     transfer->GetWheelsScale(vehicle);
     transfer->GetWheelsMaterials(vehicle);
     if (withDriver) {
-        FrameServices::SkinTransfer->GetCurrentSkinRenders();
+        GameServices::Get().SkinTransfer->GetCurrentSkinRenders();
         if (auto* a = platform::AnalyticsLog::Instance()) a->LogEvent("player_play");
     }
     return true;
@@ -102,16 +102,16 @@ void LoadScene::LoadWithVehicleDriver(const std::string& name) {
 }
 
 void LoadScene::LoadWithVehicleDriverSelect(const std::string& name) {
-    if (!FrameServices::Garage) {
+    if (!GameServices::Get().Garage) {
         engine::Log::Warning("LoadWithVehicleDriverSelect: no garage in this scene");
         return;
     }
     engine::Ref<LoadScene> self(this);
-    FrameServices::Garage->SetReadyAction([self, name] {
+    GameServices::Get().Garage->SetReadyAction([self, name] {
         if (self) self->LoadWithVehicleDriver(name);
     });
-    FrameServices::Garage->RefreshItemPreview();
-    if (FrameServices::Menu) FrameServices::Menu->OpenWindow("Garage");
+    GameServices::Get().Garage->RefreshItemPreview();
+    if (GameServices::Get().Menu) GameServices::Get().Menu->OpenWindow("Garage");
 }
 
 void LoadScene::LoadChallenge(const std::string&) { LoadWithVehicleDriverSelect("Challenges"); }
@@ -186,7 +186,7 @@ void LoadScene::OnActiveSceneChanged(engine::Scene* scene) {
     Extensions::Timer(
         this,
         [toMenu, screen] {
-            if (toMenu && FrameServices::AdManager) FrameServices::AdManager->LoadInterstitial({}, {});
+            if (toMenu && GameServices::Get().AdManager) GameServices::Get().AdManager->LoadInterstitial({}, {});
             if (screen) screen->EnableLoadingScreen(false, false);
         },
         1.0f);

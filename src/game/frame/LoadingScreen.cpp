@@ -5,8 +5,8 @@
 #include "engine/scene/SceneNode.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UiSystem.h"
+#include "game/economy/QuestSystem.h"
 #include "game/frame/Extensions.h"
-#include "game/frame/FrameServices.h"
 
 namespace game {
 
@@ -39,7 +39,7 @@ void LoadingScreen::EnableLoadingScreen(bool enable, bool forceShow) {
     }
     LoadingScreenStatusChanged().Invoke(enable);
     isEnabled = enable;
-    if (FrameServices::QuestOverlayGroup) Extensions::SmoothDisappear(FrameServices::QuestOverlayGroup(), 5);
+    if (QuestSystem* quests = QuestSystem::Instance()) Extensions::SmoothDisappear(quests->Overlay().Group.Get(), 5);
 }
 
 void LoadingScreen::OnFrame() {

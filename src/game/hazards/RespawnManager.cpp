@@ -7,11 +7,13 @@
 #include "engine/input/Input.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
+#include "engine/scene/Engine.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/effects/CarSFX.h"
 #include "game/cameras/CameraController.h"
+#include "game/driver/SeatDriver.h"
 #include "game/frame/Extensions.h"
-#include "game/frame/FrameServices.h"
+#include "game/main/GameServices.h"
 #include "game/frame/LoadingScreen.h"
 #include "game/player/PlayerController.h"
 #include "game/vehicle/CarController.h"
@@ -89,9 +91,9 @@ void RespawnManager::RespawnBody() {
         }
         car->BlockControl = false;
     }
-    if (DisableShredderCameras) DisableShredderCameras();
+    // Shredder cameras (cameras domain) get CustomDisable() here once they exist.
 
-    IRespawnDriver* driver = RespawnDriverLink::Current;
+    IRespawnDriver* driver = GameServices::Get().Driver;
     CameraController* camera = CameraController::Instance();
     if (driver) {
         if (engine::OrbitCamera* orbit = driver->DriverOrbitCam()) {
@@ -109,21 +111,23 @@ void RespawnManager::RespawnBody() {
     if (driver) {
         if (engine::SceneNode* thrown = driver->DriverRagdollNode()) engine::SceneNode::Destroy(thrown);
     }
-    engine::SceneNode* newDriver = SpawnBackupDriver ? SpawnBackupDriver() : nullptr;
+    // The seat script stands in for the garage's skin transfer: it keeps the chosen driver.
+    engine::Engine* e = engine::Engine::Instance();
+    SeatDriver* seat = e ? e->FindObjectOfType<SeatDriver>(true) : nullptr;
+    engine::SceneNode* newDriver = seat ? seat->SpawnBackupDriver() : nullptr;
     if (camera && camera->MainCamera) camera->MainCamera->SetEnabled(true);
 
     if (driver) driver->RestartDriver(newDriver);
-    if (car && SetSitPoint) SetSitPoint(car->Node());
+    if (car && seat) seat->SetSitPoint(car->Node());
 
     if (car) {
         car->RestoreVehicle();
         if (auto* sfx = car->Node()->GetComponent<CarSFX>()) sfx->Restart();
     }
     _lastRespawnTime = engine::Time::RealtimeSinceStartup() + RespawnCooldown;
-    if (ResetChallenges) ResetChallenges();
-    if (ClearStuntPopup) ClearStuntPopup();
+    // The driver-throw challenges' Reset() (modes) and the HUD's stunt-popup clear go here.
     engine::Time::SetTimeScale(1);
-    if (driver && HideRecord) HideRecord(2);
+    // With a driver, the record display's HideRecord(2) (modes) goes here.
     OnRestart.Invoke();
 
     auto hide = [this] {
@@ -136,7 +140,7 @@ void RespawnManager::RespawnBody() {
             2.0f);
     };
     // Without an ad layer the screen still has to come down: as if no ad was shown.
-    if (FrameServices::AdManager) FrameServices::AdManager->LoadInterstitial(hide, hide);
+    if (GameServices::Get().AdManager) GameServices::Get().AdManager->LoadInterstitial(hide, hide);
     else hide();
 }
 

@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 #include <vector>
 
 #include "engine/core/Events.h"
@@ -17,8 +16,8 @@ namespace game {
 
 class CarController;
 
-/// What the respawn and the hazards need of the thrown driver and its kick bar. The driver
-/// library lives above this one, so it registers itself here (RespawnDriverLink::Current).
+/// What the respawn and the hazards need of the thrown driver and its kick bar: RagdollDriver
+/// sets itself as GameServices' Driver; hazard tests stand in a small fake for the whole ragdoll.
 class IRespawnDriver {
 public:
     virtual ~IRespawnDriver() = default;
@@ -36,11 +35,6 @@ public:
     virtual void RestartDriver(engine::SceneNode* newDriver) = 0;
 };
 
-/// The registered driver of the running scene (null when the scene has none).
-struct RespawnDriverLink {
-    static inline IRespawnDriver* Current = nullptr;
-};
-
 /// Puts the player's car back on the nearest respawn point behind the loading screen, rebuilds
 /// the driver and restores the car's damage. R or the respawn button ask for it with a cool-down;
 /// the water and the challenges call it directly.
@@ -51,20 +45,6 @@ public:
     float RespawnCooldown = 5.0f;  ///< s of real time between two player respawns
 
     engine::GameEvent<> OnRestart;  ///< raised by every respawn
-
-    // Calls into parts of the game that register when they exist; empty ones are skipped.
-    /// A fresh copy of the chosen driver skin, spawned unrotated at (0, -100, 0).
-    static inline std::function<engine::SceneNode*()> SpawnBackupDriver;
-    /// Seats the current driver in the car.
-    static inline std::function<void(engine::SceneNode* car)> SetSitPoint;
-    /// Resets the driver-throw challenges present in the scene.
-    static inline std::function<void()> ResetChallenges;
-    /// Clears the stunt popup.
-    static inline std::function<void()> ClearStuntPopup;
-    /// Hides the record display (argument: the record slot).
-    static inline std::function<void(int)> HideRecord;
-    /// Turns off every shredder camera of the scene.
-    static inline std::function<void()> DisableShredderCameras;
 
     /// Real time when the cool-down ends, 0 before the first respawn.
     double LastRespawnTime() const { return _lastRespawnTime; }

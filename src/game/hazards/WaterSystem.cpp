@@ -9,11 +9,12 @@
 #include "engine/render/Material.h"
 #include "game/cameras/CameraController.h"
 #include "game/hazards/RespawnManager.h"
+#include "game/main/GameServices.h"
 #include "game/frame/Extensions.h"
 #include "game/frame/Layer.h"
 #include "game/player/PlayerController.h"
 #include "game/vehicle/CarController.h"
-#include "game/vehicle/QuestEvents.h"
+#include "game/economy/QuestSystem.h"
 
 namespace game {
 
@@ -56,7 +57,7 @@ void WaterSystem::OnStart() {
 void WaterSystem::TakeScene() {
     _camera.Reset(CameraController::Instance());
     if (auto* player = PlayerController::Instance()) _car = player->Car;
-    if (IRespawnDriver* driver = RespawnDriverLink::Current) _orbitCam.Reset(driver->DriverOrbitCam());
+    if (IRespawnDriver* driver = GameServices::Get().Driver) _orbitCam.Reset(driver->DriverOrbitCam());
     if (_car && _car->RB()) {
         if (CarDrag == -1) CarDrag = _car->RB()->Drag();
         if (CarAngularDrag == -1) CarAngularDrag = _car->RB()->AngularDrag();
@@ -81,7 +82,7 @@ void WaterSystem::OnFrame() {
 }
 
 void WaterSystem::HandleWaterTrigger(bool isRagdoll) {
-    IRespawnDriver* driver = RespawnDriverLink::Current;
+    IRespawnDriver* driver = GameServices::Get().Driver;
     const bool kicked = driver && driver->DriverIsKicked();
     // An empty car sinking after the throw does not count.
     if (kicked && !isRagdoll) return;
@@ -118,7 +119,7 @@ void WaterSystem::HandleWaterTrigger(bool isRagdoll) {
 engine::TimedRoutine WaterSystem::Drown() {
     co_await engine::Seconds(1);
     if (auto* respawn = RespawnManager::Instance()) respawn->RespawnCar(false);
-    QuestEvents::Log("DrownCar", 1);
+    if (QuestSystem* quests = QuestSystem::Instance()) quests->LogEvent(MissionInfo::ActionType::DrownCar, 1);
     _drown = engine::RoutineHandle();
     co_await engine::Seconds(0.5);
     if (_car && _car->RB()) {

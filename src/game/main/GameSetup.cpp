@@ -10,15 +10,20 @@
 #include "engine/scene/SceneNode.h"
 #include "engine/types/EngineTypes.h"
 #include "engine/ui/UiTypes.h"
+#include "game/ai/AITypes.h"
 #include "game/cameras/CameraTypes.h"
 #include "game/damage/CrashTypes.h"
 #include "game/damage/DamageReport.h"
 #include "game/parts/DamageTypes.h"
 #include "game/hazards/HazardTypes.h"
+#include "game/main/GameServices.h"
 #include "game/driver/DriverReport.h"
 #include "game/driver/DriverTypes.h"
+#include "engine/app/AppOptions.h"
+#include "game/economy/EconomyReport.h"
 #include "game/economy/EconomyTypes.h"
 #include "game/effects/EffectsReport.h"
+#include "game/economy/Promocode.h"
 #include "game/effects/EffectsTypes.h"
 #include "game/frame/FrameTypes.h"
 #include "game/player/PlayerController.h"
@@ -47,6 +52,7 @@ std::vector<std::string> CarLines() {
 }  // namespace
 
 void SetupGame(const std::string& assetsDir) {
+    GameServices::Reset();
     B::SetResourceFolder(assetsDir + "/settings");
     engine::DevOverlay::GameLines = CarLines;
     engine::RegisterEngineTypes();
@@ -58,17 +64,28 @@ void SetupGame(const std::string& assetsDir) {
     RegisterHazardTypes();
     RegisterDriverTypes();
     RegisterVehicleTypes();
+    RegisterAITypes();
     RegisterEffectsTypes();
     RegisterEconomyTypes();
     content::RegisterAudioClips();
     content::RegisterMeshes();
     content::DriverCharacter::RegisterMeshes();
-    PlayerController::InstallVehicleHooks();
 }
 
 
+namespace {
+void AddAIReport(nlohmann::json& report) {
+    nlohmann::json ai = AIReport();
+    if (!ai.empty()) report["ai"] = std::move(ai);
+}
+}  // namespace
+
+void ApplyGameOptions(const engine::AppOptions& options) { Promocode::DeveloperCodesFile = options.DevCodesFile; }
+
 void AddGameReport(nlohmann::json& report) {
     report["audio"] = AudioReport();
+    AddEconomyReport(report);
+    AddAIReport(report);
     DriverReportData driver = DriverReport();
     if (driver.hasDriver)
         report["driver"] = {{"kicked", driver.kicked},

@@ -15,7 +15,10 @@ int main(int argc, char** argv) {
         return exitCode;
     }
     engine::App app(options);
-    app.OnSetup = [](engine::App& a) { game::SetupGame(a.AssetsDir()); };
+    app.OnSetup = [](engine::App& a) {
+        game::SetupGame(a.AssetsDir());
+        game::ApplyGameOptions(a.Options());
+    };
     app.OnReport = [](nlohmann::json& report) { game::AddGameReport(report); };
     return app.Run();
 }

@@ -7,9 +7,11 @@
 #include "engine/input/Input.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/ui/UiSystem.h"
+#include "game/damage/CarLighting.h"
+#include "game/frame/GameController.h"
+#include "game/player/PlayerController.h"
 #include "game/vehicle/CarController.h"
-#include "game/vehicle/PositioningAIControl.h"
-#include "game/vehicle/VehicleHooks.h"
+#include "game/ai/PositioningAIControl.h"
 #include "game/vehicle/VehicleSettings.h"
 
 namespace game {
@@ -105,11 +107,11 @@ void CarControllerInput::UpdateTouchCamera() {
 }
 
 void CarControllerInput::UpdateKeys() {
-    if (VehicleHooks::HasGameController && VehicleHooks::HasGameController()) {
-        if (Input::GetKeyDown(engine::Key::F3) && VehicleHooks::RestartScene) VehicleHooks::RestartScene();
-        if (Input::GetKeyDown(engine::Key::N) && VehicleHooks::SetNextCar) VehicleHooks::SetNextCar();
-        if (Input::GetKeyDown(engine::Key::Equals) && VehicleHooks::ChangeTimeScale) VehicleHooks::ChangeTimeScale(0.1f);
-        if (Input::GetKeyDown(engine::Key::Minus) && VehicleHooks::ChangeTimeScale) VehicleHooks::ChangeTimeScale(-0.1f);
+    if (GameController* game = GameController::Instance()) {
+        if (Input::GetKeyDown(engine::Key::F3)) game->RestartScene();
+        if (Input::GetKeyDown(engine::Key::N)) game->SetNextCar();
+        if (Input::GetKeyDown(engine::Key::Equals)) game->ChangeTimeScale(0.1f);
+        if (Input::GetKeyDown(engine::Key::Minus)) game->ChangeTimeScale(-0.1f);
     }
     // With fingers on the screen the on-screen controls own the driving values.
     if (Input::TouchCount() > 0 || Input::GetMouseButton(0)) return;
@@ -177,17 +179,18 @@ void CarControllerInput::NextGear() {
 void CarControllerInput::PrevGear() {
     if (Car) Car->PrevGear();
 }
+CarLighting* CarControllerInput::Lighting() const { return Car ? Car->Node()->GetComponent<CarLighting>() : nullptr; }
 void CarControllerInput::SwitchLights() {
-    if (Car && VehicleHooks::SwitchMainLights) VehicleHooks::SwitchMainLights(*Car);
+    if (CarLighting* lighting = Lighting()) lighting->SwitchMainLights();
 }
 void CarControllerInput::SwitchLeftTurnSignal() {
-    if (Car && VehicleHooks::SwitchTurns) VehicleHooks::SwitchTurns(*Car, TurnsCommand::Left);
+    if (CarLighting* lighting = Lighting()) lighting->TurnsEnable(TurnsStates::Left);
 }
 void CarControllerInput::SwitchRightTurnSignal() {
-    if (Car && VehicleHooks::SwitchTurns) VehicleHooks::SwitchTurns(*Car, TurnsCommand::Right);
+    if (CarLighting* lighting = Lighting()) lighting->TurnsEnable(TurnsStates::Right);
 }
 void CarControllerInput::SwitchAlarm() {
-    if (Car && VehicleHooks::SwitchTurns) VehicleHooks::SwitchTurns(*Car, TurnsCommand::Alarm);
+    if (CarLighting* lighting = Lighting()) lighting->TurnsEnable(TurnsStates::Alarm);
 }
 void CarControllerInput::ConnectTrailer() {
     if (Car) Car->TryConnectDisconnectTrailer();
@@ -200,7 +203,8 @@ void CarControllerInput::RestoreCar() {
 }
 void CarControllerInput::ChangeView() { OnChangeViewAction.SafeInvoke(); }
 void CarControllerInput::TryExitFromCar() {
-    if (VehicleHooks::TryExitFromCar) VehicleHooks::TryExitFromCar(*Node());
+    // The player object among this script's parents decides whether the player may leave.
+    if (auto* pc = Node()->GetComponentInParent<PlayerController>()) pc->ExitFromCar();
 }
 
 }  // namespace game

@@ -12,6 +12,7 @@ namespace game {
 
 class VehicleController;
 class CarController;
+class CarLighting;
 
 /// The player's driver: turns keys, pads, mouse and touch into the car's driver values and
 /// one-shot commands. On mobile the on-screen controls write the values through the setters.
@@ -106,6 +107,7 @@ public:
     void OnDestroyed() override;
 
 private:
+    CarLighting* Lighting() const;
     void UpdateCamera();
     void UpdateTouchCamera();
     void UpdateKeys();

@@ -7,7 +7,6 @@
 #include "game/frame/Settings.h"
 #include "game/vehicle/CarController.h"
 #include "game/vehicle/VehicleController.h"
-#include "game/vehicle/VehicleHooks.h"
 
 namespace game {
 
@@ -31,18 +30,6 @@ PlayerController* PlayerController::SpawnPlayerTemplate() {
     auto* pc = node->GetComponent<PlayerController>();
     if (!pc) engine::Log::Error("Player template \"" + key + "\" has no PlayerController");
     return pc;
-}
-
-void PlayerController::InstallVehicleHooks() {
-    VehicleHooks::EnterCar = [](CarController& car) {
-        if (auto* pc = GetOrCreatePlayerController()) pc->EnterInCar(&car);
-    };
-    VehicleHooks::ExitCar = [](CarController&) {
-        if (auto* pc = Instance()) pc->ExitFromCar();
-    };
-    VehicleHooks::TryExitFromCar = [](engine::SceneNode& from) {
-        if (auto* pc = from.GetComponentInParent<PlayerController>()) pc->ExitFromCar();
-    };
 }
 
 PlayerController* PlayerController::GetOrCreatePlayerController() {

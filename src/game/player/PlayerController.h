@@ -14,8 +14,6 @@ public:
     static PlayerController* GetOrCreatePlayerController();
     /// Spawns the player template for this platform; null with a log line when it cannot.
     static PlayerController* SpawnPlayerTemplate();
-    /// Connects the vehicle code's enter/exit calls to the player object.
-    static void InstallVehicleHooks();
 
     std::vector<engine::Ref<InitializePlayer>> InitializeObjects;
     bool NeedAddAudiolistinerToCar = false;  ///< not read here

@@ -8,10 +8,10 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/SceneNode.h"
 #include "game/parts/DamageableObject.h"
+#include "game/player/PlayerController.h"
 #include "game/vehicle/CarRules.h"
 #include "game/vehicle/ICarControl.h"
 #include "game/vehicle/Trailer.h"
-#include "game/vehicle/VehicleHooks.h"
 #include "game/vehicle/Wheel.h"
 
 namespace game {
@@ -150,11 +150,11 @@ void CarController::ResetVehicle() {
 }
 
 void CarController::EnterInCar() {
-    if (VehicleHooks::EnterCar) VehicleHooks::EnterCar(*this);
+    if (auto* pc = PlayerController::GetOrCreatePlayerController()) pc->EnterInCar(this);
 }
 
 void CarController::ExitFromCar() {
-    if (VehicleHooks::ExitCar) VehicleHooks::ExitCar(*this);
+    if (auto* pc = PlayerController::Instance()) pc->ExitFromCar();
 }
 
 void CarController::OnTriggerEnter(engine::Collider& other) {

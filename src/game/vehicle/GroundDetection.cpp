@@ -1,13 +1,15 @@
 #include "game/vehicle/GroundDetection.h"
 
 #include "engine/core/Log.h"
+#include "engine/data/AssetDatabase.h"
+#include "engine/data/Instantiate.h"
 #include "engine/scene/SceneNode.h"
+#include "game/frame/Settings.h"
 #include "game/vehicle/IGroundEntity.h"
 
 namespace game {
 
 engine::Ref<GroundDetection> GroundDetection::s_instance;
-std::function<GroundDetection*()> GroundDetection::SpawnDefault;
 
 GroundDetection* GroundDetection::Instance() { return s_instance.Get(); }
 
@@ -66,11 +68,29 @@ IGroundEntity* GroundDetection::GetGroundEntity(engine::SceneNode* go) {
     return entity;
 }
 
+GroundDetection* GroundDetection::SpawnDefault() {
+    const std::string& key = B::ResourcesSettings().DefaultGroundDetection;
+    if (key.empty()) return nullptr;
+    auto tpl = engine::AssetDatabase::Load<engine::SceneNode>(key);
+    if (!tpl) {
+        engine::Log::Warning("Default ground detection \"" + key + "\" cannot be loaded: " + tpl.Error());
+        return nullptr;
+    }
+    engine::SceneNode* node = engine::Instantiate(*tpl.Value());
+    GroundDetection* spawned = node ? node->GetComponentInChildren<GroundDetection>(true) : nullptr;
+    if (node && !spawned) {
+        engine::Log::Warning("Default ground detection \"" + key + "\" has no GroundDetection");
+        engine::SceneNode::Destroy(node);
+    }
+    return spawned;
+}
+
 GroundConfigPtr GroundDetection::GetDefaultGroundConfig() {
     if (!Instance()) {
-        GroundDetection* spawned = SpawnDefault ? SpawnDefault() : nullptr;
+        GroundDetection* spawned = SpawnDefault();
+        bool bare = false;
         if (!spawned) {
-            // No template installed: a bare table where everything grips like asphalt.
+            // Without the template: a bare table where everything grips like asphalt.
             auto* node = engine::SceneNode::Create("GroundDetection");
             spawned = node->AddComponent<GroundDetection>();
             GroundConfig asphalt;
@@ -78,13 +98,14 @@ GroundConfigPtr GroundDetection::GetDefaultGroundConfig() {
             asphalt.GroundType = GroundType::Asphalt;
             asphalt.WheelStiffness = 1;
             spawned->Configs.push_back(asphalt);
-            if (!Instance()) {
-                // Not live yet (no running scene): register by hand.
-                s_instance.Reset(spawned);
-                spawned->BuildTable();
-            } else if (Instance() == spawned) {
-                spawned->BuildTable();
-            }
+            bare = true;
+        }
+        if (!Instance()) {
+            // Not live yet (no running scene): register by hand.
+            s_instance.Reset(spawned);
+            spawned->BuildTable();
+        } else if (bare && Instance() == spawned) {
+            spawned->BuildTable();  // registered before its table was filled in
         }
         engine::Log::Info("GroundDetection has been created");
     }

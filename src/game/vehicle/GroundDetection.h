@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 #include <map>
 #include <unordered_map>
 #include <vector>
@@ -27,9 +26,6 @@ public:
 
     /// The registered instance, null when the scene has none.
     static GroundDetection* Instance();
-    /// Spawns the default ground table when a scene has none (the frame's settings install it).
-    /// Without it a table with one Asphalt entry of grip 1 is built.
-    static std::function<GroundDetection*()> SpawnDefault;
 
     void OnCreated() override;
     void OnDestroyed() override;
@@ -38,10 +34,12 @@ public:
     static GroundConfigPtr GetGroundConfig(GroundType type);
     /// The surface script of node go (cached per node); null without one or without an instance.
     static IGroundEntity* GetGroundEntity(engine::SceneNode* go);
-    /// The default config, creating the ground table first when the scene has none.
+    /// The default config, creating the ground table first when the scene has none: the
+    /// settings' DefaultGroundDetection template, else one Asphalt entry of grip 1.
     static GroundConfigPtr GetDefaultGroundConfig();
 
 private:
+    static GroundDetection* SpawnDefault();
     void BuildTable();
     GroundConfigPtr Lookup(GroundType type) const;
     static engine::Ref<GroundDetection> s_instance;

@@ -7,7 +7,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneNode.h"
-#include "game/vehicle/VehicleHooks.h"
+#include "game/damage/VehicleDamageController.h"
 #include "game/vehicle/VehicleSettings.h"
 #include "game/vehicle/Wheel.h"
 
@@ -135,8 +135,8 @@ void VehicleController::ResetVehicle() {
 }
 
 void VehicleController::RestoreVehicle() {
-    if (!VehicleHooks::RestoreCar || !VehicleHooks::RestoreCar(*this))
-        engine::Log::Error("VehicleDamageController component not found");
+    if (auto* damage = Node()->GetComponent<VehicleDamageController>()) damage->RestoreCar();
+    else engine::Log::Error("VehicleDamageController component not found");
 }
 
 }  // namespace game

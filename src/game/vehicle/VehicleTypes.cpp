@@ -5,14 +5,12 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/parts/DamageTypes.h"
 #include "game/vehicle/AerodynamicForce.h"
-#include "game/vehicle/BaseAIControl.h"
 #include "game/vehicle/BikeWheel.h"
 #include "game/vehicle/CarController.h"
 #include "game/player/CarControllerInput.h"
 #include "game/vehicle/DashboardInsideCar.h"
 #include "game/vehicle/GroundDetection.h"
 #include "game/vehicle/ObjectGroundEntity.h"
-#include "game/vehicle/PositioningAIControl.h"
 #include "game/vehicle/SetCOMRB.h"
 #include "game/vehicle/TerrainGroundEntity.h"
 #include "game/vehicle/Trailer.h"
@@ -203,9 +201,6 @@ void RegisterVehicleTypes() {
         t.Operation("SetHandBrake", &CarControllerInput::SetHandBrake);
         t.Operation("SetBoost", &CarControllerInput::SetBoost);
     });
-    WP_REGISTER_COMPONENT(BaseAIControl, "BaseAIControl", [](engine::TypeBuilder<BaseAIControl>&) {});
-    WP_REGISTER_COMPONENT(PositioningAIControl, "PositioningAIControl",
-                          [](engine::TypeBuilder<PositioningAIControl>& t) { t.Base<BaseAIControl>(); });
 }
 
 }  // namespace game

@@ -10,7 +10,7 @@ namespace {
 
 TEST(AudioClipAssets, SynthesisedSoundsLoadByKey) {
     engine::RegisterEngineTypes();
-    ASSERT_TRUE(content::RegisterAudioClips());
+    content::RegisterAudioClips();
     engine::AssetDatabase::ClearCache();
     std::vector<std::string> names = content::CarSoundNames();
     names.insert(names.end(), content::EffectSoundNames().begin(), content::EffectSoundNames().end());

@@ -89,6 +89,53 @@ TEST_F(PhysicsFixture, DestroyedShapeGivesExitWithoutPointers) {
     EXPECT_LT(box->Position().y, 0.3f);  // falling now
 }
 
+// Destroys a node from inside its first contact call, as game code does (a shredder, a pickup).
+struct DestroyOnEnter : Component {
+    bool WantsFrameCalls() const override { return false; }
+    SceneNode* Target = nullptr;
+    void OnContactEnter(const Collision&) override {
+        if (Target) SceneNode::Destroy(Target);
+        Target = nullptr;
+    }
+};
+
+TEST_F(PhysicsFixture, DestroyInsideContactEnterReachesTheOtherSideSafely) {
+    // The box is side A of the pair (lower id), so its call runs first.
+    for (bool destroyOther : {true, false}) {
+        SceneNode* box = Box("Box", {0, 0.6f, 0}, {1, 1, 1}, 1);
+        SceneNode* ground = Ground();
+        ASSERT_LT(box->GetComponent<RigidBody>()->InstanceId(), ground->GetComponent<BoxCollider>()->InstanceId());
+        auto* killer = box->AddComponent<DestroyOnEnter>();
+        killer->Target = destroyOther ? ground : box;
+        auto* boxRec = box->AddComponent<Recorder>();
+        auto* groundRec = ground->AddComponent<Recorder>();
+        Ref<Recorder> boxAlive(boxRec), groundAlive(groundRec);
+        for (int i = 0; i < 50 && boxAlive && groundAlive && boxRec->Enter.empty(); ++i) Steps(1);
+        Steps(3);
+        if (destroyOther) {
+            ASSERT_TRUE(boxAlive);
+            EXPECT_EQ(boxRec->Enter.size(), 1u);
+            EXPECT_FALSE(groundAlive);  // it heard nothing after its destroy
+            ASSERT_EQ(boxRec->Exit.size(), 1u);
+            EXPECT_EQ(boxRec->Exit[0].OtherNode, nullptr);
+            EXPECT_EQ(boxRec->Exit[0].Other, nullptr);
+        } else {
+            ASSERT_TRUE(groundAlive);
+            ASSERT_EQ(groundRec->Enter.size(), 1u) << "the surviving side still hears the contact";
+            const Collision& c = groundRec->Enter[0];
+            EXPECT_EQ(c.Body, nullptr);
+            EXPECT_EQ(c.Other, nullptr);
+            EXPECT_EQ(c.OtherNode, nullptr);
+            ASSERT_FALSE(c.Contacts.empty());
+            for (const auto& p : c.Contacts) EXPECT_EQ(p.OtherCollider, nullptr);
+            EXPECT_EQ(groundRec->Exit.size(), 1u);
+            EXPECT_TRUE(groundRec->Stay.empty());
+        }
+        SceneNode::Destroy(destroyOther ? box : ground);
+        Steps(1);
+    }
+}
+
 TEST_F(PhysicsFixture, BodyWithTwoChildShapesRestsLevelAndReportsBoth) {
     Ground();
     SceneNode* car = SceneNode::Create("Car");

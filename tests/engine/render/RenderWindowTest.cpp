@@ -3,7 +3,6 @@
 #include <iostream>
 
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
 
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -13,30 +12,21 @@
 #include "engine/render/RenderWindow.h"
 #include "RenderTestScene.h"
 #include "support/EngineFixture.h"
+#include "support/Png.h"
 #include "support/TestPaths.h"
 
 using namespace engine;
 
 namespace {
 
-struct Png {
-    int W = 0, H = 0;
-    std::vector<uint8_t> Px;
-    const uint8_t* At(int x, int y) const { return &Px[(static_cast<size_t>(y) * W + x) * 4]; }
-    float Luma(int x, int y) const {
-        const uint8_t* p = At(x, y);
-        return 0.2126f * p[0] + 0.7152f * p[1] + 0.0722f * p[2];
-    }
-};
+using Png = testsupport::Picture;
+
+// Luma on the 0..255 scale the thresholds below are written in.
+float Luma(const Png& png, int x, int y) { return 255.0f * png.Luma(x, y); }
 
 Png ReadPng(const std::string& path) {
     Png png;
-    int n = 0;
-    uint8_t* data = stbi_load(path.c_str(), &png.W, &png.H, &n, 4);
-    if (data) {
-        png.Px.assign(data, data + static_cast<size_t>(png.W) * png.H * 4);
-        stbi_image_free(data);
-    }
+    testsupport::ReadPng(path, png);
     return png;
 }
 
@@ -140,8 +130,8 @@ TEST_P(RenderWindowTest, LitCubeOnPlaneUnderSky) {
     float minL = 255, maxL = 0;
     for (int y = 0; y < png.H; y += 4)
         for (int x = 0; x < png.W; x += 4) {
-            minL = std::min(minL, png.Luma(x, y));
-            maxL = std::max(maxL, png.Luma(x, y));
+            minL = std::min(minL, Luma(png, x, y));
+            maxL = std::max(maxL, Luma(png, x, y));
         }
     EXPECT_GT(maxL - minL, 60.0f);
 
@@ -164,14 +154,14 @@ TEST_P(RenderWindowTest, LitCubeOnPlaneUnderSky) {
     Vec3 litPoint{-2.5f, 0, -1.0f};
     auto [sx, sy] = pixel(shadowPoint);
     auto [lx, ly] = pixel(litPoint);
-    EXPECT_LT(png.Luma(sx, sy) + 25.0f, png.Luma(lx, ly)) << "shadow at " << sx << "," << sy << " lit at " << lx << "," << ly;
+    EXPECT_LT(Luma(png, sx, sy) + 25.0f, Luma(png, lx, ly)) << "shadow at " << sx << "," << sy << " lit at " << lx << "," << ly;
 
     // The crate's texture shows: its front face has both dark and bright squares.
     float lo = 255, hi = 0;
     for (float u = -0.4f; u <= 0.4f; u += 0.05f) {
         auto [x, y] = pixel({-2.2f + u, 0.5f + u * 0.5f, 0.5f});
-        lo = std::min(lo, png.Luma(x, y));
-        hi = std::max(hi, png.Luma(x, y));
+        lo = std::min(lo, Luma(png, x, y));
+        hi = std::max(hi, Luma(png, x, y));
     }
     EXPECT_GT(hi - lo, 60.0f);
 
@@ -262,7 +252,7 @@ TEST_P(RenderWindowTest, LightsEffectsAndOverlay) {
     auto* cam = Camera::Main();
     auto luma = [&](const Vec3& world) {
         Vec3 s = cam->WorldToScreenPoint(world);
-        return png.Luma(static_cast<int>(s.x), png.H - 1 - static_cast<int>(s.y));
+        return Luma(png, static_cast<int>(s.x), png.H - 1 - static_cast<int>(s.y));
     };
     auto px = [&](const Vec3& world) {
         Vec3 s = cam->WorldToScreenPoint(world);

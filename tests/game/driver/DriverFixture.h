@@ -33,12 +33,8 @@ protected:
         engine::AssetDatabase::SetRoot(testsupport::AssetsDir());  // the game's layer names
         input = std::make_unique<engine::InputModule>(false);
         engine->AddModule(input.get(), -100);
-        game::RespawnManager::SpawnBackupDriver = nullptr;
-        game::RespawnManager::SetSitPoint = nullptr;
     }
     void TearDown() override {
-        game::RespawnManager::SpawnBackupDriver = nullptr;
-        game::RespawnManager::SetSitPoint = nullptr;
         PhysicsFixture::TearDown();
         input.reset();
     }

@@ -91,10 +91,18 @@ TEST_F(ExtensionsTest, SmallRoutines) {
     EXPECT_EQ(Extensions::Repeat(-1, 0, 3), 3);
     EXPECT_EQ(Extensions::Repeat(4, 0, 3), 0);
     EXPECT_EQ(Extensions::Repeat(9, 0, 3), 1);
+    EXPECT_EQ(Extensions::Repeat(1, 5, 7), 7);   // a range away from zero wraps within itself
+    EXPECT_EQ(Extensions::Repeat(-9, 5, 7), 6);
+    EXPECT_EQ(Extensions::Repeat(3, 4, 2), 4);   // empty range: min
     EXPECT_EQ(Extensions::ToInt(-2.5f), -2);
     EXPECT_EQ(Extensions::ToInt(3.5f), 4);
     EXPECT_EQ(Extensions::Clamp(5, 0, 2), 2);
     EXPECT_EQ(Extensions::Clamp(-5, 0, 2), 0);
+    // A reversed range gives min for every value, above it or not.
+    EXPECT_EQ(Extensions::Clamp(3, 2, 0), 2);
+    EXPECT_EQ(Extensions::Clamp(1, 2, 0), 2);
+    EXPECT_EQ(Extensions::Clamp(1.5f), 1);
+    EXPECT_EQ(Extensions::Clamp(-0.5f), 0);
     EXPECT_EQ(Extensions::AbsClamp(-3), 1);
     SceneNode* p = SceneNode::Create("P");
     SceneNode* c = SceneNode::Create("C", p);

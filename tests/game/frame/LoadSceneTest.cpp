@@ -6,7 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/frame/AskScreen.h"
-#include "game/frame/FrameServices.h"
+#include "game/main/GameServices.h"
 #include "game/frame/LoadScene.h"
 #include "game/frame/LoadingScreen.h"
 
@@ -48,14 +48,10 @@ protected:
         WriteScene("Init", MinimalInitScene);
         for (const char* n : {"Menu", "Challenges", "StuntPark", "PrototypeScene"}) WriteScene(n, SceneWithLoader);
         WriteIndex(R"({"scenes":["Init","Menu","Challenges","StuntPark","PrototypeScene"]})");
-        FrameServices::AdManager = &ads;
+        GameServices::Get().AdManager = &ads;
     }
     void TearDown() override {
-        FrameServices::AdManager = nullptr;
-        FrameServices::Park = nullptr;
-        FrameServices::CarTransfer = nullptr;
-        FrameServices::SkinTransfer = nullptr;
-        FrameServices::Garage = nullptr;
+        GameServices::Reset();
         FrameFixture::TearDown();
     }
     // Runs frames until the active scene is `name`; returns the real time it took, or -1.
@@ -180,21 +176,21 @@ TEST_F(LoadSceneTest, ChallengeReadyActionAlwaysEndsInChallenges) {
     FakeTransfer transfer;
     FakeSkin skin;
     park.car = SceneNode::Create("Car");
-    FrameServices::Garage = &garage;
+    GameServices::Get().Garage = &garage;
     Loader()->LoadChallenge("BarrelJump");
     ASSERT_TRUE(garage.ready);
     EXPECT_EQ(ActiveName(), "Menu");  // nothing loads before the ready button
 
     // Without the transfers the ready action logs and stays.
-    FrameServices::Park = &park;
+    GameServices::Get().Park = &park;
     garage.ready();
     EXPECT_EQ(Log::CountContaining("CarTransfer script is not found"), 1);
-    FrameServices::CarTransfer = &transfer;
+    GameServices::Get().CarTransfer = &transfer;
     garage.ready();
     EXPECT_EQ(Log::CountContaining("SkinTransfer script is not found"), 1);
     EXPECT_FALSE(LoadScene::LoadLock());
 
-    FrameServices::SkinTransfer = &skin;
+    GameServices::Get().SkinTransfer = &skin;
     garage.ready();
     EXPECT_EQ(transfer.calls, (std::vector<std::string>{"skin", "renders", "stats", "scale", "materials"}));
     EXPECT_EQ(skin.taken, 1);
@@ -206,8 +202,8 @@ TEST_F(LoadSceneTest, NoCurrentVehicleLogsAndStays) {
     RunFor(3);
     FakePark park;
     FakeTransfer transfer;
-    FrameServices::Park = &park;
-    FrameServices::CarTransfer = &transfer;
+    GameServices::Get().Park = &park;
+    GameServices::Get().CarTransfer = &transfer;
     Loader()->LoadWithVehicle("StuntPark");
     EXPECT_EQ(Log::CountContaining("No active vehicle found"), 1);
     EXPECT_FALSE(LoadScene::LoadLock());

@@ -1,7 +1,7 @@
 #include "engine/input/InputModule.h"
+#include "game/ai/PositioningAIControl.h"
 #include "game/player/CarControllerInput.h"
-#include "game/vehicle/PositioningAIControl.h"
-#include "game/vehicle/VehicleHooks.h"
+#include "game/damage/CarLighting.h"
 #include "TestCar.h"
 
 namespace {
@@ -15,7 +15,6 @@ protected:
         MakeGround();
     }
     void TearDown() override {
-        game::VehicleHooks::SwitchTurns = nullptr;
         CarFixture::TearDown();
         input.reset();
     }
@@ -83,19 +82,16 @@ TEST_F(CarInputTest, HeldDpadFiresItsCommandOnce) {
     MakeCar(0.8f, false);
     MakeInput()->Initialize(car);
     player->UseBindingsFromInputManager = true;
-    int alarms = 0;
-    game::VehicleHooks::SwitchTurns = [&](game::CarController& c, game::TurnsCommand cmd) {
-        EXPECT_EQ(&c, car);
-        if (cmd == game::TurnsCommand::Alarm) ++alarms;
-    };
+    // The alarm toggles: a command fired twice by one long press would leave it off.
+    auto* lighting = car->Node()->AddComponent<game::CarLighting>();
     input->FeedAxisOverride("DpadY", -1);
     Tick(10);
-    EXPECT_EQ(alarms, 1);
+    EXPECT_EQ(lighting->CurrentTurnsState, game::TurnsStates::Alarm);
     input->FeedAxisOverride("DpadY", 0);
     Tick(2);
     input->FeedAxisOverride("DpadY", -1);
     Tick(2);
-    EXPECT_EQ(alarms, 2);
+    EXPECT_EQ(lighting->CurrentTurnsState, game::TurnsStates::Off);
 }
 
 TEST_F(CarInputTest, KeyCommandsReachTheCar) {

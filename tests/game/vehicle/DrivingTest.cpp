@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "TestCar.h"
+#include "game/frame/Extensions.h"
 
 namespace {
 
@@ -9,6 +10,20 @@ using vehicletest::CarFixture;
 
 float Heading(const engine::SceneNode* node) {
     return engine::math::SignedAngle(engine::math::Forward, engine::math::Flatten(node->Forward()), engine::math::Up);
+}
+
+TEST_F(CarFixture, AnyWheelGroundedSeesEveryWheelNotJustTheFirst) {
+    EXPECT_FALSE(game::Extensions::IsAnyWheelGrounded(nullptr));
+    MakeGround();
+    MakeCar(0.8f, true, true);
+    RunFor(0.5);
+    EXPECT_TRUE(game::Extensions::IsAnyWheelGrounded(car));
+    wheels[0]->SetDamage(100);  // torn off: the first wheel is in the air, the rest are not
+    ASSERT_FALSE(wheels[0]->IsGrounded());
+    EXPECT_TRUE(game::Extensions::IsAnyWheelGrounded(car));
+    car->Node()->SetPosition(car->Node()->Position() + engine::Vec3(0, 20, 0));
+    Tick(2);
+    EXPECT_FALSE(game::Extensions::IsAnyWheelGrounded(car));
 }
 
 TEST_F(CarFixture, CarAcceleratesTurnsBrakesAndReverses) {

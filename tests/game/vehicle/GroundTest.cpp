@@ -1,6 +1,10 @@
 #include "engine/core/Log.h"
+#include "engine/data/AssetDatabase.h"
+#include "engine/types/EngineTypes.h"
+#include "support/TestPaths.h"
 #include "game/vehicle/ObjectGroundEntity.h"
 #include "game/vehicle/TerrainGroundEntity.h"
+#include "game/vehicle/VehicleTypes.h"
 #include "TestCar.h"
 
 namespace {
@@ -51,6 +55,20 @@ TEST_F(GroundFixture, NoTableLogsAndDefaultLookupCreatesOne) {
     ASSERT_NE(GroundDetection::Instance(), nullptr);
     EXPECT_FLOAT_EQ(config->WheelStiffness, 1);
     GroundDetection::GetDefaultGroundConfig();
+    EXPECT_EQ(engine::Log::CountContaining("GroundDetection has been created"), 1);
+}
+
+TEST_F(GroundFixture, DefaultLookupSpawnsTheSettingsTemplate) {
+    engine::RegisterEngineTypes();  // the template's tyre smoke and dust are particle systems
+    game::RegisterVehicleTypes();
+    engine::AssetDatabase::SetRoot(testsupport::AssetsDir());
+    auto config = GroundDetection::GetDefaultGroundConfig();
+    ASSERT_NE(GroundDetection::Instance(), nullptr);
+    EXPECT_EQ(GroundDetection::Instance()->Node()->Name, "GroundDetection");
+    EXPECT_EQ(config->GroundType, GroundType::Asphalt);
+    // Only the template's table has sand, at its own grip.
+    EXPECT_FLOAT_EQ(GroundDetection::GetGroundConfig(GroundType::Sand)->WheelStiffness, 0.55f);
+    EXPECT_EQ(engine::Log::CountContaining("cannot be loaded"), 0);
     EXPECT_EQ(engine::Log::CountContaining("GroundDetection has been created"), 1);
 }
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/physics/Collision.h"
-#include "game/vehicle/QuestEvents.h"
+#include "support/game/QuestCounter.h"
 #include "TestCar.h"
 
 namespace {
@@ -147,10 +147,7 @@ TEST_F(CarFixture, TornOffWheelBecomesALooseBodyAndRestores) {
     auto* view = w->WheelView.Get();
     auto* rim = view->FindChild("Rim");
     auto* shape = rim->GetComponent<engine::SphereCollider>();
-    int lost = 0;
-    game::QuestEvents::Sink = [&](const std::string& action, int amount) {
-        if (action == "LoseWheel") lost += amount;
-    };
+    testsupport::QuestCounter quests;
     RunFor(0.5);
     ASSERT_TRUE(w->IsGrounded());
 
@@ -164,7 +161,7 @@ TEST_F(CarFixture, TornOffWheelBecomesALooseBodyAndRestores) {
     EXPECT_EQ(view->Parent(), nullptr);
     EXPECT_NE(view->GetComponent<engine::RigidBody>(), nullptr);
     EXPECT_TRUE(shape->Enabled());
-    EXPECT_EQ(lost, 1);
+    EXPECT_EQ(quests.Count(testsupport::QuestCounter::Action::LoseWheel), 1);
     w->SetSteerAngle(20);
     w->SetMotorTorque(300, true);
     EXPECT_FLOAT_EQ(w->PhysicsWheel()->SteerAngle, 0);
@@ -180,7 +177,6 @@ TEST_F(CarFixture, TornOffWheelBecomesALooseBodyAndRestores) {
     EXPECT_EQ(view->GetComponent<engine::RigidBody>(), nullptr);
     EXPECT_FALSE(shape->Enabled());
     EXPECT_LT(engine::math::Angle(rim->LocalRotation(), engine::Quat(1, 0, 0, 0)), 0.01f);
-    game::QuestEvents::Sink = nullptr;
 }
 
 }  // namespace

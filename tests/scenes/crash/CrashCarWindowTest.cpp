@@ -8,31 +8,21 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <stb/stb_image.h>
 
 #include "engine/app/App.h"
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Time.h"
 #include "game/main/GameSetup.h"
+#include "support/Png.h"
 #include "support/TestPaths.h"
 #include "support/game/GameRun.h"
 
 namespace {
 
-struct Picture {
-    int W = 0, H = 0;
-    std::vector<unsigned char> Rgb;
-};
+using testsupport::Picture;
 
-bool Load(const std::string& path, Picture& p) {
-    int channels = 0;
-    unsigned char* data = stbi_load(path.c_str(), &p.W, &p.H, &channels, 3);
-    if (!data) return false;
-    p.Rgb.assign(data, data + static_cast<size_t>(p.W * p.H * 3));
-    stbi_image_free(data);
-    return true;
-}
+bool Load(const std::string& path, Picture& p) { return testsupport::ReadPng(path, p); }
 
 int RunApp(const std::string& dir, int frame, const std::string& png, const std::string& report) {
     engine::AppOptions o;

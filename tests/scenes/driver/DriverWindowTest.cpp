@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include <stb/stb_image.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/app/App.h"
@@ -14,29 +13,15 @@
 #include "engine/core/Routine.h"
 #include "engine/core/Time.h"
 #include "game/main/GameSetup.h"
+#include "support/Png.h"
 #include "support/TestPaths.h"
 #include "support/game/GameRun.h"
 
 namespace {
 
-struct Picture {
-    int W = 0, H = 0;
-    std::vector<unsigned char> Rgb;
-    const unsigned char* At(int x, int y) const { return &Rgb[static_cast<size_t>((y * W + x) * 3)]; }
-    float Luma(int x, int y) const {
-        const unsigned char* p = At(x, y);
-        return (0.2126f * p[0] + 0.7152f * p[1] + 0.0722f * p[2]) / 255.0f;
-    }
-};
+using testsupport::Picture;
 
-bool Load(const std::string& path, Picture& p) {
-    int channels = 0;
-    unsigned char* data = stbi_load(path.c_str(), &p.W, &p.H, &channels, 3);
-    if (!data) return false;
-    p.Rgb.assign(data, data + static_cast<size_t>(p.W * p.H * 3));
-    stbi_image_free(data);
-    return true;
-}
+bool Load(const std::string& path, Picture& p) { return testsupport::ReadPng(path, p); }
 
 // The pictures stay in WP_SHOT_DIR when it is set, for a person to look at.
 std::string ShotDir() {

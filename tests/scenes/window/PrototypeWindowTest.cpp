@@ -2,18 +2,16 @@
 
 #include <cmath>
 
-#include <stb/stb_image.h>
 #include <nlohmann/json.hpp>
 
+#include "support/Png.h"
 #include "support/TestPaths.h"
 #include "support/game/GameRun.h"
 
 namespace {
 
-struct Picture {
-    int W = 0, H = 0;
-    std::vector<float> Luma;  // 0..1
-    float At(int x, int y) const { return Luma[static_cast<size_t>(y * W + x)]; }
+struct Picture : testsupport::Picture {
+    float At(int x, int y) const { return Luma(x, y); }
     // Mean and spread of a rectangle given in fractions of the picture.
     void Stats(float x0, float y0, float x1, float y1, float& mean, float& spread) const {
         double s = 0, s2 = 0;
@@ -30,16 +28,7 @@ struct Picture {
     }
 };
 
-bool Load(const std::string& path, Picture& p) {
-    int channels = 0;
-    unsigned char* data = stbi_load(path.c_str(), &p.W, &p.H, &channels, 3);
-    if (!data) return false;
-    p.Luma.resize(static_cast<size_t>(p.W * p.H));
-    for (size_t i = 0; i < p.Luma.size(); ++i)
-        p.Luma[i] = (0.2126f * data[i * 3] + 0.7152f * data[i * 3 + 1] + 0.0722f * data[i * 3 + 2]) / 255.0f;
-    stbi_image_free(data);
-    return true;
-}
+bool Load(const std::string& path, Picture& p) { return testsupport::ReadPng(path, p); }
 
 }  // namespace
 

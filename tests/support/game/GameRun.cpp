@@ -27,6 +27,7 @@ GameRun PlayGame(engine::AppOptions o, const std::function<void(engine::App&)>& 
         engine::App app(o);
         app.OnSetup = [&setup](engine::App& a) {
             game::SetupGame(a.AssetsDir());
+            game::ApplyGameOptions(a.Options());
             if (setup) setup(a);
         };
         app.OnReport = [&](nlohmann::json& r) {

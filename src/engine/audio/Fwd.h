@@ -1,8 +1,0 @@
-#pragma once
-
-namespace engine {
-class AudioClip;
-class AudioSource;
-class AudioListener;
-class AudioModule;
-}  // namespace engine

@@ -1,6 +1,0 @@
-#pragma once
-
-namespace game {
-struct CameraPreset;
-class CameraController;
-}  // namespace game

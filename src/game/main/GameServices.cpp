@@ -1,0 +1,10 @@
+#include "game/main/GameServices.h"
+
+namespace game {
+
+GameServices& GameServices::Get() {
+    static GameServices services;
+    return services;
+}
+
+}  // namespace game
