@@ -297,3 +297,39 @@ TEST_F(VehicleSound, TurboWhinesOnlyOnACarWithATurbo) {
 }
 
 }  // namespace
+
+namespace {
+
+// Boost roars only while boosting, on a car that has it; the wind rises with the player's speed only.
+TEST_F(VehicleSound, BoostWhileBoostingAndWindAtThePlayersSpeed) {
+    MakeCar();
+    sfx->BoostSource.Reset(AddSource(root, "Boost", Tone(300)));
+    sfx->SpeedWindSource.Reset(AddSource(root, "Wind", Tone(500)));
+    car->Engine.EnableBoost = true;
+    Start();
+    car->InBoost = true;
+    Tick();
+    EXPECT_TRUE(sfx->BoostSource->IsPlaying());
+    car->InBoost = false;
+    Tick();
+    EXPECT_FALSE(sfx->BoostSource->IsPlaying());
+
+    struct Case {
+        bool player;
+        float speed, volume, pitch;
+        bool playing;
+    } cases[] = {{true, 10, 0, 0.4f, false}, {true, 60, 0.5f, 0.95f, true}, {true, 120, 1, 1.5f, true}, {false, 60, 0, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.speed);
+        car->IsPlayerVehicle = c.player;
+        car->CurrentSpeed = c.speed;
+        Tick();
+        EXPECT_EQ(sfx->SpeedWindSource->IsPlaying(), c.playing);
+        if (c.player) {
+            EXPECT_NEAR(sfx->SpeedWindSource->Volume, c.volume, 1e-4f);
+            EXPECT_NEAR(sfx->SpeedWindSource->Pitch, c.pitch, 1e-4f);
+        }
+    }
+}
+
+}  // namespace
