@@ -95,6 +95,17 @@ TEST_F(Music, LoadingScreenShownTwiceChangesTheMusicOnce) {
     EXPECT_EQ(music->PlayingPiece(), first);
 }
 
+// The challenges map gets an arcade track, looping, after the transition.
+TEST_F(Music, ChallengesPlayAnArcadeTrackOnALoop) {
+    LoadScene("Menu");
+    ShowLoadingScreen();
+    LoadScene("Challenges");
+    RunFor(source->Clip->Length() + 0.6);
+    const std::string piece = music->PlayingPiece();
+    EXPECT_TRUE(piece == "Arcade1" || piece == "Arcade2") << piece;
+    EXPECT_TRUE(source->Loop);
+}
+
 // Tracks of a list never repeat back to back; a list of one replays it.
 TEST_F(Music, PlaylistNeverRepeatsTheTrackJustPlayed) {
     LoadScene("Menu");
