@@ -63,6 +63,32 @@ TEST_F(VehicleEffects, SkidMarkStaysWhereItWasDrawnThenReturnsToThePool) {
     EXPECT_TRUE(mark->Points().empty());
 }
 
+// A wheel spinning in the air throws its ground's slip particles but draws no mark.
+TEST_F(VehicleEffects, WheelSlippingInTheAirSmokesWithoutAMark) {
+    MakeCar(true);
+    vfx->TrailRef.Reset(MakeTrailTemplate());
+    auto* smokeNode = engine::SceneNode::Create("Tyre Smoke");
+    auto* smoke = smokeNode->AddComponent<engine::ParticleSystem>();
+    smoke->PlayOnAwake = false;
+    smoke->EmissionRate = 0;
+    smoke->StartLifetime = 3;
+    auto asphalt = std::make_shared<game::GroundConfig>();
+    asphalt->GroundType = game::GroundType::Asphalt;
+    asphalt->SlipParticles.Reset(smokeNode);
+    Start();
+    RunFor(0.6);  // the first visibility test
+    for (auto* w : wheels) {
+        w->SetCurrentGroundConfig(asphalt);
+        w->CurrentSidewaysSlip = 2;  // past the curve's asymptote: a slide
+    }
+    ASSERT_TRUE(wheels[0]->HasSideSlip());
+    ASSERT_FALSE(wheels[0]->IsGrounded());
+    Tick(5);
+    EXPECT_GT(smoke->ParticleCount(), 0u);
+    for (auto* w : wheels) EXPECT_FALSE(vfx->ActiveTrails[w]);
+    EXPECT_EQ(vfx->TrailCount(), 0u);
+}
+
 // Many short skids never make more marks than the cap: the oldest fading one is taken over.
 TEST_F(VehicleEffects, SkidMarkCapKeepsTheCountFlat) {
     MakeCar(true);
