@@ -24,7 +24,7 @@ struct Part {
     bool Drums, Bass, Chords, Melody, Arp;
 };
 
-struct Spec {
+struct PieceDesign {
     double Bpm;
     int Root;                 // MIDI note of the tonic
     std::vector<int> Scale;   // semitones of the seven degrees
@@ -44,7 +44,7 @@ const std::vector<int> Major = {0, 2, 4, 5, 7, 9, 11}, Minor = {0, 2, 3, 5, 7, 8
 
 class Writer {
 public:
-    explicit Writer(const Spec& s) : _s(s), _rnd(s.Seed) {
+    explicit Writer(const PieceDesign& s) : _s(s), _rnd(s.Seed) {
         for (int i = 0; i < 15; ++i) _tracks.push_back({});
     }
 
@@ -210,7 +210,7 @@ public:
     }
 
 private:
-    const Spec& _s;
+    const PieceDesign& _s;
     synth::Noise _rnd;
     std::vector<Track> _tracks;
 };
@@ -224,8 +224,8 @@ std::vector<Part> Standard(int unit) {
             {unit, true, true, true, false, false}};
 }
 
-const std::map<std::string, Spec, std::less<>>& Specs() {
-    static const std::map<std::string, Spec, std::less<>> specs = {
+const std::map<std::string, PieceDesign, std::less<>>& Designs() {
+    static const std::map<std::string, PieceDesign, std::less<>> designs = {
         {"MenuTheme", {100, 60, Major, {0, 4, 5, 3}, Standard(4), Drums::Soft, BassLine::Roots, Chords::Pad,
                        Instrument::Bell, Instrument::Pluck, Instrument::Bass, 0.1, 101}},
         {"Arcade1", {150, 57, Minor, {0, 5, 2, 6}, Standard(4), Drums::FourFloor, BassLine::Octaves, Chords::PadAndStabs,
@@ -239,7 +239,7 @@ const std::map<std::string, Spec, std::less<>>& Specs() {
         {"FreeRide3", {124, 53, Minor, {0, 3, 6, 2}, Standard(4), Drums::FourFloor, BassLine::Eighths, Chords::Pad,
                        Instrument::SawLead, Instrument::Pluck, Instrument::Bass, 0.0, 606}},
     };
-    return specs;
+    return designs;
 }
 
 // The loading sting: a riser into a chord hit.
@@ -271,8 +271,8 @@ std::shared_ptr<engine::AudioClip> RenderMusic(std::string_view name, int sample
     if (name == "Transition") {
         tracks = Transition(seconds);
     } else {
-        auto it = Specs().find(name);
-        if (it == Specs().end()) return nullptr;
+        auto it = Designs().find(name);
+        if (it == Designs().end()) return nullptr;
         Writer w(it->second);
         tracks = w.Write(seconds);
     }
