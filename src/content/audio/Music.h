@@ -18,6 +18,10 @@ const std::vector<std::string>& MusicPieceNames();
 /// Renders one piece (a few hundred ms of work); null for an unknown name. Thread-safe.
 std::shared_ptr<engine::AudioClip> RenderMusic(std::string_view name, int sampleRate = MusicSampleRate);
 
+/// A silent stand-in of exactly the piece's length, made at once (for outputs nobody hears:
+/// headless runs keep their timing without rendering music). Null for an unknown name.
+std::shared_ptr<engine::AudioClip> SilentMusic(std::string_view name);
+
 /// Rendered pieces, made on a worker thread so no frame waits for them.
 class MusicLibrary {
 public:

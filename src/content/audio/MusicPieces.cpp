@@ -264,19 +264,36 @@ const std::vector<std::string>& MusicPieceNames() {
     return names;
 }
 
+namespace {
+// The notes of a piece and its length; false for an unknown name.
+bool Write(std::string_view name, std::vector<Track>& tracks, double& seconds) {
+    if (name == "Transition") {
+        tracks = Transition(seconds);
+        return true;
+    }
+    auto it = Designs().find(name);
+    if (it == Designs().end()) return false;
+    Writer w(it->second);
+    tracks = w.Write(seconds);
+    return true;
+}
+}  // namespace
+
 std::shared_ptr<engine::AudioClip> RenderMusic(std::string_view name, int sampleRate) {
     if (sampleRate <= 0) return nullptr;
     double seconds = 0;
     std::vector<Track> tracks;
-    if (name == "Transition") {
-        tracks = Transition(seconds);
-    } else {
-        auto it = Designs().find(name);
-        if (it == Designs().end()) return nullptr;
-        Writer w(it->second);
-        tracks = w.Write(seconds);
-    }
+    if (!Write(name, tracks, seconds)) return nullptr;
     return engine::AudioClip::FromSamples(music::Render(tracks, seconds, sampleRate), 1, sampleRate, std::string(name));
+}
+
+std::shared_ptr<engine::AudioClip> SilentMusic(std::string_view name) {
+    double seconds = 0;
+    std::vector<Track> tracks;
+    if (!Write(name, tracks, seconds)) return nullptr;
+    constexpr int rate = 100;  // nothing is heard: only the length counts
+    return engine::AudioClip::FromSamples(std::vector<float>(static_cast<size_t>(seconds * rate), 0.0f), 1, rate,
+                                          std::string(name));
 }
 
 }  // namespace content

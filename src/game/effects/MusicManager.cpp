@@ -1,6 +1,7 @@
 #include "game/effects/MusicManager.h"
 
 #include <algorithm>
+#include <map>
 
 #include "content/audio/Music.h"
 #include "engine/audio/AudioModule.h"
@@ -139,6 +140,14 @@ void MusicManager::PlayClip(const std::vector<ClipInfo>& clips) {
 }
 
 std::shared_ptr<engine::AudioClip> MusicManager::Fetch(const std::string& piece) const {
+    engine::AudioModule* m = engine::AudioModule::Instance();
+    if (!m || m->Output() == engine::AudioOutput::Silent) {
+        // Nobody hears a silent run: a stand-in of the piece's length keeps the playlist's timing.
+        static std::map<std::string, std::shared_ptr<engine::AudioClip>> standIns;
+        auto& clip = standIns[piece];
+        if (!clip) clip = content::SilentMusic(piece);
+        return clip;
+    }
     return content::MusicLibrary::Get(piece, WaitForRender());
 }
 

@@ -39,6 +39,16 @@ TEST(Music, TransitionIsAShortStingAndRenderingIsRepeatable) {
     EXPECT_EQ(content::MusicLibrary::Get("Elevator", true), nullptr);
 }
 
+TEST(Music, SilentStandInLastsAsLongAsThePiece) {
+    for (const auto& name : content::MusicPieceNames()) {
+        auto stand = content::SilentMusic(name);
+        ASSERT_NE(stand, nullptr) << name;
+        EXPECT_NEAR(stand->Length(), content::MusicLibrary::Get(name, true)->Length(), 0.011f) << name;
+        EXPECT_EQ(stand->Name(), name);
+    }
+    EXPECT_EQ(content::SilentMusic("Elevator"), nullptr);
+}
+
 TEST(Music, LibraryRendersOnceAndSharesThePiece) {
     auto a = content::MusicLibrary::Get("FreeRide2", true);
     auto b = content::MusicLibrary::Get("FreeRide2", false);
