@@ -66,8 +66,7 @@ private:
     bool TurboActive() const;
     engine::Ref<RagdollDriver> _driver;
     engine::ScopedConnection _backFire, _startEngine, _stopEngine;
-    engine::Connection _boostAction{}, _turboAction{};
-    bool _boostListening = false, _turboListening = false;
+    engine::ScopedConnection _boostAction, _turboAction;
 };
 
 }  // namespace game

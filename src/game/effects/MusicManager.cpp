@@ -14,8 +14,8 @@
 namespace game {
 namespace {
 
-// A real sound card gets its music from the worker without waiting; the silent and loopback
-// outputs (headless runs, tests) wait for it so that their runs stay the same every time.
+// A real sound card gets its music from the worker without waiting; the loopback output (tests,
+// captures) waits for it so that its runs stay the same every time.
 bool WaitForRender() {
     engine::AudioModule* m = engine::AudioModule::Instance();
     return !m || m->Output() != engine::AudioOutput::Device;
