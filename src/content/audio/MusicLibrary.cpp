@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "content/audio/Music.h"
+#include "content/audio/MusicSequencer.h"
 
 namespace content {
 namespace {
@@ -84,7 +85,7 @@ private:
 };
 
 Worker& TheWorker() {
-    static Worker w;
+    static Worker w = (music::PrepareDesigns(), Worker());
     return w;
 }
 

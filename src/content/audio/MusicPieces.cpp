@@ -258,6 +258,11 @@ std::vector<Track> Transition(double& seconds) {
 
 }  // namespace
 
+void music::PrepareDesigns() {
+    (void)Designs();
+    (void)MusicPieceNames();
+}
+
 const std::vector<std::string>& MusicPieceNames() {
     static const std::vector<std::string> names = {"MenuTheme", "Arcade1", "Arcade2", "FreeRide1", "FreeRide2", "FreeRide3",
                                                    "Transition"};

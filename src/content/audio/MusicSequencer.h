@@ -42,4 +42,8 @@ struct Track {
 /// Mixes the tracks into `seconds` of mono audio, peak-normalised with a soft limiter.
 std::vector<float> Render(const std::vector<Track>& tracks, double seconds, int sampleRate);
 
+/// Builds the pieces' tables now. The render worker calls it before it starts, so the tables are
+/// destroyed after it at exit, never under a render still running.
+void PrepareDesigns();
+
 }  // namespace content::music
