@@ -1,4 +1,5 @@
 #include "game/hazards/RespawnManager.h"
+#include "game/hazards/VehicleHealth.h"
 
 #include <limits>
 
@@ -124,6 +125,8 @@ void RespawnManager::RespawnBody() {
     if (car) {
         car->RestoreVehicle();
         if (auto* sfx = car->Node()->GetComponent<CarSFX>()) sfx->Restart();
+        // A repaired car with the old wreck's health would die at the next knock.
+        if (auto* health = car->Node()->GetComponent<VehicleHealth>()) health->RestoreHealth();
     }
     _lastRespawnTime = engine::Time::RealtimeSinceStartup() + RespawnCooldown;
     // The driver-throw challenges' Reset() (modes) goes here.
