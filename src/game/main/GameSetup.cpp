@@ -23,6 +23,7 @@
 #include "engine/app/AppOptions.h"
 #include "game/economy/EconomyReport.h"
 #include "game/economy/EconomyTypes.h"
+#include "game/effects/EffectsReport.h"
 #include "game/economy/Promocode.h"
 #include "game/effects/EffectsTypes.h"
 #include "game/frame/FrameTypes.h"
@@ -98,6 +99,7 @@ void ApplyGameOptions(const engine::AppOptions& options) {
 
 void AddGameReport(nlohmann::json& report) {
     AddMenuReport(report);
+    report["audio"] = AudioReport();
     AddHudReport(report);
     AddEconomyReport(report);
     AddAIReport(report);
