@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "content/meshes/HatchbackShape.h"
+#include "content/meshes/MenuPictures.h"
 #include "content/meshes/PropMeshes.h"
 #include "content/meshes/SurfaceTextures.h"
 #include "engine/types/ProceduralAssets.h"
@@ -40,6 +41,7 @@ std::vector<std::pair<std::string, std::function<engine::MeshPtr()>>> MeshMakers
 void RegisterMeshes() {
     for (auto& [key, maker] : MeshMakers()) engine::ProceduralMeshes::Register(key, maker);
     SurfaceTextures::Register();
+    MenuPictures::Register();
 }
 
 std::vector<std::string> MeshKeys() {

@@ -9,6 +9,7 @@
 #include "engine/core/Format.h"
 #include "content/meshes/ContentMeshes.h"
 #include "content/props/PropMeshLibrary.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/types/EngineTypes.h"
 #include "engine/ui/UiTypes.h"
@@ -24,9 +25,13 @@
 #include "engine/app/AppOptions.h"
 #include "game/economy/EconomyReport.h"
 #include "game/economy/EconomyTypes.h"
+#include "game/effects/EffectsReport.h"
 #include "game/economy/Promocode.h"
 #include "game/effects/EffectsTypes.h"
 #include "game/frame/FrameTypes.h"
+#include "game/garage/GarageTypes.h"
+#include "game/menu/MenuReport.h"
+#include "game/menu/MenuTypes.h"
 #include "game/player/PlayerController.h"
 #include "game/frame/Settings.h"
 #include "game/hud/HudReport.h"
@@ -74,6 +79,8 @@ void SetupGame(const std::string& assetsDir) {
     // Every run starts without touch, also when runs share a process (tests); --touch comes below.
     MobileUI::SetTouchInUse(false);
     RegisterEconomyTypes();
+    RegisterGarageTypes();
+    RegisterMenuTypes();
     content::RegisterAudioClips();
     content::RegisterMeshes();
     content::PropMeshLibrary::Register();
@@ -95,6 +102,8 @@ void ApplyGameOptions(const engine::AppOptions& options) {
 }
 
 void AddGameReport(nlohmann::json& report) {
+    AddMenuReport(report);
+    report["audio"] = AudioReport();
     AddHudReport(report);
     AddEconomyReport(report);
     AddAIReport(report);
@@ -108,6 +117,9 @@ void AddGameReport(nlohmann::json& report) {
     CarController* car = pc ? pc->Car.Get() : nullptr;
     if (!car || !car->Node()) return;
     nlohmann::json p;
+    p["car"] = car->Node()->Name;
+    if (auto* body = car->Node()->FindChild("Body"))
+        if (auto* r = body->GetComponent<engine::MeshRenderer>(); r && r->SharedMaterial()) p["paint"] = r->SharedMaterial()->Name;
     p["speed"] = car->CurrentSpeed;
     auto pos = car->Node()->Position();
     p["position"] = nlohmann::json::array({pos.x, pos.y, pos.z});
