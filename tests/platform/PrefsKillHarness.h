@@ -39,7 +39,8 @@ inline std::string CheckKillState(const platform::PrefsStore& store, int n) {
 }
 
 /// `options` must name a file and a fixed key. Each round forks a writer that reports every value
-/// whose Flush returned through a pipe, kills it with SIGKILL after a random 0..maxDelayUs, then opens
+/// whose Flush returned through a pipe, kills it with SIGKILL a random 0..maxDelayUs after its first
+/// save, then opens
 /// the store: it must hold the last reported value, the one after it (written, not yet reported) or
 /// the one before it (the backup), never defaults.
 inline KillStats RunKillRounds(const platform::PrefsStoreOptions& options, int kills, unsigned seed,
@@ -80,13 +81,15 @@ inline KillStats RunKillRounds(const platform::PrefsStoreOptions& options, int k
             }
         }
         ::close(fds[1]);
+        // The kill lands at a random moment after the writer's first save of the round, so a slow
+        // machine still kills during the loop rather than while the writer starts.
+        int v = 0;
+        if (::read(fds[0], &v, sizeof v) == sizeof v) acked = v;
         ::usleep(static_cast<useconds_t>(delay(rng)));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
-        int v = 0;
-        ssize_t got;
-        while ((got = ::read(fds[0], &v, sizeof v)) == sizeof v) acked = v;
+        while (::read(fds[0], &v, sizeof v) == sizeof v) acked = v;
         ::close(fds[0]);
         ++stats.Kills;
         std::string where = "kill " + std::to_string(round + 1) + ": ";

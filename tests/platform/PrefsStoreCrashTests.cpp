@@ -93,8 +93,8 @@ TEST(PrefsStoreCrash, AfterEachKillTheStoreOpensWithTheLastOrTheOneBeforeLastVal
     KillStats stats = RunKillRounds(Options(dir), 50, seed);
     EXPECT_EQ(stats.Kills, 50);
     for (const auto& f : stats.Failures) ADD_FAILURE() << f;
-    // Most kills must land while writes go on, or the test proved nothing.
-    EXPECT_GE(stats.Progressed, 25);
+    // Every round saved at least once before its kill, or the test proved nothing.
+    EXPECT_EQ(stats.Progressed, 50);
     std::error_code ec;
     fs::remove_all(dir, ec);
 }

@@ -4,12 +4,14 @@
 
 #include "content/audio/AudioClipAssets.h"
 #include "content/driver/DriverCharacter.h"
+#include "content/driver/DriverMannequin.h"
 #include "engine/app/DevOverlay.h"
 #include "engine/app/StateHash.h"
 #include "engine/core/Format.h"
 #include "content/meshes/ContentMeshes.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Scene.h"
+#include "content/props/PropMeshLibrary.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/types/EngineTypes.h"
@@ -30,6 +32,7 @@
 #include "game/economy/Economics.h"
 #include "game/economy/QuestSystem.h"
 #include "game/economy/EconomyTypes.h"
+#include "game/effects/EffectsReport.h"
 #include "game/economy/Promocode.h"
 #include "game/effects/EffectsTypes.h"
 #include "game/frame/FrameTypes.h"
@@ -87,7 +90,9 @@ void SetupGame(const std::string& assetsDir) {
     RegisterMenuTypes();
     content::RegisterAudioClips();
     content::RegisterMeshes();
+    content::PropMeshLibrary::Register();
     content::DriverCharacter::RegisterMeshes();
+    content::DriverMannequin::RegisterType();
 }
 
 
@@ -136,6 +141,7 @@ void ApplyGameOptions(const engine::AppOptions& options) {
 
 void AddGameReport(nlohmann::json& report) {
     AddMenuReport(report);
+    report["audio"] = AudioReport();
     AddHudReport(report);
     AddEconomyReport(report);
     AddAIReport(report);
