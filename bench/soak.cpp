@@ -88,7 +88,10 @@ struct SoakDriver : EngineModule {
     double WarmupPeakMb = 0;
     bool WarmedUp = false;
     bool MemoryFailed = false;
-    bool KeepGoing = false;  // a long run measures to the end even after memory failed
+    bool KeepGoing = false;  // a long run measures to the end after a failure (still reported)
+    bool Stopping = false;
+    int PlayerQuits = 0;
+    int ErrorsSeen = 0;
     std::vector<Sample> Samples;
     std::vector<std::string> Failures;
     std::vector<bool> TouchDown = std::vector<bool>(3, false);
@@ -139,6 +142,20 @@ struct SoakDriver : EngineModule {
         }
     }
 
+    // The random player finds the menu's Quit now and then; a soak plays on (and counts it).
+    void EndFrame() override {
+        Engine* e = Engine::Instance();
+        if (e->QuitRequested() && !Stopping) {
+            ++PlayerQuits;
+            e->CancelQuit();
+        }
+    }
+
+    void Stop() {
+        Stopping = true;
+        Engine::Instance()->RequestQuit();
+    }
+
     void CheckReport() {
         // Writing the report runs the game's report code too; OnReport looks for non-finite numbers.
         if (!TheApp->WriteReport(ReportScratch)) Failures.push_back("cannot write the report");
@@ -174,7 +191,7 @@ struct SoakDriver : EngineModule {
             Failures.push_back("memory grew to " + std::to_string(mb) + " MB from a warm-up peak of " +
                                std::to_string(WarmupPeakMb) + " MB after " + std::to_string(static_cast<int>(wall)) +
                                " s");
-            if (!KeepGoing) Engine::Instance()->RequestQuit();
+            if (!KeepGoing) Stop();
         }
         if (wall >= NextSampleAt) {
             Engine* e = Engine::Instance();
@@ -182,11 +199,12 @@ struct SoakDriver : EngineModule {
                                e->PersistentScene().RootNodes().size()});
             NextSampleAt = wall + 5;
         }
-        if (Log::ErrorCount() > 0) {
-            Failures.push_back("an error line was logged");
-            Engine::Instance()->RequestQuit();
+        if (Log::ErrorCount() > ErrorsSeen) {
+            if (ErrorsSeen == 0) Failures.push_back("an error line was logged: " + Log::LastLines(1).back());
+            ErrorsSeen = Log::ErrorCount();
+            if (!KeepGoing) Stop();
         }
-        if (wall >= WallLimit) Engine::Instance()->RequestQuit();
+        if (wall >= WallLimit) Stop();
     }
 };
 
@@ -273,8 +291,10 @@ int main(int argc, char** argv) {
                 << s.PersistentRoots << "\n";
     }
     double last = driver.Samples.empty() ? 0 : driver.Samples.back().Mb;
-    std::printf("soak: %.1f min wall, %.0f s game, %zu scene changes, memory warm-up peak %.1f MB, last %.1f MB\n",
-                driver.Wall() / 60, Time::RealtimeSinceStartup(), driver.ScenesEntered, driver.WarmupPeakMb, last);
+    std::printf("soak: %.1f min wall, %.0f s game, %zu scene changes, %d quits by the random player played through, "
+                "memory warm-up peak %.1f MB, last %.1f MB\n",
+                driver.Wall() / 60, Time::RealtimeSinceStartup(), driver.ScenesEntered, driver.PlayerQuits,
+                driver.WarmupPeakMb, last);
     for (double at : {1.0, 30.0, 60.0}) {
         auto it = std::find_if(driver.Samples.begin(), driver.Samples.end(),
                                [&](const Sample& s) { return s.WallSeconds >= at * 60; });
