@@ -144,7 +144,7 @@ void AdService::TickShow(float realDt) {
         auto& opened = _show.Format == AdFormat::Rewarded ? _show.Rewarded.Opened : _show.Interstitial.Opened;
         if (opened) opened();
     } else if (_show.Ending == End::None) {
-        float dt = std::max(0.0f, realDt);
+        float dt = _paused ? 0.0f : std::max(0.0f, realDt);
         _show.ShownFor += dt;
         bool counting = _show.Remaining > 0;
         if (counting) _show.Remaining = std::max(0.0f, _show.Remaining - dt);

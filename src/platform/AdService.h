@@ -121,6 +121,9 @@ public:
     int InterstitialCount() const { return _interstitialCount; }  ///< interstitials that opened
     int RewardedCount() const { return _rewardedCount; }      ///< rewarded ads that granted
 
+    /// The application is paused (in the background): the countdown waits.
+    void SetPaused(bool paused) { _paused = paused; }
+
     /// Advances loads and the countdown by real (unscaled) seconds and delivers callbacks.
     void Tick(float realDt);
 
@@ -150,6 +153,7 @@ private:
     AdTiming _timing;
     AdPresenter* _presenter = nullptr;
     AdFault _fault = AdFault::None;
+    bool _paused = false;
     int _shownCount = 0, _interstitialCount = 0, _rewardedCount = 0;
     LoadCallback _onLoad;
     SlotState _interstitial = SlotState::Empty;

@@ -30,6 +30,8 @@
 #include "game/hud/HudReport.h"
 #include "game/hud/HudTypes.h"
 #include "game/hud/MobileUI.h"
+#include "game/menu/AdManager.h"
+#include "game/menu/ShopTypes.h"
 #include "game/vehicle/CarController.h"
 #include "game/vehicle/VehicleTypes.h"
 #include "game/vehicle/Wheel.h"
@@ -72,6 +74,7 @@ void SetupGame(const std::string& assetsDir) {
     // Every run starts without touch, also when runs share a process (tests); --touch comes below.
     MobileUI::SetTouchInUse(false);
     RegisterEconomyTypes();
+    RegisterShopTypes();
     content::RegisterAudioClips();
     content::RegisterMeshes();
     content::DriverCharacter::RegisterMeshes();
@@ -94,6 +97,7 @@ void AddGameReport(nlohmann::json& report) {
     AddHudReport(report);
     AddEconomyReport(report);
     AddAIReport(report);
+    AddAdsReport(report);
     DriverReportData driver = DriverReport();
     if (driver.hasDriver)
         report["driver"] = {{"kicked", driver.kicked},
