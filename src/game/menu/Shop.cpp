@@ -6,7 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/ui/Text.h"
-#include "game/main/GameServices.h"
+#include "game/menu/Menu.h"
 #include "game/menu/Analytics.h"
 #include "platform/Localizer.h"
 #include "platform/PrefsStore.h"
@@ -118,7 +118,7 @@ void Shop::Say(const std::string& term) {
 }
 
 void Shop::CloseWindow() {
-    if (IMenu* menu = GameServices::Get().Menu) menu->OpenWindow("Main");
+    if (Menu* menu = Menu::Instance()) menu->OpenWindow("Main");
 }
 
 }  // namespace game
