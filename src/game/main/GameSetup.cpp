@@ -35,6 +35,7 @@
 #include "game/hud/HudTypes.h"
 #include "game/hud/MobileUI.h"
 #include "game/menu/AdManager.h"
+#include "game/menu/Settings.h"
 #include "game/menu/ShopTypes.h"
 #include "game/vehicle/CarController.h"
 #include "game/vehicle/VehicleTypes.h"
@@ -97,6 +98,7 @@ void AddAIReport(nlohmann::json& report) {
 void ApplyGameOptions(const engine::AppOptions& options) {
     Promocode::DeveloperCodesFile = options.DevCodesFile;
     MobileUI::SetTouchInUse(options.Touch);
+    Settings::ApplyStored();
 }
 
 void AddGameReport(nlohmann::json& report) {
@@ -105,6 +107,7 @@ void AddGameReport(nlohmann::json& report) {
     AddEconomyReport(report);
     AddAIReport(report);
     AddAdsReport(report);
+    AddSettingsReport(report);
     DriverReportData driver = DriverReport();
     if (driver.hasDriver)
         report["driver"] = {{"kicked", driver.kicked},

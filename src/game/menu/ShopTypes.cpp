@@ -8,6 +8,10 @@
 #include "engine/ui/Text.h"
 #include "game/menu/AdBreak.h"
 #include "game/menu/AdManager.h"
+#include "game/menu/ControlBindings.h"
+#include "game/menu/Settings.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/RectTransform.h"
 #include "game/menu/Shop.h"
 
 namespace game {
@@ -45,6 +49,41 @@ void RegisterShopTypes() {
         t.Field("MessageText", &Shop::MessageText);
         t.Operation("ClaimRewardedCurrency", &Shop::ClaimRewardedCurrency);
         t.Operation("CloseWindow", &Shop::CloseWindow);
+    });
+    WP_REGISTER_RECORD(Settings::CustomSlider, "CustomSlider", [](TypeBuilder<Settings::CustomSlider>& t) {
+        t.Field("Name", &Settings::CustomSlider::Name);
+        t.Field("Slider", &Settings::CustomSlider::Slider);
+        t.Field("ValueText", &Settings::CustomSlider::ValueText);
+        t.Field("DefaultValue", &Settings::CustomSlider::DefaultValue);
+    });
+    using Switcher = Settings::CustomSwitcher;
+    WP_REGISTER_RECORD(Switcher::AskSetup, "AskSetup", [](TypeBuilder<Switcher::AskSetup>& t) {
+        t.Field("AskBeforeSwitch", &Switcher::AskSetup::AskBeforeSwitch);
+        t.Field("QuestionKey", &Switcher::AskSetup::QuestionKey);
+    });
+    WP_REGISTER_RECORD(Switcher, "CustomSwitcher", [](TypeBuilder<Switcher>& t) {
+        t.Field("Name", &Switcher::Name);
+        t.Field("ValueText", &Switcher::ValueText);
+        t.Field("LeftButton", &Switcher::LeftButton);
+        t.Field("RightButton", &Switcher::RightButton);
+        t.Field("Keys", &Switcher::Keys);
+        t.Field("DefaultKey", &Switcher::DefaultKey);
+        t.Field("askSetup", &Switcher::askSetup);
+    });
+    WP_REGISTER_COMPONENT(Settings, "Settings", [](TypeBuilder<Settings>& t) {
+        t.Field("sliders", &Settings::sliders);
+        t.Field("switchers", &Settings::switchers);
+        t.Field("versionText", &Settings::versionText);
+    });
+    WP_REGISTER_COMPONENT(TargetFrameSwitch, "TargetFrameSwitch", [](TypeBuilder<TargetFrameSwitch>& t) {
+        t.Field("CurrentFpsText", &TargetFrameSwitch::CurrentFpsText);
+        t.Operation("Click", &TargetFrameSwitch::Click);
+    });
+    WP_REGISTER_COMPONENT(ControlBindings, "ControlBindings", [](TypeBuilder<ControlBindings>& t) {
+        t.Field("RowsParent", &ControlBindings::RowsParent);
+        t.Field("MessageText", &ControlBindings::MessageText);
+        t.Field("RowHeight", &ControlBindings::RowHeight);
+        t.Operation("ResetToDefaults", &ControlBindings::ResetToDefaults);
     });
 }
 
