@@ -78,6 +78,22 @@ void WritePad(InputBindings& b, const ControlBindings::Action& a, std::optional<
 }
 engine::InputModule* Module() { return engine::InputModule::Instance(); }
 
+// Triggers and sticks are not rebound here, but the row says which one drives the action.
+std::string PadAxisText(const InputBindings& b, const ControlBindings::Action& a) {
+    const auto& t = a.Targets.front();
+    const std::vector<engine::PadAxisSource>* axes = nullptr;
+    if (auto* ax = b.FindAxis(t.Binding)) axes = &ax->PadAxes;
+    else if (auto* bt = b.FindButton(t.Binding)) axes = &bt->PadAxes;
+    if (!axes || axes->empty()) return "-";
+    switch (axes->front().Axis) {
+        case engine::PadAxis::LeftTrigger: return "LT";
+        case engine::PadAxis::RightTrigger: return "RT";
+        case engine::PadAxis::LeftX:
+        case engine::PadAxis::LeftY: return "L-Stick";
+        default: return "R-Stick";
+    }
+}
+
 const char* PadNames[] = {"a", "b", "x", "y", "back", "guide", "start", "leftstick", "rightstick", "leftshoulder",
                           "rightshoulder", "dpup", "dpdown", "dpleft", "dpright", "misc1", "paddle1", "paddle2",
                           "paddle3", "paddle4", "touchpad"};
@@ -330,6 +346,7 @@ void ControlBindings::Refresh() {
             if (!label) continue;
             bool waiting = _captureAction == a.Id && _captureSlot == s;
             std::string text = s < KeySlots ? KeyText(KeyAt(m->Bindings(), a, s)) : PadText(PadAt(m->Bindings(), a));
+            if (s == PadSlot && !PadAt(m->Bindings(), a)) text = PadAxisText(m->Bindings(), a);
             label->GetComponent<engine::Text>()->Content = waiting ? "..." : text;
         }
     }
