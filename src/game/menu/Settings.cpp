@@ -18,6 +18,7 @@
 #include "game/frame/AskScreen.h"
 #include "game/frame/LoadScene.h"
 #include "game/menu/BuildVersion.h"
+#include "game/menu/Consent.h"
 #include "game/menu/ControlBindings.h"
 #include "game/vehicle/VehicleSettings.h"
 #include "platform/Localizer.h"
@@ -224,6 +225,7 @@ void Settings::Relocalize() {
 }
 
 void Settings::ApplyStored() {
+    ApplyAnalyticsConsent();
     auto* prefs = Prefs();
     if (!prefs) return;
     if (prefs->HasKey("Language"))

@@ -8,6 +8,7 @@
 #include "engine/ui/Text.h"
 #include "game/menu/AdBreak.h"
 #include "game/menu/AdManager.h"
+#include "game/menu/Consent.h"
 #include "game/menu/ControlBindings.h"
 #include "game/menu/Settings.h"
 #include "engine/ui/Slider.h"
@@ -79,6 +80,30 @@ void RegisterShopTypes() {
         t.Field("CurrentFpsText", &TargetFrameSwitch::CurrentFpsText);
         t.Operation("Click", &TargetFrameSwitch::Click);
     });
+    WP_REGISTER_COMPONENT(PrivacyPolicyAsk, "PrivacyPolicyAsk", [](TypeBuilder<PrivacyPolicyAsk>& t) {
+        t.Field("OnPolicyClosed", &PrivacyPolicyAsk::OnPolicyClosed);
+        t.Field("group", &PrivacyPolicyAsk::group);
+        t.Field("PolicyUrl", &PrivacyPolicyAsk::PolicyUrl);
+        t.Operation("OpenPolicy", &PrivacyPolicyAsk::OpenPolicy);
+        t.Operation("Accept", &PrivacyPolicyAsk::Accept);
+    });
+    WP_REGISTER_COMPONENT(GDPRForm, "GDPRForm", [](TypeBuilder<GDPRForm>& t) {
+        t.Field("group", &GDPRForm::group);
+        t.Field("StartOnFirstFrame", &GDPRForm::StartOnFirstFrame);
+        t.Operation("StartFlow", &GDPRForm::StartFlow);
+        t.Operation("AnswerYes", &GDPRForm::AnswerYes);
+        t.Operation("AnswerNo", &GDPRForm::AnswerNo);
+    });
+    WP_REGISTER_COMPONENT(PlaytimeAnalytics, "PlaytimeAnalytics", [](TypeBuilder<PlaytimeAnalytics>&) {});
+    WP_REGISTER_ENUM(HidePlatformText::Platform, "Platform",
+                     {{"Android", HidePlatformText::Platform::Android},
+                      {"iOS", HidePlatformText::Platform::iOS},
+                      {"WebGL", HidePlatformText::Platform::WebGL},
+                      {"Desktop", HidePlatformText::Platform::Desktop}});
+    WP_REGISTER_COMPONENT(HidePlatformText, "HidePlatformText", [](TypeBuilder<HidePlatformText>& t) {
+        t.Field("platform", &HidePlatformText::platform);
+    });
+    WP_REGISTER_COMPONENT(OpenURL, "OpenURL", [](TypeBuilder<OpenURL>& t) { t.Operation("OpenLink", &OpenURL::OpenLink); });
     WP_REGISTER_COMPONENT(ControlBindings, "ControlBindings", [](TypeBuilder<ControlBindings>& t) {
         t.Field("RowsParent", &ControlBindings::RowsParent);
         t.Field("MessageText", &ControlBindings::MessageText);
