@@ -63,6 +63,7 @@ void AdBreak::OnFrame() {
     const platform::AdService& s = m->Service();
     bool canClose = s.CanClose();
     if (CloseButton) CloseButton->Node()->SetActive(canClose);
+    if (SkipButton) SkipButton->Node()->SetActive(!canClose && _format == platform::AdFormat::Rewarded);
     if (CountdownText) {
         int left = static_cast<int>(std::ceil(s.RemainingSeconds()));
         if (canClose)

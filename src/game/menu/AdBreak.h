@@ -23,6 +23,8 @@ public:
     engine::Ref<engine::Text> TipText;
     engine::Ref<engine::Text> CountdownText;
     engine::Ref<engine::Button> CloseButton;
+    /// Leaves a rewarded video before its end, without the reward.
+    engine::Ref<engine::Button> SkipButton;
     engine::Ref<engine::CanvasGroup> BannerGroup;  ///< the banner strip
     engine::Ref<engine::Text> BannerText;
     /// Terms of the tips shown on the card and the banner, in turn.
@@ -31,7 +33,7 @@ public:
     void ShowFullScreen(platform::AdFormat format, float durationSeconds) override;
     void HideFullScreen(platform::AdFormat format) override;
     void SetBannerVisible(bool visible) override;
-    /// The close button: ends the ad (bound in scene data).
+    /// The close and skip buttons: end the ad (bound in scene data).
     void Close();
 
     bool IsShowing() const { return _showing; }

@@ -249,9 +249,11 @@ void TargetFrameSwitch::OnStart() {
     Refresh();
 }
 
+// The toggle steps from its own stored choice: the live target may have been raised by the menu's
+// start (150) or a shadow change (144), and the label should not jump from what it showed.
 void TargetFrameSwitch::Click() {
     auto* render = engine::RenderModule::Instance();
-    int current = render ? render->TargetFrameRate() : DefaultFps();
+    int current = Prefs() ? Prefs()->GetInt("MaxFps", DefaultFps()) : DefaultFps();
     int next = current == 60 ? 30 : 60;
     if (render) render->SetTargetFrameRate(next);
     if (Prefs()) Prefs()->SetInt("MaxFps", next);
@@ -259,8 +261,8 @@ void TargetFrameSwitch::Click() {
 }
 
 void TargetFrameSwitch::Refresh() {
-    auto* render = engine::RenderModule::Instance();
-    SetText(CurrentFpsText.Get(), engine::Format("Max FPS: {0}", render ? render->TargetFrameRate() : DefaultFps()));
+    int fps = Prefs() ? Prefs()->GetInt("MaxFps", DefaultFps()) : DefaultFps();
+    SetText(CurrentFpsText.Get(), engine::Format("Max FPS: {0}", fps));
 }
 
 void AddSettingsReport(nlohmann::json& report) {

@@ -25,6 +25,7 @@ void RegisterShopTypes() {
         t.Field("TipText", &AdBreak::TipText);
         t.Field("CountdownText", &AdBreak::CountdownText);
         t.Field("CloseButton", &AdBreak::CloseButton);
+        t.Field("SkipButton", &AdBreak::SkipButton);
         t.Field("BannerGroup", &AdBreak::BannerGroup);
         t.Field("BannerText", &AdBreak::BannerText);
         t.Field("Tips", &AdBreak::Tips);
