@@ -15,6 +15,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/economy/LocalizedText.h"
+#include "game/effects/AudioManager.h"
 #include "game/frame/AskScreen.h"
 #include "game/frame/LoadScene.h"
 #include "game/menu/BuildVersion.h"
@@ -179,10 +180,13 @@ void Settings::OnStart() {
     for (auto& s : sliders) {
         s.Init();
         if (s.Name == "Sound") {
-            // AudioManager::SetSoundVolume (effects, Part of the sound work) goes here once it lands;
-            // it reads the stored "Sound" at each scene load meanwhile.
+            s.ValueChangedEvent.AddListener([](float v) {
+                if (AudioManager* a = AudioManager::Instance()) a->SetSoundVolume(v);
+            });
         } else if (s.Name == "Music") {
-            // AudioManager::SetMusicVolume goes here once it lands; it reads the stored "Music".
+            s.ValueChangedEvent.AddListener([](float v) {
+                if (AudioManager* a = AudioManager::Instance()) a->SetMusicVolume(v);
+            });
         }
     }
     for (auto& sw : switchers) {
