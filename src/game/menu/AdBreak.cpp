@@ -8,6 +8,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "game/menu/AdManager.h"
+#include "game/menu/ControlBindings.h"
 #include "platform/Localizer.h"
 
 namespace game {
@@ -27,7 +28,7 @@ void Show(engine::CanvasGroup* group, bool show) {
 
 std::string AdBreak::NextTip() {
     if (Tips.empty()) return "";
-    return Tr(Tips[_tip++ % Tips.size()]);
+    return ControlBindings::FillKeys(Tr(Tips[_tip++ % Tips.size()]));
 }
 
 void AdBreak::ShowFullScreen(platform::AdFormat format, float) {

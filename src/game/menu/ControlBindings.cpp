@@ -217,6 +217,20 @@ std::string ControlBindings::PadText(std::optional<PadButton> button) {
     return i >= 0 && i < engine::PadButtonCount ? texts[i] : "?";
 }
 
+std::string ControlBindings::FillKeys(std::string text) {
+    auto* m = Module();
+    if (!m || text.find('{') == std::string::npos) return text;
+    for (const auto& a : Actions()) {
+        std::string token = "{" + a.Id + "}";
+        for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at)) {
+            std::string key = KeyText(KeyAt(m->Bindings(), a, 0));
+            text.replace(at, token.size(), key);
+            at += key.size();
+        }
+    }
+    return text;
+}
+
 nlohmann::json ControlBindings::Report() {
     nlohmann::json out = nlohmann::json::object();
     auto* m = Module();

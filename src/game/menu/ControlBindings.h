@@ -61,6 +61,8 @@ public:
     static void ApplyStored();
     /// Stores the live table.
     static void Save();
+    /// Replaces each "{ActionId}" in text by the action's first key ("{Kick}" → "E").
+    static std::string FillKeys(std::string text);
     /// The live table for reports: {"Kick": {"keys": ["E"], "pad": "b"}, ...}.
     static nlohmann::json Report();
 

@@ -159,6 +159,8 @@ TEST_F(StoredControlsTest, TheStoredTableIsAppliedAndResetRestoresTheFile) {
     EXPECT_EQ(input.Bindings().FindButton("Kick")->Keys, std::vector<Key>{Key::K});
     EXPECT_TRUE(input.Bindings().FindButton("Kick")->PadButtons.empty());
     EXPECT_EQ(input.Bindings().FindButton("Boost")->Keys, std::vector<Key>{Key::B});
+    EXPECT_EQ(ControlBindings::FillKeys("<b>{Kick}</b> aim, {SteerLeft} {SteerRight} steer, {Nope} stays"),
+              "<b>K</b> aim, A D steer, {Nope} stays") << "hints show the player's keys";
 
     auto* page = SceneNode::Create("Controls")->AddComponent<ControlBindings>();
     page->RowsParent.Reset(SceneNode::Create("Rows", page->Node())->AddComponent<engine::RectTransform>());
