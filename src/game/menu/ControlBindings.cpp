@@ -6,6 +6,7 @@
 
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputModule.h"
 #include "engine/scene/SceneNode.h"
@@ -386,8 +387,13 @@ void ControlBindings::ResetToDefaults() {
     Refresh();
 }
 
+bool ControlBindings::TookKeysThisFrame() const {
+    return Capturing() || _capturedFrame == engine::Time::FrameCount();
+}
+
 void ControlBindings::OnFrame() {
     if (!Capturing()) return;
+    _capturedFrame = engine::Time::FrameCount();
     auto* m = Module();
     const Action* a = FindAction(_captureAction);
     if (!m || !a) return;

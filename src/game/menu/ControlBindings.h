@@ -69,6 +69,8 @@ public:
     /// Waits for the next key (slot 0, 1) or pad button (slot 2) for an action.
     void BeginCapture(const std::string& actionId, int slot);
     bool Capturing() const { return !_captureAction.empty(); }
+    /// Waiting for a key, or took one this frame: the menu's own keys stand aside.
+    bool TookKeysThisFrame() const;
     void ResetToDefaults();
     /// Rewrites the rows from the live bindings.
     void Refresh();
@@ -82,6 +84,7 @@ private:
     void Say(const std::string& text);
 
     std::string _captureAction;
+    int64_t _capturedFrame = -1;
     int _captureSlot = 0;
     bool _padHeld[engine::PadButtonCount] = {};
     bool _built = false;

@@ -3,6 +3,10 @@
 
 #include <filesystem>
 
+#include "engine/scene/Engine.h"
+#include "engine/scene/SceneNode.h"
+#include "engine/ui/Button.h"
+#include "game/menu/MenuInput.h"
 #include "support/TestPaths.h"
 #include "support/game/GameRun.h"
 
@@ -91,4 +95,26 @@ TEST(SettingsScene, EscapeCancelsARebinding) {
     EXPECT_EQ(run.Report["settings"]["bindings"]["Kick"]["keys"], nlohmann::json::array({"E"}));
 }
 
+}  // namespace
+
+namespace {
+// The menu steps its focus with the player's driving keys as with the arrows.
+TEST(SettingsScene, TheMenuStepsWithTheBoundKeys) {
+    auto focusAfter = [](const char* key) {
+        engine::AppOptions o;
+        o.Seconds = 4.5;
+        o.InputFile = WriteTrack(std::string(R"({"events":[{"t":3.5,"key":")") + key + R"(","down":true},{"t":3.6,"key":")" +
+                                 key + R"(","down":false}]})");
+        std::string focused = "<none>";
+        PlayGame(o, {}, [&] {
+            auto* e = engine::Engine::Instance();
+            auto* input = e ? e->FindObjectOfType<game::MenuInput>() : nullptr;
+            if (input && input->Focused()) focused = input->Focused()->Node()->Name;
+        });
+        return focused;
+    };
+    std::string arrow = focusAfter("DownArrow");
+    EXPECT_NE(arrow, "<none>");
+    EXPECT_EQ(focusAfter("S"), arrow);
+}
 }  // namespace
