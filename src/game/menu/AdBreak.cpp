@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 #include "game/menu/AdManager.h"
 #include "game/menu/ControlBindings.h"
 #include "platform/Localizer.h"
@@ -32,6 +33,12 @@ std::string AdBreak::NextTip() {
 }
 
 void AdBreak::ShowFullScreen(platform::AdFormat format, float) {
+    // A respawn's loading screen switches the UI's input off underneath; the ad's buttons must
+    // still take the player's click.
+    if (auto* ui = engine::UiSystem::Instance(); ui && !_showing) {
+        _uiWasEnabled = ui->Enabled();
+        ui->SetEnabled(true);
+    }
     _showing = true;
     _format = format;
     if (TitleText)
@@ -42,6 +49,7 @@ void AdBreak::ShowFullScreen(platform::AdFormat format, float) {
 }
 
 void AdBreak::HideFullScreen(platform::AdFormat) {
+    if (auto* ui = engine::UiSystem::Instance(); ui && _showing) ui->SetEnabled(_uiWasEnabled);
     _showing = false;
     Show(Group.Get(), false);
 }

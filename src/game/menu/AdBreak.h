@@ -43,6 +43,7 @@ private:
     std::string NextTip();
     size_t _tip = 0;
     bool _showing = false;
+    bool _uiWasEnabled = true;
     platform::AdFormat _format = platform::AdFormat::Interstitial;
 };
 

@@ -215,6 +215,7 @@ void AddAdsReport(nlohmann::json& report) {
         ads["interstitials"] = s.InterstitialCount();
         ads["active"] = true;
         ads["showing"] = s.IsShowing();
+        ads["remaining"] = s.RemainingSeconds();
         ads["banner"] = s.IsBannerVisible();
         ads["noAds"] = m->noAds;
         ads["fault"] = platform::AdFaultName(s.Fault());

@@ -111,3 +111,25 @@ TEST(ShopScene, TheGameStandsStillUnderAnInterstitial) {
 }
 
 }  // namespace
+
+namespace {
+// Three respawns in one drive: the first shows the loaded interstitial, the second finds none
+// loaded and starts a load, the third finds one ready but inside the 180 s gap.
+TEST(ShopScene, RespawnsAskForInterstitialsThatShowOnceIn180Seconds) {
+    engine::AppOptions o;
+    o.Seconds = 35;
+    auto tap = [](double t) {
+        return R"(,{"t":)" + std::to_string(t) + R"(,"key":"R","down":true},{"t":)" + std::to_string(t + 0.1) +
+               R"(,"key":"R","down":false})";
+    };
+    o.InputFile = WriteTrack(std::string(R"({"events":[{"t":3.0,"click":"Free Ride Button"},{"t":3.8,"click":"PrototypeScene Button"},)") +
+                             R"({"t":4.6,"click":"Main Button"})" + tap(9.0) + R"(,{"t":18.0,"click":"Ad Close Button"})" +
+                             tap(22.0) + tap(29.0) + "]}");
+    auto run = PlayGame(o);
+    ASSERT_EQ(run.Report["scene"], "PrototypeScene") << run.LogText;
+    EXPECT_EQ(run.Report["ads"]["interstitials"], 1);
+    EXPECT_EQ(run.Report["ads"]["showing"], false);
+    EXPECT_EQ(run.Report["timeScale"], 1.0);
+    EXPECT_EQ(run.Errors, 0) << run.LogText;
+}
+}  // namespace
