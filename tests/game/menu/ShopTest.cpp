@@ -11,6 +11,8 @@
 #include "game/menu/Shop.h"
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
+#include "platform/PlainPrefs.h"
+#include "engine/ui/CanvasGroup.h"
 
 using namespace game;
 using engine::SceneNode;
@@ -225,4 +227,59 @@ TEST_F(ShopTest, PlaytimeMarksOfAMapAreLoggedOnceInOrder) {
     EXPECT_TRUE(other->_1min) << "the mark is passed even where nothing is sent";
 }
 
+}  // namespace
+
+namespace {
+class ConsentFormTest : public ShopTest {
+protected:
+    void SetUp() override {
+        ShopTest::SetUp();
+        platform::PlainPrefs::SetInstance(&prefs);
+    }
+    void TearDown() override {
+        ShopTest::TearDown();
+        platform::PlainPrefs::SetInstance(nullptr);
+    }
+    GDPRForm* Form() {
+        auto* node = SceneNode::Create("Consent Dialog");
+        auto* form = node->AddComponent<GDPRForm>();
+        form->group.Reset(node->AddComponent<engine::CanvasGroup>());
+        return form;
+    }
+    platform::PlainPrefs prefs;
+};
+
+TEST_F(ConsentFormTest, AnAnswerGoesToTheAdServiceAndIsNotAskedAgain) {
+    AdManager* ads = Ads();
+    GDPRForm* form = Form();
+    Tick();
+    form->StartFlow();
+    RunFor(1);
+    ASSERT_TRUE(form->FormShowing());
+    EXPECT_TRUE(form->group->BlocksRaycasts);
+    form->AnswerNo();
+    RunFor(1);
+    EXPECT_FALSE(form->FormShowing());
+    EXPECT_EQ(ads->Service().Consent(), false) << "a no is passed on as a no";
+    EXPECT_EQ(prefs.GetInt("Consent_Status"), static_cast<int>(platform::ConsentStatus::Obtained));
+
+    ads->Service().SetConsent(true);
+    GDPRForm* next = Form();
+    Tick();
+    next->StartFlow();
+    RunFor(1);
+    EXPECT_FALSE(next->FormShowing()) << "answered once, never asked again";
+    EXPECT_EQ(ads->Service().Consent(), false);
+}
+
+TEST_F(ConsentFormTest, AFailedUpdateShowsNoFormAndSetsNoConsent) {
+    AdManager* ads = Ads();
+    GDPRForm* form = Form();
+    form->Service().SetFailUpdates(true);
+    Tick();
+    form->StartFlow();
+    RunFor(2);
+    EXPECT_FALSE(form->FormShowing());
+    EXPECT_EQ(ads->Service().Consent(), std::nullopt);
+}
 }  // namespace
