@@ -6,6 +6,7 @@
 #include "content/driver/DriverCharacter.h"
 #include "engine/app/DevOverlay.h"
 #include "engine/core/Format.h"
+#include "content/meshes/ChallengeMeshes.h"
 #include "content/meshes/ContentMeshes.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/types/EngineTypes.h"
@@ -25,6 +26,8 @@
 #include "game/economy/Promocode.h"
 #include "game/effects/EffectsTypes.h"
 #include "game/frame/FrameTypes.h"
+#include "game/modes/ChallengeReport.h"
+#include "game/modes/ChallengeTypes.h"
 #include "game/player/PlayerController.h"
 #include "game/frame/Settings.h"
 #include "game/vehicle/CarController.h"
@@ -66,8 +69,10 @@ void SetupGame(const std::string& assetsDir) {
     RegisterAITypes();
     RegisterEffectsTypes();
     RegisterEconomyTypes();
+    RegisterChallengeTypes();
     content::RegisterAudioClips();
     content::RegisterMeshes();
+    content::RegisterChallengeMeshes();
     content::DriverCharacter::RegisterMeshes();
 }
 
@@ -84,6 +89,7 @@ void ApplyGameOptions(const engine::AppOptions& options) { Promocode::DeveloperC
 void AddGameReport(nlohmann::json& report) {
     AddEconomyReport(report);
     AddAIReport(report);
+    AddChallengeReport(report);
     DriverReportData driver = DriverReport();
     if (driver.hasDriver)
         report["driver"] = {{"kicked", driver.kicked},

@@ -1,0 +1,23 @@
+#pragma once
+#include "engine/core/Object.h"
+#include "engine/scene/SceneScript.h"
+
+namespace engine {
+class Collider;
+}
+
+namespace game {
+
+class GamemodeManager;
+
+/// The start of one challenge's approach road: the player's car driving in makes that challenge
+/// the one whose attempts restart and whose results the report shows.
+class ChallengeZone : public engine::SceneScript {
+public:
+    engine::Ref<GamemodeManager> Manager;
+
+    void OnTriggerEnter(engine::Collider& other) override;
+    bool WantsFrameCalls() const override { return false; }
+};
+
+}  // namespace game
