@@ -157,6 +157,7 @@ struct InputModule::Impl {
                     if (ev.ButtonIndex >= 0) PushMouseButton(ev.ButtonIndex, ev.Down, true);
                     break;
                 case InputTrackEvent::Kind::Touch: PushTouch(ev.TouchId, ev.Position, ev.Phase); break;
+                case InputTrackEvent::Kind::Accel: inputdetail::State().Acceleration = ev.Acceleration; break;
                 case InputTrackEvent::Kind::Click: Clicks.push_back(ev.Name); break;
                 case InputTrackEvent::Kind::Text:
                     if (TypeText) TypeText(ev.Name, ev.Submit);

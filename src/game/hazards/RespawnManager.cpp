@@ -20,6 +20,7 @@
 #include "game/frame/LoadingScreen.h"
 #include "game/player/PlayerController.h"
 #include "game/vehicle/CarController.h"
+#include "game/hud/Popup.h"
 
 namespace game {
 
@@ -130,7 +131,7 @@ void RespawnManager::RespawnBody() {
         if (auto* high = scene->FindObjectOfType<HighJumpManager>()) high->Reset();
         if (auto* ski = scene->FindObjectOfType<SkiJumpManager>()) ski->Reset();
     }
-    // The HUD's stunt-popup clear goes here.
+    if (Popup* popup = Popup::Instance()) popup->ShowPopup("", "", 9999, 0, true);
     engine::Time::SetTimeScale(1);
     if (driver)
         if (auto* record = RecordUIManager::Instance()) record->HideRecord(2);

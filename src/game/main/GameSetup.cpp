@@ -30,6 +30,9 @@
 #include "game/modes/ChallengeTypes.h"
 #include "game/player/PlayerController.h"
 #include "game/frame/Settings.h"
+#include "game/hud/HudReport.h"
+#include "game/hud/HudTypes.h"
+#include "game/hud/MobileUI.h"
 #include "game/vehicle/CarController.h"
 #include "game/vehicle/VehicleTypes.h"
 #include "game/vehicle/Wheel.h"
@@ -68,6 +71,9 @@ void SetupGame(const std::string& assetsDir) {
     RegisterVehicleTypes();
     RegisterAITypes();
     RegisterEffectsTypes();
+    RegisterHudTypes();
+    // Every run starts without touch, also when runs share a process (tests); --touch comes below.
+    MobileUI::SetTouchInUse(false);
     RegisterEconomyTypes();
     RegisterChallengeTypes();
     content::RegisterAudioClips();
@@ -84,9 +90,13 @@ void AddAIReport(nlohmann::json& report) {
 }
 }  // namespace
 
-void ApplyGameOptions(const engine::AppOptions& options) { Promocode::DeveloperCodesFile = options.DevCodesFile; }
+void ApplyGameOptions(const engine::AppOptions& options) {
+    Promocode::DeveloperCodesFile = options.DevCodesFile;
+    MobileUI::SetTouchInUse(options.Touch);
+}
 
 void AddGameReport(nlohmann::json& report) {
+    AddHudReport(report);
     AddEconomyReport(report);
     AddAIReport(report);
     AddChallengeReport(report);

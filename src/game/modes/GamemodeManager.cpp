@@ -5,6 +5,7 @@
 #include "game/economy/MissionUIRef.h"
 #include "game/economy/QuestSystem.h"
 #include "game/frame/Extensions.h"
+#include "game/hud/Popup.h"
 #include "game/hazards/RespawnManager.h"
 #include "game/modes/RaceBeginScreen.h"
 #include "game/modes/RecordUIManager.h"
@@ -105,15 +106,12 @@ void GamemodeManager::Restart() {
 }
 
 void GamemodeManager::ShowInfoText(const std::string& title, const std::string& text, float speed) {
-    (void)title;
-    (void)text;
-    (void)speed;
-    // The HUD's Popup::ShowPopup(title, text, speed, InfoTextSeconds, true) goes here.
+    // The driver is out of the car by now: the popup must show anyway.
+    if (Popup* popup = Popup::Instance()) popup->ShowPopup(title, text, speed, InfoTextSeconds, true);
 }
 
 void GamemodeManager::HideInfoText(float speed) {
-    (void)speed;
-    // The HUD's Popup::HidePopup(speed) goes here.
+    if (Popup* popup = Popup::Instance()) popup->HidePopup(speed);
 }
 
 std::string GamemodeManager::LocalizedTitle() const { return MissionUIRef::Localize(TitleKey); }
