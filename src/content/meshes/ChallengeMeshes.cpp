@@ -49,10 +49,10 @@ engine::MeshPtr SkiSlope(float length, float width, float height) {
 
 void RegisterChallengeMeshes() {
     using engine::ProceduralMeshes;
-    ProceduralMeshes::Register("meshes/Challenges/Ground", [] { return PropMeshes::GroundPatch(-170, 170, -60, 230, 96, 80); });
+    ProceduralMeshes::Register("meshes/Challenges/Ground", [] { return PropMeshes::GroundPatch(-170, 170, -60, 260, 96, 88); });
     ProceduralMeshes::Register("meshes/Challenges/LaunchRamp", [] { return PropMeshes::Wedge(12, 5, 3); });
     ProceduralMeshes::Register("meshes/Challenges/Unit", [] { return PropMeshes::Block(Vec3(1), 1); });
-    ProceduralMeshes::Register("meshes/Challenges/Hoop", [] { return Hoop(1.0f, 0.07f); });
+    ProceduralMeshes::Register("meshes/Challenges/Hoop", [] { return Hoop(1.25f, 0.08f); });
     ProceduralMeshes::Register("meshes/Challenges/SkiSlope", [] { return SkiSlope(40, 10, 12); });
 }
 

@@ -44,7 +44,6 @@ void RegisterChallengeTypes() {
         t.Field("MissionDollarTemplate", &RaceBeginScreen::MissionDollarTemplate);
         t.Field("MissionRPTemplate", &RaceBeginScreen::MissionRPTemplate);
         t.Field("CollectRPSound", &RaceBeginScreen::CollectRPSound);
-        t.Field("BriefingCamera", &RaceBeginScreen::BriefingCamera);
         t.Operation("Continue", &RaceBeginScreen::Continue);
     });
     WP_REGISTER_RECORD(LevelProgressWindow::RewardInfo, "LevelProgressRewardInfo",
@@ -112,7 +111,11 @@ void RegisterChallengeTypes() {
         t.Operation("Reset", &SkiJumpManager::Reset);
     });
     WP_REGISTER_COMPONENT(ChallengeZone, "ChallengeZone",
-                          [](TypeBuilder<ChallengeZone>& t) { t.Field("Manager", &ChallengeZone::Manager); });
+                          [](TypeBuilder<ChallengeZone>& t) {
+                              t.Field("Manager", &ChallengeZone::Manager);
+                              t.Field("StartPoint", &ChallengeZone::StartPoint);
+                              t.Operation("Choose", &ChallengeZone::Choose);
+                          });
     WP_REGISTER_COMPONENT(WorldLabel, "WorldLabel",
                           [](TypeBuilder<WorldLabel>& t) { t.Field("MaxDistance", &WorldLabel::MaxDistance); });
 }

@@ -3,7 +3,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/scene/SceneNode.h"
+#include "engine/physics/RigidBody.h"
 #include "game/modes/GamemodeManager.h"
+#include "game/modes/RaceBeginScreen.h"
 #include "game/player/PlayerController.h"
 #include "game/vehicle/CarController.h"
 
@@ -15,6 +17,21 @@ void ChallengeZone::OnTriggerEnter(engine::Collider& other) {
     CarController* car = other.Node()->GetComponentInParent<CarController>();
     if (!player || !car || car != player->Car.Get()) return;
     Manager->MakeCurrent();
+}
+
+void ChallengeZone::Choose() {
+    PlayerController* player = PlayerController::Instance();
+    CarController* car = player ? player->Car.Get() : nullptr;
+    if (car && StartPoint) {
+        engine::SceneNode* node = car->Node();
+        node->SetPositionAndRotation(StartPoint->Position(), StartPoint->Rotation());
+        if (engine::RigidBody* rb = car->RB()) {
+            rb->SetVelocity(engine::Vec3(0));
+            rb->SetAngularVelocity(engine::Vec3(0));
+        }
+    }
+    if (Manager) Manager->MakeCurrent();
+    if (RaceBeginScreen* briefing = RaceBeginScreen::Instance()) briefing->Continue();
 }
 
 }  // namespace game

@@ -15,6 +15,11 @@ class GamemodeManager;
 class ChallengeZone : public engine::SceneScript {
 public:
     engine::Ref<GamemodeManager> Manager;
+    /// Where the briefing's zone choice puts the player's car.
+    engine::Ref<engine::SceneNode> StartPoint;
+
+    /// The briefing's zone choice: the car to this zone's start, this challenge current, the ride on.
+    void Choose();
 
     void OnTriggerEnter(engine::Collider& other) override;
     bool WantsFrameCalls() const override { return false; }

@@ -2,11 +2,9 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/data/Instantiate.h"
-#include "engine/render/Camera.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
-#include "game/cameras/CameraController.h"
 #include "game/economy/MissionUIRef.h"
 #include "game/economy/QuestSystem.h"
 #include "game/frame/Extensions.h"
@@ -19,24 +17,14 @@ void DestroyChildren(engine::SceneNode* node) {
     for (engine::SceneNode* child : node->Children()) engine::SceneNode::Destroy(child);
 }
 
-void SetMainCamera(bool enabled) {
-    CameraController* cc = CameraController::Instance();
-    if (cc && cc->MainCamera && cc->MainCamera->Enabled() != enabled) cc->MainCamera->SetEnabled(enabled);
-}
 }  // namespace
 
 void RaceBeginScreen::OnStart() {
     _group.Reset(Node()->GetComponent<engine::CanvasGroup>());
-    // The intro camera (cameras) restarts here once the maps have one, and the touch-control
-    // overlay (HUD) goes off until the intro ends.
-    if (BriefingCamera) BriefingCamera->SetActive(true);
-    SetMainCamera(false);
+    // The intro camera (cameras) restarts here once the maps have one; until then the driving
+    // camera stays on behind the briefing, since switching it off would leave the screen black.
+    // The touch-control overlay (HUD) goes off until the intro ends.
     FillRows();
-}
-
-void RaceBeginScreen::OnFrame() {
-    // The player's camera may be spawned after this screen started.
-    if (!_isRaceStarted) SetMainCamera(false);
 }
 
 void RaceBeginScreen::FillRows() {
@@ -92,9 +80,7 @@ void RaceBeginScreen::Continue() {
     Extensions::SmoothDisappear(_group.Get(), 2);
     for (auto& canvas : GameCanvases) Extensions::SmoothDisappear(canvas.Get(), 2);
     // The intro camera (cameras) takes over here and hands on to the driving camera.
-    if (BriefingCamera) BriefingCamera->SetActive(false);
     _isRaceStarted = true;
-    SetMainCamera(true);
 }
 
 }  // namespace game

@@ -27,8 +27,6 @@ public:
     /// Row templates by reward currency; each holds a MissionUIRef.
     std::shared_ptr<engine::SceneNode> MissionDollarTemplate, MissionRPTemplate;
     std::shared_ptr<engine::AudioClip> CollectRPSound;
-    /// Shows the map while the briefing is up; switched off on continue (optional).
-    engine::Ref<engine::SceneNode> BriefingCamera;
 
     bool IsRaceStarted() const { return _isRaceStarted; }
     /// Bound to the briefing's button.
@@ -36,7 +34,7 @@ public:
     const std::vector<engine::Ref<MissionUIRef>>& Rows() const { return _rows; }
 
     void OnStart() override;
-    void OnFrame() override;
+    bool WantsFrameCalls() const override { return false; }
 
 private:
     void FillRows();
