@@ -136,12 +136,12 @@ MANAGER_TYPES = {
 
 # --- zone contents -----------------------------------------------------------------------------
 
-BARREL_Z = RAMP_LIP_Z + 36.0
+BARREL_Z = RAMP_LIP_Z + 38.0
 BARREL_STAND_H = 0.6
 
 
 def barrel_zone(x):
-    cols, rows = 8, 4
+    cols, rows = 8, 5
     barrels = []
     refs = []
     for r in range(rows):
@@ -153,7 +153,7 @@ def barrel_zone(x):
                 {"type": "RigidBody", "Mass": 10},
                 {"type": "BoxCollider", "Center": [0, 0.45, 0], "Size": [0.6, 0.9, 0.6]}]))
             refs.append({"ref": "BarrelJump/Barrel Wall/" + name, "type": "BoxCollider"})
-    stand = block("Stand", (0, BARREL_STAND_H / 2, 0), (cols * 0.64 + 0.6, BARREL_STAND_H, 1.4),
+    stand = block("Stand", (0, BARREL_STAND_H / 2, 0), (cols * 0.64 + 0.6, BARREL_STAND_H, 0.7),
                   "materials/ChallengeDark", layer="Barrel")
     wall = node("Barrel Wall", (x, 0, BARREL_Z), children=[stand] + barrels)
     cam = node("Barrel Camera", (x + 9, 5.5, BARREL_Z - 10), rot=(14, -40, 0), active=False, components=[
@@ -272,26 +272,27 @@ def highjump_zone(x):
 
 
 SKI_LEN = 90.0
+HILL_GAP = 2.0  # the hill starts just past the lip, below it, so a car leaving the lip clears its front
 
 
 def skijump_zone(x):
     kids = []
-    kids.append(node("Landing Hill", (x, 0, RAMP_LIP_Z), components=mesh("meshes/Challenges/SkiSlope",
+    kids.append(node("Landing Hill", (x, 0, RAMP_LIP_Z + HILL_GAP), components=mesh("meshes/Challenges/SkiSlope",
                                                                           "materials/ChallengeWhite") + [
         {"type": "MeshCollider", "Mesh": {"asset": "meshes/Challenges/SkiSlope"}},
         {"type": "ObjectGroundEntity", "GroundType": "Asphalt"}]))
-    kids.append(block("Landing Strip", (x, 0.01, RAMP_LIP_Z + 40 + (SKI_LEN - 40) / 2), (10, 0.02, SKI_LEN - 40),
+    kids.append(block("Landing Strip", (x, 0.01, RAMP_LIP_Z + HILL_GAP + 40 + (SKI_LEN - 42) / 2), (16, 0.02, SKI_LEN - 42),
                       "materials/ChallengeWhite", solid=False))
     kids.append(node("Landing Zone", (x, 0, RAMP_LIP_Z), components=[
-        {"type": "BoxCollider", "IsTrigger": True, "Center": [0, 4, SKI_LEN / 2], "Size": [12, 10, SKI_LEN]}]))
+        {"type": "BoxCollider", "IsTrigger": True, "Center": [0, 15, SKI_LEN / 2], "Size": [30, 30, SKI_LEN]}]))
     for d in range(10, int(SKI_LEN) + 1, 10):
         z = RAMP_LIP_Z + d
         # Height of the hill under the mark (see the slope's profile).
-        t = min(d / 40.0, 1.0)
-        y = 3.0 * (1 - t) * (1 - t)
-        kids.append(block("Line %d" % d, (x, y + 0.04, z), (10, 0.03, 0.25),
+        t = min(max(d - HILL_GAP, 0) / 40.0, 1.0)
+        y = 2.6 * (1 - t) * (1 - t)
+        kids.append(block("Line %d" % d, (x, y + 0.04, z), (16, 0.03, 0.25),
                           "materials/ChallengeRed" if d % 50 == 0 else "materials/ChallengeBlue", solid=False))
-        kids.append(plain_label("Mark %d m" % d, (x + 6.5, y + 1.2, z), "%d m" % d, max_distance=110))
+        kids.append(plain_label("Mark %d m" % d, (x + 9.5, y + 1.2, z), "%d m" % d, max_distance=110))
     kids.append(node("SkiJump Manager", components=[
         {"type": "SkiJumpManager", "TitleKey": "challenge_skijump",
          "TriggerCollider": {"ref": "SkiJump/Landing Zone", "type": "BoxCollider"}, "LevelCoefficent": 1.2}]))

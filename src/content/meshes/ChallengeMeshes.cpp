@@ -53,7 +53,7 @@ void RegisterChallengeMeshes() {
     ProceduralMeshes::Register("meshes/Challenges/LaunchRamp", [] { return PropMeshes::Wedge(12, 5, 3); });
     ProceduralMeshes::Register("meshes/Challenges/Unit", [] { return PropMeshes::Block(Vec3(1), 1); });
     ProceduralMeshes::Register("meshes/Challenges/Hoop", [] { return Hoop(1.25f, 0.08f); });
-    ProceduralMeshes::Register("meshes/Challenges/SkiSlope", [] { return SkiSlope(40, 10, 12); });
+    ProceduralMeshes::Register("meshes/Challenges/SkiSlope", [] { return SkiSlope(40, 16, 2.6f); });
 }
 
 }  // namespace content

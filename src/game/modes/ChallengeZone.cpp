@@ -24,7 +24,10 @@ void ChallengeZone::Choose() {
     CarController* car = player ? player->Car.Get() : nullptr;
     if (car && StartPoint) {
         engine::SceneNode* node = car->Node();
+        // As the respawn moves a car: off and on again, so its wheels start afresh.
+        node->SetActive(false);
         node->SetPositionAndRotation(StartPoint->Position(), StartPoint->Rotation());
+        node->SetActive(true);
         if (engine::RigidBody* rb = car->RB()) {
             rb->SetVelocity(engine::Vec3(0));
             rb->SetAngularVelocity(engine::Vec3(0));

@@ -28,7 +28,6 @@ public:
         void Reset();
         void OnTriggerEnter(engine::Collider& other) override;
         void OnPhysicsStep() override;
-        bool WantsFrameCalls() const override { return false; }
 
     private:
         bool _isCatched = false;
