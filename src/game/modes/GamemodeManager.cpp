@@ -83,11 +83,14 @@ RagdollDriver* GamemodeManager::Driver() {
 
 RecordUIManager* GamemodeManager::RecordDisplay() { return RecordUIManager::Instance(); }
 
+bool GamemodeManager::DriverKicked() const { return _driver && _driver->IsKicked(); }
+
+float GamemodeManager::DriverSqrSpeed() const { return _driver ? _driver->BodySqrMagnitude() : 1.0f; }
+
 void GamemodeManager::FrameStep() {
-    RagdollDriver* driver = _driver.Get();
-    if (!driver) return;
-    const bool resting = driver->IsKicked() && _restartAfterAWhile && engine::Time::TimeScale() != 0 &&
-                         driver->BodySqrMagnitude() < RestSqrSpeed;
+    if (!HasDriver()) return;
+    const bool resting = DriverKicked() && _restartAfterAWhile && engine::Time::TimeScale() != 0 &&
+                         DriverSqrSpeed() < RestSqrSpeed;
     if (!resting) {
         _restartTime = 0;
         return;

@@ -72,6 +72,10 @@ protected:
     void ClearCountdown() { _restartTime = 0; }
     RagdollDriver* Driver();
     RecordUIManager* RecordDisplay();
+    /// What the rest watch reads of the driver (tests stand in a still or moving body).
+    virtual bool HasDriver() const { return _driver.Get() != nullptr; }
+    virtual bool DriverKicked() const;
+    virtual float DriverSqrSpeed() const;
 
     /// Reports a result: the info text, the record raised to it when below, the record display.
     void Report(int result, const std::string& text, class ChallengeRecord& record, const std::string& postfix);

@@ -40,7 +40,11 @@ int SkiJumpManager::Metres() const {
     RagdollDriver* driver = RagdollDriver::Instance();
     engine::SceneNode* hips = driver ? driver->Hips() : nullptr;
     if (!hips || !TriggerCollider || !TriggerCollider->Node()) return 0;
-    const float d = hips->Position().z - TriggerCollider->Node()->Position().z;
+    return WholeMetres(hips->Position().z, TriggerCollider->Node()->Position().z);
+}
+
+int SkiJumpManager::WholeMetres(float hipsZ, float zoneZ) {
+    const float d = hipsZ - zoneZ;
     return d > 0 ? static_cast<int>(std::floor(d)) : 0;
 }
 

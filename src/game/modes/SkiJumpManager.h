@@ -35,6 +35,8 @@ public:
 
     /// Whole metres of hips past the zone's start along z, never below 0; 0 without a driver.
     int Metres() const;
+    /// Whole metres from zoneZ to hipsZ along z, never below 0.
+    static int WholeMetres(float hipsZ, float zoneZ);
     int Score(int metres) const;
     int RecordBeforeTrigger() const { return _recordBeforeTrigger; }
     void Reset();
