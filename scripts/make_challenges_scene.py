@@ -80,7 +80,7 @@ def label(name, pos, term, font=44, color="#ffffff", width=520, height=90, back=
     ])
 
 
-def plain_label(name, pos, text, font=34, color="#ffffff", width=150, height=56, max_distance=70):
+def plain_label(name, pos, text, font=34, color="#ffffff", width=150, height=56, max_distance=66):
     """A sign with a fixed text (numbers, distances)."""
     return node(name, pos, components=[
         {"type": "Canvas", "RenderMode": "WorldSpace", "ScaleMode": "ScaleWithScreenSize",
@@ -119,7 +119,7 @@ def approach(key, x):
             {"type": "BoxCollider", "IsTrigger": True, "Size": [12, 4, 14]},
             {"type": "ChallengeZone", "Manager": {"ref": key + "/" + key + " Manager", "type": MANAGER_TYPES[key]},
              "StartPoint": {"ref": "RespawnPoints/Start " + key}}]),
-        label("Sign", (x - 5.5, 3.2, 16), "challenge_" + key.lower(), max_distance=120),
+        label("Sign", (x - 5.5, 3.2, 16), "challenge_" + key.lower(), max_distance=50),
         block("Sign Post", (x - 5.5, 1.2, 16), (0.2, 2.4, 0.2), "materials/ChallengeDark", solid=False),
         block("Start Line", (x, 0.03, 3.5), (7, 0.02, 0.4), "materials/ChallengeWhite", solid=False),
     ]
@@ -180,7 +180,7 @@ def basket_zone(x):
                 {"type": "BoxCollider", "IsTrigger": True, "Size": [2.4, 2.4, 0.8]}]),
             block("Pole", (0, -h / 2 - 1.3, 0.7), (0.18, h - 2.6, 0.18), "materials/ChallengeDark", solid=False),
             block("Arm", (0, -1.3, 0.4), (0.12, 0.12, 0.7), "materials/ChallengeDark", solid=False),
-            plain_label("Score", (1.9, 1.2, 0), "+%d" % score, color="#f2c12e", max_distance=80),
+            plain_label("Score", (1.9, 1.2, 0), "+%d" % score, color="#f2c12e"),
         ])
         kids.append(hoop)
         rings.append({"TriggerCollider": {"ref": "Basketball/%s/Ring" % name, "type": "BoxCollider"},
@@ -261,7 +261,7 @@ def highjump_zone(x):
     for h in range(5, int(HIGH_TOP) + 1, 5):
         kids.append(block("Mark %d" % h, (x, h, HIGH_Z + 4.25), (10.4, 0.12, 0.1),
                           "materials/ChallengeRed" if h % 10 == 0 else "materials/ChallengeYellow", solid=False))
-        kids.append(plain_label("Mark %d m" % h, (x - 6.4, h, HIGH_Z + 4.2), "%d m" % h, max_distance=110))
+        kids.append(plain_label("Mark %d m" % h, (x - 6.4, h, HIGH_Z + 4.2), "%d m" % h))
     kids.append(block("Pad", (x, 0.15, HIGH_Z), (10, 0.3, 8), "materials/ChallengeBlue", ground="Asphalt"))
     kids.append(node("Height Zero", (x, 0, HIGH_Z)))
     kids.append(node("HighJump Manager", components=[
@@ -292,7 +292,7 @@ def skijump_zone(x):
         y = 2.6 * (1 - t) * (1 - t)
         kids.append(block("Line %d" % d, (x, y + 0.04, z), (16, 0.03, 0.25),
                           "materials/ChallengeRed" if d % 50 == 0 else "materials/ChallengeBlue", solid=False))
-        kids.append(plain_label("Mark %d m" % d, (x + 9.5, y + 1.2, z), "%d m" % d, max_distance=110))
+        kids.append(plain_label("Mark %d m" % d, (x + 9.5, y + 1.2, z), "%d m" % d))
     kids.append(node("SkiJump Manager", components=[
         {"type": "SkiJumpManager", "TitleKey": "challenge_skijump",
          "TriggerCollider": {"ref": "SkiJump/Landing Zone", "type": "BoxCollider"}, "LevelCoefficent": 1.2}]))
