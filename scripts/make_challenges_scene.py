@@ -5,6 +5,7 @@ The scene is regular scene data and may be edited by hand; this script keeps the
 nodes (barrels, marks, labels) consistent when the layout changes. Run it from the repository root.
 """
 import json
+import math
 import os
 
 # Zone centres along x; every approach runs along +z from a start at z = 0 to its ramp.
@@ -15,8 +16,9 @@ ZONES = [
     ("HighJump", 60.0),
     ("SkiJump", 120.0),
 ]
-RAMP_Z = 90.0  # foot of the launch ramp; the lip is 12 m further on, 3 m up
-RAMP_LIP_Z = RAMP_Z + 12.0
+RAMP_Z = 90.0  # foot of the launch ramp; the lip is RAMP_LEN further on, RAMP_H up
+RAMP_LEN, RAMP_H = 30.0, 3.5  # a curve, flat at the foot: y = RAMP_H * (z / RAMP_LEN)^2
+RAMP_LIP_Z = RAMP_Z + RAMP_LEN
 GROUND = (-170.0, 170.0, -60.0, 260.0)
 
 
@@ -98,6 +100,21 @@ def plain_label(name, pos, text, font=34, color="#ffffff", width=150, height=56,
     ])
 
 
+def ramp_edges(x):
+    """Striped rails along the ramp's sides, in short straight pieces following its curve."""
+    pieces = []
+    n = 5
+    for i in range(n):
+        z0, z1 = RAMP_LEN * i / n, RAMP_LEN * (i + 1) / n
+        y0, y1 = RAMP_H * (z0 / RAMP_LEN) ** 2, RAMP_H * (z1 / RAMP_LEN) ** 2
+        length = math.hypot(z1 - z0, y1 - y0)
+        pitch = -math.degrees(math.atan2(y1 - y0, z1 - z0))
+        for side, sx in (("L", -2.6), ("R", 2.6)):
+            pieces.append(block("Ramp Edge %s%d" % (side, i), (x + sx, (y0 + y1) / 2 + 0.1, RAMP_Z + (z0 + z1) / 2),
+                                (0.2, 0.2, length + 0.05), "materials/WarningStripes", solid=False, rot=(pitch, 0, 0)))
+    return pieces
+
+
 def approach(key, x):
     """Road, launch ramp, zone trigger, sign and start of one challenge."""
     kids = [] if key == "SkiJump" else [
@@ -111,10 +128,7 @@ def approach(key, x):
         node("Launch Ramp", (x, 0, RAMP_Z), components=mesh("meshes/Challenges/LaunchRamp", "materials/RampPaint") + [
             {"type": "MeshCollider", "Mesh": {"asset": "meshes/Challenges/LaunchRamp"}},
             {"type": "ObjectGroundEntity", "GroundType": "Asphalt"}]),
-        block("Ramp Edge L", (x - 2.6, 1.6, RAMP_Z + 6), (0.2, 0.2, 12.5), "materials/WarningStripes", solid=False,
-              rot=(-14.0, 0, 0)),
-        block("Ramp Edge R", (x + 2.6, 1.6, RAMP_Z + 6), (0.2, 0.2, 12.5), "materials/WarningStripes", solid=False,
-              rot=(-14.0, 0, 0)),
+    ] + ramp_edges(x) + [
         node("Zone Start", (x, 2, 10), components=[
             {"type": "BoxCollider", "IsTrigger": True, "Size": [12, 4, 14]},
             {"type": "ChallengeZone", "Manager": {"ref": key + "/" + key + " Manager", "type": MANAGER_TYPES[key]},
@@ -136,19 +150,19 @@ MANAGER_TYPES = {
 
 # --- zone contents -----------------------------------------------------------------------------
 
-BARREL_Z = RAMP_LIP_Z + 38.0
+BARREL_Z = RAMP_LIP_Z + 56.0
 BARREL_STAND_H = 0.6
 
 
 def barrel_zone(x):
-    cols, rows = 8, 5
+    cols, rows = 10, 6
     barrels = []
     refs = []
     for r in range(rows):
         for c in range(cols):
             bx = (c - (cols - 1) / 2) * 0.64
             name = "Barrel %d_%d" % (r, c)
-            barrels.append(node(name, (bx, BARREL_STAND_H + r * 0.91, 0), layer="Barrel", components=mesh(
+            barrels.append(node(name, (bx, BARREL_STAND_H + r * 0.902, 0), layer="Barrel", components=mesh(
                 "meshes/Props/Barrel", "materials/BarrelPaint" if (r + c) % 2 else "materials/ChallengeRed") + [
                 {"type": "RigidBody", "Mass": 10},
                 {"type": "BoxCollider", "Center": [0, 0.45, 0], "Size": [0.6, 0.9, 0.6]}]))
@@ -165,9 +179,9 @@ def barrel_zone(x):
 
 
 HOOPS = [  # (name, x offset, height, z, score)
-    ("Hoop Low", -3.4, 4.2, RAMP_LIP_Z + 24.0, 1),
-    ("Hoop Middle", 0.0, 7.8, RAMP_LIP_Z + 24.0, 3),
-    ("Hoop High", 3.4, 11.4, RAMP_LIP_Z + 24.0, 5),
+    ("Hoop Low", -2.8, 4.8, RAMP_LIP_Z + 30.0, 1),
+    ("Hoop Middle", 1.8, 8.8, RAMP_LIP_Z + 30.0, 3),
+    ("Hoop High", 6.4, 13.0, RAMP_LIP_Z + 30.0, 5),
 ]
 
 
@@ -177,10 +191,10 @@ def basket_zone(x):
     for name, dx, h, z, score in HOOPS:
         hoop = node(name, (x + dx, h, z), children=[
             node("Ring", components=mesh("meshes/Challenges/Hoop", "materials/ChallengeOrange") + [
-                {"type": "BoxCollider", "IsTrigger": True, "Size": [2.4, 2.4, 0.8]}]),
-            block("Pole", (0, -h / 2 - 1.3, 0.7), (0.18, h - 2.6, 0.18), "materials/ChallengeDark", solid=False),
-            block("Arm", (0, -1.3, 0.4), (0.12, 0.12, 0.7), "materials/ChallengeDark", solid=False),
-            plain_label("Score", (1.9, 1.2, 0), "+%d" % score, color="#f2c12e"),
+                {"type": "BoxCollider", "IsTrigger": True, "Size": [3.6, 3.6, 1.0]}]),
+            block("Pole", (0, -h / 2 - 1.0, 0.8), (0.2, h - 2.0, 0.2), "materials/ChallengeDark", solid=False),
+            block("Arm", (0, -1.95, 0.45), (0.14, 0.14, 0.8), "materials/ChallengeDark", solid=False),
+            plain_label("Score", (2.6, 1.6, 0), "+%d" % score, color="#f2c12e"),
         ])
         kids.append(hoop)
         rings.append({"TriggerCollider": {"ref": "Basketball/%s/Ring" % name, "type": "BoxCollider"},
@@ -190,7 +204,7 @@ def basket_zone(x):
     return kids
 
 
-GOAL_Z = RAMP_LIP_Z + 38.0
+GOAL_Z = RAMP_LIP_Z + 55.0
 GOAL_W, GOAL_H = 12.0, 5.0
 
 
@@ -242,8 +256,8 @@ def football_zone(x):
     return kids
 
 
-HIGH_Z = RAMP_LIP_Z + 14.0
-BARRIER_Z = RAMP_LIP_Z + 29.0
+HIGH_Z = RAMP_LIP_Z + 26.0
+BARRIER_Z = RAMP_LIP_Z + 42.0  # past where the car lands, short of the targets
 HIGH_TOP = 30.0
 
 
@@ -389,7 +403,7 @@ def briefing():
             text_node("Zones Title", rect([0.5, 0], [0.5, 0], [1200, 50], [0, 235]), "challenges_choose", 30,
                       "#ffffff", term="challenges_choose", bold=True),
         ] + zone_buttons + [
-            button("Continue Button", rect([0.5, 0], [0.5, 0], [420, 80], [0, 60]), "continue", color="#e8702a",
+            button("Continue Button", rect([0.5, 0], [0.5, 0], [420, 80], [0, 60]), "challenges_drive", color="#e8702a",
                    click=[{"target": "Briefing Canvas", "type": "RaceBeginScreen", "op": "Continue"}]),
         ])
 
@@ -397,21 +411,29 @@ def briefing():
 # --- the scene ---------------------------------------------------------------------------------
 
 
-def scene():
+def from_prototype(root):
+    """The ground detection (with its particles) and the garage's car copies as the play scene has them."""
+    with open(os.path.join(root, "assets", "scenes", "PrototypeScene.json")) as f:
+        proto = json.load(f)["nodes"]
+    ground = [n for n in proto if n["name"] == "GroundDetection"]
+    cars = [dict(n, position=v(0, 0.3, 0)) for n in proto if n.get("template", "").startswith("templates/Hatchback")]
+    return ground, cars
+
+
+def scene(root):
+    ground_detection, cars = from_prototype(root)
     nodes = [
         node("Sun", rot=(50, 30, 0), components=[
             {"type": "Light", "Type": "Directional", "LightColor": "#fff2dc", "Intensity": 1.15, "Shadows": True,
              "ShadowStrength": 0.8, "ShadowBias": 0.05}]),
-        node("GroundDetection", components=[
-            {"type": "GroundDetection", "DefaultGroundType": "Asphalt",
-             "Configs": [{"Caption": "Asphalt", "GroundType": "Asphalt", "WheelStiffness": 1.0,
-                          "TemperatureDependent": True}]}]),
+    ] + ground_detection + [
         node("Ground", components=mesh("meshes/Challenges/Ground", "materials/Concrete") + [
             {"type": "MeshCollider", "Mesh": {"asset": "meshes/Challenges/Ground"}, "Friction": 0.9},
             {"type": "ObjectGroundEntity", "GroundType": "Asphalt"}]),
     ]
     for key, x in ZONES:
         nodes.append(node(key, children=approach(key, x) + CONTENT[key](x)))
+    nodes += cars
     nodes.append(node("RespawnPoints", children=[
         node("Start " + key, (x, 0.3, 0), tag="Respawn") for key, x in ZONES]))
     starts = [{"ref": "RespawnPoints/Start " + key} for key, _ in ZONES]
@@ -459,5 +481,5 @@ def out_of_bounds():
 if __name__ == "__main__":
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     with open(os.path.join(root, "assets", "scenes", "Challenges.json"), "w") as f:
-        json.dump(scene(), f, indent=1)
+        json.dump(scene(root), f, indent=1)
         f.write("\n")

@@ -45,14 +45,27 @@ engine::MeshPtr SkiSlope(float length, float width, float height) {
     return b.Finish(true);
 }
 
+// A solid launch ramp rising along +Z: flat where the car drives on, steepest at the lip, so the
+// suspension is not slammed at the foot.
+engine::MeshPtr LaunchRamp(float length, float width, float height) {
+    MeshBuilder b("LaunchRamp");
+    const float h = width * 0.5f;
+    auto top = [&](float u, float v) { return Vec3(-h + width * u, height * v * v, length * v); };
+    b.AddGrid(0, 4, 20, top, {0, 1, -0.2f}, {width, length});
+    b.AddGrid(0, 20, 1, [&](float u, float v) { return Vec3(-h, top(0, u).y * v, length * u); }, {-1, 0, 0});
+    b.AddGrid(0, 20, 1, [&](float u, float v) { return Vec3(h, top(0, u).y * v, length * u); }, {1, 0, 0});
+    b.AddQuad(0, {-h, 0, length}, {h, 0, length}, {h, height, length}, {-h, height, length}, {0, 0, 1}, 0.25f);
+    return b.Finish(true);
+}
+
 }  // namespace
 
 void RegisterChallengeMeshes() {
     using engine::ProceduralMeshes;
     ProceduralMeshes::Register("meshes/Challenges/Ground", [] { return PropMeshes::GroundPatch(-170, 170, -60, 260, 96, 88); });
-    ProceduralMeshes::Register("meshes/Challenges/LaunchRamp", [] { return PropMeshes::Wedge(12, 5, 3); });
+    ProceduralMeshes::Register("meshes/Challenges/LaunchRamp", [] { return LaunchRamp(30, 5, 3.5f); });
     ProceduralMeshes::Register("meshes/Challenges/Unit", [] { return PropMeshes::Block(Vec3(1), 1); });
-    ProceduralMeshes::Register("meshes/Challenges/Hoop", [] { return Hoop(1.25f, 0.08f); });
+    ProceduralMeshes::Register("meshes/Challenges/Hoop", [] { return Hoop(1.85f, 0.1f); });
     ProceduralMeshes::Register("meshes/Challenges/SkiSlope", [] { return SkiSlope(40, 16, 2.6f); });
 }
 

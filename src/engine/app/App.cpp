@@ -215,7 +215,8 @@ int App::Run() {
     I.physics = std::make_unique<PhysicsWorld>();
     I.physics->LoadLayerMatrixFile(_assetsDir + "/settings/physics.json");
     I.ui = std::make_unique<UiSystem>(I.engine.get(), 200);
-    I.audio = o.Headless ? AudioModule::CreateSilent() : std::make_unique<AudioModule>();
+    if (!o.AudioOut.empty()) I.audio = AudioModule::CreateCapture(o.AudioOut);
+    else I.audio = o.Headless ? AudioModule::CreateSilent() : std::make_unique<AudioModule>();
     I.render = std::make_unique<RenderModule>(I.window.get());
     I.render->SetOverlayCallback([&I]() -> const DrawList2D* {
         I.overlayList.Clear();

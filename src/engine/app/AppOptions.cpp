@@ -26,6 +26,7 @@ std::optional<std::string> ParseCommandLine(int argc, char** argv, AppOptions& o
     auto* fs = cli.add_flag("--fullscreen", fullscreen, "Start fullscreen");
     auto* win = cli.add_flag("--windowed", windowed, "Start in a window");
     cli.add_flag("--offscreen", o.Offscreen, "Render offscreen (no display needed)");
+    cli.add_option("--audio-out", o.AudioOut, "Mix the run's sound into a WAV file instead of the sound card");
     cli.add_flag("--touch", o.Touch, "Show the touch controls from the start (they also appear at the first touch)");
     cli.add_option("--now", o.Now, "Pretend the local date and time is this at start (2027-01-05T10:00:00)")
         ->check([](const std::string& v) {

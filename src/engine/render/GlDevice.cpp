@@ -573,7 +573,7 @@ void GlDevice::DrawSprites(const RenderFrame& f, const CameraView& v, RenderStat
         auto side = [&](size_t i, float& width, Color& col) {
             Vec3 a = pts[i > 0 ? i - 1 : i].Position, b = pts[i + 1 < pts.size() ? i + 1 : i].Position;
             Vec3 along = math::Normalized(b - a);
-            Vec3 toCam = math::Normalized(v.Position - pts[i].Position);
+            Vec3 toCam = glm::dot(t->FlatNormal, t->FlatNormal) > 0 ? t->FlatNormal : math::Normalized(v.Position - pts[i].Position);
             float age = math::Clamp01(static_cast<float>((head - pts[i].Time) / life));
             width = math::LerpUnclamped(t->StartWidth, t->EndWidth, age);
             col = Color::Lerp(t->StartColor, t->EndColor, age);

@@ -70,7 +70,8 @@ void DescribeTrail(TypeBuilder<TrailRenderer>& t) {
         .Field("StartColor", &TrailRenderer::StartColor)
         .Field("EndColor", &TrailRenderer::EndColor)
         .Field("MinVertexDistance", &TrailRenderer::MinVertexDistance)
-        .Field("Additive", &TrailRenderer::Additive);
+        .Field("Additive", &TrailRenderer::Additive)
+        .Field("FlatNormal", &TrailRenderer::FlatNormal);
     t.Operation("Clear", &TrailRenderer::Clear);
 }
 

@@ -1,4 +1,5 @@
 #include "game/hazards/RespawnManager.h"
+#include "game/hazards/VehicleHealth.h"
 
 #include <limits>
 
@@ -9,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/Engine.h"
 #include "engine/ui/CanvasGroup.h"
+#include "game/effects/CarSFX.h"
 #include "game/cameras/CameraController.h"
 #include "game/driver/SeatDriver.h"
 #include "game/frame/Extensions.h"
@@ -124,7 +126,12 @@ void RespawnManager::RespawnBody() {
     if (driver) driver->RestartDriver(newDriver);
     if (car && seat) seat->SetSitPoint(car->Node());
 
-    if (car) car->RestoreVehicle();  // the car sound's Restart() (effects) goes here once it has one
+    if (car) {
+        car->RestoreVehicle();
+        if (auto* sfx = car->Node()->GetComponent<CarSFX>()) sfx->Restart();
+        // A repaired car with the old wreck's health would die at the next knock.
+        if (auto* health = car->Node()->GetComponent<VehicleHealth>()) health->RestoreHealth();
+    }
     _lastRespawnTime = engine::Time::RealtimeSinceStartup() + RespawnCooldown;
     if (engine::Engine* scene = engine::Engine::Instance()) {
         if (auto* barrels = scene->FindObjectOfType<BarrelJumpManager>()) barrels->Reset();

@@ -8,6 +8,7 @@
 #include "engine/core/Format.h"
 #include "content/meshes/ChallengeMeshes.h"
 #include "content/meshes/ContentMeshes.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/types/EngineTypes.h"
 #include "engine/ui/UiTypes.h"
@@ -23,11 +24,15 @@
 #include "engine/app/AppOptions.h"
 #include "game/economy/EconomyReport.h"
 #include "game/economy/EconomyTypes.h"
+#include "game/effects/EffectsReport.h"
 #include "game/economy/Promocode.h"
 #include "game/effects/EffectsTypes.h"
 #include "game/frame/FrameTypes.h"
 #include "game/modes/ChallengeReport.h"
 #include "game/modes/ChallengeTypes.h"
+#include "game/garage/GarageTypes.h"
+#include "game/menu/MenuReport.h"
+#include "game/menu/MenuTypes.h"
 #include "game/player/PlayerController.h"
 #include "game/frame/Settings.h"
 #include "game/hud/HudReport.h"
@@ -76,6 +81,8 @@ void SetupGame(const std::string& assetsDir) {
     MobileUI::SetTouchInUse(false);
     RegisterEconomyTypes();
     RegisterChallengeTypes();
+    RegisterGarageTypes();
+    RegisterMenuTypes();
     content::RegisterAudioClips();
     content::RegisterMeshes();
     content::RegisterChallengeMeshes();
@@ -96,6 +103,8 @@ void ApplyGameOptions(const engine::AppOptions& options) {
 }
 
 void AddGameReport(nlohmann::json& report) {
+    AddMenuReport(report);
+    report["audio"] = AudioReport();
     AddHudReport(report);
     AddEconomyReport(report);
     AddAIReport(report);
@@ -110,6 +119,9 @@ void AddGameReport(nlohmann::json& report) {
     CarController* car = pc ? pc->Car.Get() : nullptr;
     if (!car || !car->Node()) return;
     nlohmann::json p;
+    p["car"] = car->Node()->Name;
+    if (auto* body = car->Node()->FindChild("Body"))
+        if (auto* r = body->GetComponent<engine::MeshRenderer>(); r && r->SharedMaterial()) p["paint"] = r->SharedMaterial()->Name;
     p["speed"] = car->CurrentSpeed;
     auto pos = car->Node()->Position();
     p["position"] = nlohmann::json::array({pos.x, pos.y, pos.z});

@@ -18,12 +18,13 @@ TEST(BootScene, InitLoadsMenuBehindTheLoadingScreenWithoutErrors) {
     EXPECT_EQ(run.Report["log"]["errors"], 0) << run.LogText;
 }
 
-// A click on the menu's free-ride button, played from an input track, takes the player to the car.
-TEST(BootScene, MenuButtonClickedFromATrackStartsTheDrive) {
+// Clicks from a track take the player from the main screen through the map list and the garage's
+// ready button to the car.
+TEST(BootScene, MenuClicksFromATrackStartTheDrive) {
     engine::AppOptions o;
-    o.Seconds = 7;
-    o.InputFile = WriteTrack(R"({"events":[{"t":3.0,"mouse":[353,386],"buttonIndex":0,"down":true},)"
-                             R"({"t":3.1,"mouse":[353,386],"buttonIndex":0,"down":false}]})");
+    o.Seconds = 9;
+    o.InputFile = WriteTrack(R"({"events":[{"t":3.0,"click":"Free Ride Button"},)"
+                             R"({"t":3.8,"click":"PrototypeScene Button"},{"t":4.6,"click":"Main Button"}]})");
     auto run = PlayGame(o);
     ASSERT_EQ(run.ExitCode, 0);
     EXPECT_EQ(run.Report["scene"], "PrototypeScene");
@@ -34,13 +35,13 @@ TEST(BootScene, MenuButtonClickedFromATrackStartsTheDrive) {
 // Escape in the play scene pauses; the pause screen's Menu button asks first and only the agree
 // answer leaves for the menu.
 TEST(BootScene, PauseMenuButtonAsksBeforeLeavingForTheMenu) {
-    // Free ride from the menu, then Escape, Menu, and an answer in the dialog (1280x720 pixels).
+    // Free ride from the menu through the garage, then Escape, Menu, and an answer in the dialog (1280x720 pixels).
     auto click = [](double t, int x, int y) {
         std::string at = "[" + std::to_string(x) + "," + std::to_string(y) + "]";
         return "{\"t\":" + std::to_string(t) + ",\"mouse\":" + at + ",\"buttonIndex\":0,\"down\":true}," +
                "{\"t\":" + std::to_string(t + 0.1) + ",\"mouse\":" + at + ",\"buttonIndex\":0,\"down\":false}";
     };
-    const std::string toPause = click(3.0, 353, 386) + R"(,{"t":8.0,"key":"Escape","down":true},{"t":8.1,"key":"Escape","down":false},)" +
+    const std::string toPause = std::string(R"({"t":3.0,"click":"Free Ride Button"},{"t":3.8,"click":"PrototypeScene Button"},{"t":4.6,"click":"Main Button"})") + R"(,{"t":8.0,"key":"Escape","down":true},{"t":8.1,"key":"Escape","down":false},)" +
                                 click(9.0, 400, 497);
     engine::AppOptions o;
     o.Seconds = 14;
@@ -73,7 +74,7 @@ TEST(BootScene, EscapeDuringTheRestartsLoadDoesNotPause) {
     };
     engine::AppOptions o;
     o.Seconds = 15;
-    o.InputFile = WriteTrack("{\"events\":[" + click(3.0, 353, 386) + "," + escape(8.0) + "," + click(9.0, 400, 350) + "," +
+    o.InputFile = WriteTrack("{\"events\":[" + std::string(R"({"t":3.0,"click":"Free Ride Button"},{"t":3.8,"click":"PrototypeScene Button"},{"t":4.6,"click":"Main Button"})") + "," + escape(8.0) + "," + click(9.0, 400, 350) + "," +
                              escape(9.4) + "]}");
     auto run = PlayGame(o);
     ASSERT_EQ(run.ExitCode, 0);

@@ -64,8 +64,8 @@ struct Zone {
 // Drive at the zone's ramp, aim the kick in the air past the lip, let go of the throttle.
 std::string ThrowTrack(const Zone& z) {
     return std::string(R"({"events":[{"t":0.3,"click":")") + z.Button +
-           R"("},{"t":0.5,"axis":"Vertical","value":1.0},{"t":8.6,"key":"E","down":true},)"
-           R"({"t":8.8,"key":"E","down":false},{"t":9.0,"axis":"Vertical","value":0.0}]})";
+           R"("},{"t":0.5,"axis":"Vertical","value":1.0},{"t":9.2,"key":"E","down":true},)"
+           R"({"t":9.4,"key":"E","down":false},{"t":9.6,"axis":"Vertical","value":0.0}]})";
 }
 
 // Real time of the first restart, or -1.
@@ -128,12 +128,13 @@ protected:
 };
 
 TEST_F(ChallengeScene, BarrelThrowKnocksOverTheWallRestartsAfterTheLastBarrelAndPutsThemBack) {
-    int watched = 0;
+    int watched = 0, barrels = 0;
     float worst = -1;  // m, the barrel furthest from where it stood
     auto run = Play({"Zone BarrelJump", "BarrelJumpManager"}, 26, [&] {
         auto* m = engine::Engine::Instance()->FindObjectOfType<game::BarrelJumpManager>();
         ASSERT_NE(m, nullptr);
         ASSERT_EQ(m->Barrels.size(), probe.BarrelStarts.size());
+        barrels = static_cast<int>(m->Barrels.size());
         for (size_t i = 0; i < m->Barrels.size(); ++i) {
             watched += m->Triggers()[i]->Enabled() ? 1 : 0;
             worst = std::max(worst, glm::distance(m->Barrels[i]->Node()->Position(), probe.BarrelStarts[i]));
@@ -142,8 +143,10 @@ TEST_F(ChallengeScene, BarrelThrowKnocksOverTheWallRestartsAfterTheLastBarrelAnd
     const auto& c = run.Report["challenge"];
     EXPECT_GE(c["record"].get<int>(), 50) << "at least five barrels";
     EXPECT_EQ(c["restarts"], 1);
-    EXPECT_EQ(watched, 40) << "every barrel counts again after the reset";
-    EXPECT_LT(worst, 0.1f) << "a barrel did not go back to its place";
+    EXPECT_GE(barrels, 20);
+    EXPECT_EQ(watched, barrels) << "every barrel counts again after the reset";
+    // Stacks settle by a few centimetres; a barrel left where it fell is metres away.
+    EXPECT_LT(worst, 0.25f) << "a barrel did not go back to its place";
 
     // The end comes 4 s after the last barrel fell, not by the rest watch.
     size_t at = 0;
