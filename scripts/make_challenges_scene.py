@@ -131,7 +131,7 @@ def approach(key, x):
     ] + ramp_edges(x) + [
         node("Zone Start", (x, 2, 10), components=[
             {"type": "BoxCollider", "IsTrigger": True, "Size": [12, 4, 14]},
-            {"type": "ChallengeZone", "Manager": {"ref": key + "/" + key + " Manager", "type": MANAGER_TYPES[key]},
+            {"type": "ChallengeZone", "Key": key, "Manager": {"ref": key + "/" + key + " Manager", "type": MANAGER_TYPES[key]},
              "StartPoint": {"ref": "RespawnPoints/Start " + key}}]),
         label("Sign", (x - 5.5, 3.2, 16), "challenge_" + key.lower(), max_distance=50),
         block("Sign Post", (x - 5.5, 1.2, 16), (0.2, 2.4, 0.2), "materials/ChallengeDark", solid=False),

@@ -112,6 +112,7 @@ void RegisterChallengeTypes() {
     });
     WP_REGISTER_COMPONENT(ChallengeZone, "ChallengeZone",
                           [](TypeBuilder<ChallengeZone>& t) {
+                              t.Field("Key", &ChallengeZone::Key);
                               t.Field("Manager", &ChallengeZone::Manager);
                               t.Field("StartPoint", &ChallengeZone::StartPoint);
                               t.Operation("Choose", &ChallengeZone::Choose);

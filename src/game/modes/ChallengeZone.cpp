@@ -4,6 +4,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/physics/RigidBody.h"
+#include "game/main/GameServices.h"
 #include "game/modes/GamemodeManager.h"
 #include "game/modes/RaceBeginScreen.h"
 #include "game/player/PlayerController.h"
@@ -19,7 +20,21 @@ void ChallengeZone::OnTriggerEnter(engine::Collider& other) {
     Manager->MakeCurrent();
 }
 
-void ChallengeZone::Choose() {
+void ChallengeZone::OnStart() {
+    if (Key.empty() || GameServices::Get().ChallengeZone != Key) return;
+    // The player's car comes up during the first frames.
+    StartRoutine([](ChallengeZone* self) -> engine::TimedRoutine {
+        co_await engine::Until([] {
+            PlayerController* p = PlayerController::Instance();
+            return p && p->Car;
+        });
+        GameServices::Get().ChallengeZone.clear();
+        self->MoveCarToStart();
+        if (self->Manager) self->Manager->MakeCurrent();
+    }(this));
+}
+
+void ChallengeZone::MoveCarToStart() {
     PlayerController* player = PlayerController::Instance();
     CarController* car = player ? player->Car.Get() : nullptr;
     if (car && StartPoint) {
@@ -33,6 +48,10 @@ void ChallengeZone::Choose() {
             rb->SetAngularVelocity(engine::Vec3(0));
         }
     }
+}
+
+void ChallengeZone::Choose() {
+    MoveCarToStart();
     if (Manager) Manager->MakeCurrent();
     if (RaceBeginScreen* briefing = RaceBeginScreen::Instance()) briefing->Continue();
 }

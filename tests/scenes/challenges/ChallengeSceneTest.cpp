@@ -13,6 +13,7 @@
 #include "engine/scene/EngineModule.h"
 #include "engine/scene/SceneNode.h"
 #include "game/driver/RagdollDriver.h"
+#include "game/main/GameServices.h"
 #include "game/modes/BarrelJumpManager.h"
 #include "game/modes/BasketballManager.h"
 #include "game/modes/FootballManager.h"
@@ -215,6 +216,19 @@ TEST_F(ChallengeScene, SkiJumpScoresTheDistanceDownTheLandingZone) {
     EXPECT_GE(record, 24) << "at least 20 m";
     ExpectRestartAfterRest();
     EXPECT_EQ(RecordAfterRestartOfTheGame<game::SkiJumpManager>(), record);
+}
+
+// The menu's challenge button: the car starts in that zone behind the briefing.
+TEST_F(ChallengeScene, TheMenusChoiceStartsTheCarInItsZone) {
+    engine::AppOptions o;
+    o.Scene = "Challenges";
+    o.Frames = 60;
+    o.DataDir = dataDir;
+    auto run = testsupport::PlayGame(o, [](engine::App&) { game::GameServices::Get().ChallengeZone = "HighJump"; });
+    EXPECT_EQ(run.Errors, 0) << run.LogText;
+    EXPECT_EQ(run.Report["challenge"]["zone"], "HighJumpManager");
+    EXPECT_NEAR(run.Report["player"]["position"][0].get<float>(), 60.0f, 1.0f);
+    EXPECT_EQ(game::GameServices::Get().ChallengeZone, "") << "the choice is used once";
 }
 
 }  // namespace
