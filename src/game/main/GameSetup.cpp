@@ -4,10 +4,12 @@
 
 #include "content/audio/AudioClipAssets.h"
 #include "content/driver/DriverCharacter.h"
+#include "content/driver/DriverMannequin.h"
 #include "engine/app/DevOverlay.h"
 #include "engine/core/Format.h"
 #include "content/meshes/ChallengeMeshes.h"
 #include "content/meshes/ContentMeshes.h"
+#include "content/props/PropMeshLibrary.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/types/EngineTypes.h"
@@ -86,7 +88,9 @@ void SetupGame(const std::string& assetsDir) {
     content::RegisterAudioClips();
     content::RegisterMeshes();
     content::RegisterChallengeMeshes();
+    content::PropMeshLibrary::Register();
     content::DriverCharacter::RegisterMeshes();
+    content::DriverMannequin::RegisterType();
 }
 
 
