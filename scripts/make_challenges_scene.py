@@ -122,7 +122,7 @@ def approach(key, x):
         block("Car Stopper", (x, 0.7, BARRIER_Z), (10, 1.4, 1.0), "materials/WarningStripes", ground="Asphalt"),
     ]
     kids += [
-        block("Road", (x, 0.01, RAMP_Z / 2), (7, 0.02, RAMP_Z + 8), "materials/Asphalt", solid=False),
+        block("Road", (x, 0.01, RAMP_Z / 2), (7, 0.02, RAMP_Z + 8), "materials/Road", solid=False),
         block("Stripe L", (x - 3.2, 0.025, RAMP_Z / 2), (0.2, 0.02, RAMP_Z + 8), "materials/ChallengeWhite", solid=False),
         block("Stripe R", (x + 3.2, 0.025, RAMP_Z / 2), (0.2, 0.02, RAMP_Z + 8), "materials/ChallengeWhite", solid=False),
         node("Launch Ramp", (x, 0, RAMP_Z), components=mesh("meshes/Challenges/LaunchRamp", "materials/RampPaint") + [
@@ -135,7 +135,6 @@ def approach(key, x):
              "StartPoint": {"ref": "RespawnPoints/Start " + key}}]),
         label("Sign", (x - 5.5, 3.2, 16), "challenge_" + key.lower(), max_distance=50),
         block("Sign Post", (x - 5.5, 1.2, 16), (0.2, 2.4, 0.2), "materials/ChallengeDark", solid=False),
-        block("Start Line", (x, 0.03, 3.5), (7, 0.02, 0.4), "materials/ChallengeWhite", solid=False),
     ]
     return kids
 
@@ -411,6 +410,45 @@ def briefing():
 # --- the scene ---------------------------------------------------------------------------------
 
 
+def prop(template, name, pos, yaw=0.0):
+    n = {"template": "templates/props/" + template, "name": name, "position": v(*pos)}
+    if yaw:
+        n["rotation"] = v(0, yaw, 0)
+    return n
+
+
+def dressing():
+    """Fixed and draw-only props only, kept off the lanes and the flights (x0 +- 12 m)."""
+    kids = []
+    for key, x in ZONES:
+        kids.append(prop("StartGantry", "Gantry " + key, (x, 0, 4)))
+        kids.append(prop("DecalStartLine", "Start Line " + key, (x, 0, 3)))
+        kids.append(prop("DecalArrow", "Arrow " + key, (x, 0, 40)))
+        for i, z in enumerate((22, 46, 70)):
+            kids.append(prop("TyreStack", "Tyres %s L%d" % (key, i), (x - 6.5, 0, z)))
+            kids.append(prop("TyreStack", "Tyres %s R%d" % (key, i), (x + 6.5, 0, z)))
+        kids.append(prop("LightPole", "Light %s L" % key, (x - 9, 0, 60)))
+        kids.append(prop("LightPole", "Light %s R" % key, (x + 9, 0, 60), 180))
+        kids.append(prop("DecalTyreMarks", "Marks " + key, (x + 1.2, 0, RAMP_Z - 12), 6))
+    # Between the zones: trees, bushes, a container yard and the stands by the goal.
+    for i, x in enumerate((-150.0, -90.0, -30.0, 30.0, 90.0, 150.0)):
+        for j, z in enumerate((-20.0, 35.0, 95.0, 165.0, 225.0)):
+            kind = ("Tree", "TreeB", "Bush")[(i + j) % 3]
+            kids.append(prop(kind, "%s %d %d" % (kind, i, j), (x + (j % 2) * 4 - 2, 0, z)))
+        kids.append(prop("Bush", "Bush %d a" % i, (x + 3, 0, 60)))
+        kids.append(prop("RockSmall", "Rock %d" % i, (x - 4, 0, 130 + i * 7)))
+    kids.append(prop("Grandstand", "Goal Stand", (-20, 0, GOAL_Z - 6), 90))
+    kids.append(prop("Grandstand", "Hoop Stand", (-80, 0, RAMP_LIP_Z + 30), 90))
+    kids.append(prop("ContainerRed", "Container 1", (-30, 0, 120), 90))
+    kids.append(prop("ContainerBlue", "Container 2", (30, 0, 200), 90))
+    kids.append(prop("ContainerGreen", "Container 3", (90, 0, 140), 90))
+    kids.append(prop("Building", "Office", (0, 0, -40), 180))
+    kids.append(prop("Billboard", "Billboard", (-60, 0, -30)))
+    for i, (x, z) in enumerate(((-260, 60), (260, 120), (0, 330), (-200, 320), (200, 320), (-280, -40))):
+        kids.append(prop("HillLarge" if i % 2 == 0 else "HillSmall", "Hill %d" % i, (x, 0, z)))
+    return node("Dressing", children=kids)
+
+
 def from_prototype(root):
     """The ground detection (with its particles) and the garage's car copies as the play scene has them."""
     with open(os.path.join(root, "assets", "scenes", "PrototypeScene.json")) as f:
@@ -423,17 +461,22 @@ def from_prototype(root):
 def scene(root):
     ground_detection, cars = from_prototype(root)
     nodes = [
-        node("Sun", rot=(50, 30, 0), components=[
-            {"type": "Light", "Type": "Directional", "LightColor": "#fff2dc", "Intensity": 1.15, "Shadows": True,
+        node("Sun", rot=(60, 200, 0), components=[
+            {"type": "Light", "Type": "Directional", "LightColor": "#ffffff", "Intensity": 1.25, "Shadows": True,
              "ShadowStrength": 0.8, "ShadowBias": 0.05}]),
+        node("SceneLook", components=[
+            {"type": "SceneLook", "SkyZenith": "#3f86e0", "SkyHorizon": "#c6def2", "Ground": "#5d6a4e",
+             "CloudCover": 0.5, "Fog": True, "FogColor": "#d0e0ee", "FogDensity": 0.003, "AmbientIntensity": 1.0,
+             "BloomThreshold": 1.0, "BloomIntensity": 0.6}]),
     ] + ground_detection + [
-        node("Ground", components=mesh("meshes/Challenges/Ground", "materials/Concrete") + [
+        node("Ground", components=mesh("meshes/Challenges/Ground", "materials/Grass") + [
             {"type": "MeshCollider", "Mesh": {"asset": "meshes/Challenges/Ground"}, "Friction": 0.9},
             {"type": "ObjectGroundEntity", "GroundType": "Asphalt"}]),
     ]
     for key, x in ZONES:
         nodes.append(node(key, children=approach(key, x) + CONTENT[key](x)))
     nodes += cars
+    nodes.append(dressing())
     nodes.append(node("RespawnPoints", children=[
         node("Start " + key, (x, 0.3, 0), tag="Respawn") for key, x in ZONES]))
     starts = [{"ref": "RespawnPoints/Start " + key} for key, _ in ZONES]
