@@ -8,6 +8,7 @@
 #include "engine/app/DevOverlay.h"
 #include "engine/app/StateHash.h"
 #include "engine/core/Format.h"
+#include "content/meshes/ChallengeMeshes.h"
 #include "content/meshes/ContentMeshes.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Scene.h"
@@ -36,6 +37,8 @@
 #include "game/economy/Promocode.h"
 #include "game/effects/EffectsTypes.h"
 #include "game/frame/FrameTypes.h"
+#include "game/modes/ChallengeReport.h"
+#include "game/modes/ChallengeTypes.h"
 #include "game/garage/GarageTypes.h"
 #include "game/menu/MenuReport.h"
 #include "game/menu/MenuTypes.h"
@@ -44,6 +47,9 @@
 #include "game/hud/HudReport.h"
 #include "game/hud/HudTypes.h"
 #include "game/hud/MobileUI.h"
+#include "game/menu/AdManager.h"
+#include "game/menu/Settings.h"
+#include "game/menu/ShopTypes.h"
 #include "game/vehicle/CarController.h"
 #include "game/vehicle/VehicleTypes.h"
 #include "game/vehicle/Wheel.h"
@@ -86,10 +92,13 @@ void SetupGame(const std::string& assetsDir) {
     // Every run starts without touch, also when runs share a process (tests); --touch comes below.
     MobileUI::SetTouchInUse(false);
     RegisterEconomyTypes();
+    RegisterChallengeTypes();
     RegisterGarageTypes();
     RegisterMenuTypes();
+    RegisterShopTypes();
     content::RegisterAudioClips();
     content::RegisterMeshes();
+    content::RegisterChallengeMeshes();
     content::PropMeshLibrary::Register();
     content::DriverCharacter::RegisterMeshes();
     content::DriverMannequin::RegisterType();
@@ -137,6 +146,7 @@ void AddGameStateHash(engine::StateHash& hash) {
 void ApplyGameOptions(const engine::AppOptions& options) {
     Promocode::DeveloperCodesFile = options.DevCodesFile;
     MobileUI::SetTouchInUse(options.Touch);
+    Settings::ApplyStored();
 }
 
 void AddGameReport(nlohmann::json& report) {
@@ -145,6 +155,9 @@ void AddGameReport(nlohmann::json& report) {
     AddHudReport(report);
     AddEconomyReport(report);
     AddAIReport(report);
+    AddAdsReport(report);
+    AddSettingsReport(report);
+    AddChallengeReport(report);
     DriverReportData driver = DriverReport();
     if (driver.hasDriver)
         report["driver"] = {{"kicked", driver.kicked},
