@@ -22,6 +22,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderWindow.h"
+#include "engine/replay/ReplaySystem.h"
 #include "engine/scene/Engine.h"
 #include "engine/ui/UiSystem.h"
 #include "platform/AnalyticsLog.h"
@@ -112,6 +113,7 @@ struct App::Impl {
     std::unique_ptr<AudioModule> audio;
     std::unique_ptr<RenderWindow> window;
     std::unique_ptr<RenderModule> render;
+    std::unique_ptr<ReplaySystem> replay;
     std::unique_ptr<DevOverlay> overlay;
     SaveFlushModule saves;
     UiPointerBridge pointer;
@@ -130,10 +132,11 @@ App::~App() {
             e->Shutdown();
             for (EngineModule* m : std::initializer_list<EngineModule*>{_impl->input.get(), &_impl->pointer,
                                                                         _impl->physics.get(), _impl->audio.get(),
-                                                                        &_impl->saves})
+                                                                        _impl->replay.get(), &_impl->saves})
                 if (m) e->RemoveModule(m);
         }
         _impl->overlay.reset();
+        _impl->replay.reset();
         _impl->render.reset();
         _impl->window.reset();
         _impl->audio.reset();
@@ -245,6 +248,9 @@ int App::Run() {
     engine.AddModule(&I.pointer, -40);
     engine.AddModule(I.physics.get(), 100);
     engine.AddModule(I.audio.get(), 300);
+    // After the sound's frame (it has started this frame's sounds), before drawing.
+    I.replay = std::make_unique<ReplaySystem>(&engine);
+    engine.AddModule(I.replay.get(), 350);
     engine.AddModule(I.render.get(), 400);
     engine.AddModule(&I.saves, 500);
 
