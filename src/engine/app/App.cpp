@@ -22,6 +22,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderWindow.h"
+#include "engine/replay/ReplayFile.h"
 #include "engine/replay/ReplaySystem.h"
 #include "engine/scene/Engine.h"
 #include "engine/ui/UiSystem.h"
@@ -257,6 +258,18 @@ int App::Run() {
     if (OnSetup) OnSetup(*this);
 
     std::string first = o.Scene.empty() ? BootScene : o.Scene;
+    if (!o.ReplayFile.empty()) {
+        // Checked before anything loads, so a bad file is one clear line and no half-started game.
+        std::string error;
+        auto saved = ReplayFile::Load(o.ReplayFile, error);
+        if (!saved) {
+            Log::Error("Cannot open replay: " + error);
+            if (o.ReportFile.size()) WriteReport(o.ReportFile);
+            return 2;
+        }
+        if (o.Scene.empty()) first = saved->SceneName;
+        I.replay->Pending = std::move(saved);
+    }
     if (!SceneManager::LoadScene(first)) {
         Log::Error("Cannot open scene \"" + first + "\"");
         if (o.ReportFile.size()) WriteReport(o.ReportFile);
@@ -317,6 +330,11 @@ int App::Run() {
         engine.Tick(static_cast<float>(dt));
         ++I.frames;
         if (I.overlay) I.overlay->EndFrame(I.render.get());
+        if (auto capture = I.render->TakeCaptureRequest()) {
+            auto st = I.window ? I.window->Screenshot(capture->Path) : RenderStatus::Failure("no window to draw in");
+            if (st.Ok) Log::Info("Photo written to " + capture->Path);
+            else Log::Error("Photo failed: " + st.Error);
+        }
         if (I.window) {
             bool atFrame = !o.Screenshot.empty() && I.frames == o.AtFrame;
             if (atFrame || !I.pendingScreenshot.empty()) {

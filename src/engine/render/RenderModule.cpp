@@ -100,6 +100,13 @@ void RenderModule::Cull(RenderFrame& f) {
         f.Width = _headlessWidth;
         f.Height = _headlessHeight;
     }
+    // A 2x picture draws its one frame into targets twice the size; the overlay is drawn at that
+    // size too, so whoever asks for it hides the UI for that frame.
+    f.Overlay = _capture && _capture->Scale > 1 ? nullptr : _overlay;
+    if (_capture && _capture->Scale > 1) {
+        f.Width *= 2;
+        f.Height *= 2;
+    }
     Camera::SetScreenSize(Vec2(f.Width, f.Height));
 
     std::vector<Camera*> cams = Camera::AllCameras(false);

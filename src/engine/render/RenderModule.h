@@ -1,6 +1,8 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "engine/core/DrawList2D.h"
 #include "engine/render/RenderTypes.h"
@@ -60,6 +62,18 @@ public:
 
     const RenderStats& Stats() const { return _stats; }
 
+    /// A picture of the next drawn frame at `scale` × the window's size (1 or 2), written as PNG by the app.
+    struct CaptureRequest {
+        std::string Path;
+        int Scale = 1;
+    };
+    void RequestCapture(std::string path, int scale) { _capture = CaptureRequest{std::move(path), scale}; }
+    std::optional<CaptureRequest> TakeCaptureRequest() {
+        auto c = std::move(_capture);
+        _capture.reset();
+        return c;
+    }
+
     /// Builds this frame's culled, sorted draw data (benchmarks and Render use it).
     void Cull(RenderFrame& frame);
 
@@ -74,6 +88,7 @@ private:
     int _targetFps = 0;
     int _headlessWidth = 1280, _headlessHeight = 720;
     RenderStats _stats;
+    std::optional<CaptureRequest> _capture;
 };
 
 }  // namespace engine

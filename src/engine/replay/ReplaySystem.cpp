@@ -3,6 +3,7 @@
 #include "engine/audio/AudioModule.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
 #include "engine/replay/ReplayFile.h"
 #include "engine/scene/Engine.h"
 
@@ -43,6 +44,7 @@ bool ReplaySystem::OpenSaved(ReplayBuffer buffer) {
 }
 
 void ReplaySystem::Close() {
+    ClearView();
     _player.Close();
     _saved.reset();
 }
@@ -55,7 +57,33 @@ bool ReplaySystem::SaveLive(const std::string& path, std::string& error) const {
     return ReplayFile::Save(_recorder.Snapshot(), path, error);
 }
 
+void ReplaySystem::SetView(Camera* camera, const Vec3& position, const Quat& rotation, float fieldOfView) {
+    if (_view.Active && _view.Cam.Get() != camera) ClearView();
+    _view.Active = camera != nullptr;
+    _view.Cam.Reset(camera);
+    _view.Position = position;
+    _view.Rotation = rotation;
+    _view.FieldOfView = fieldOfView;
+}
+
+void ReplaySystem::ClearView() {
+    RestoreView();
+    _view.Active = false;
+    _view.Cam.Reset();
+}
+
+void ReplaySystem::RestoreView() {
+    if (!_view.Applied) return;
+    _view.Applied = false;
+    Camera* c = _view.Cam.Get();
+    if (!c || !c->Node()) return;
+    c->Node()->RestoreLocalPose(_view.Live.Position, _view.Live.Rotation, _view.Live.Scale);
+    c->FieldOfView = _view.LiveFieldOfView;
+}
+
 void ReplaySystem::BeginFrame() {
+    // The view went on after the replay's poses, so it comes off first.
+    RestoreView();
     if (_player.IsOpen()) _player.RestoreLive();
 }
 
@@ -65,8 +93,17 @@ void ReplaySystem::AfterFrame() {
     if (_player.IsOpen()) {
         _player.Advance(Time::UnscaledDeltaTime());
         _player.Show();
-        return;
     }
+    if (_view.Active)
+        if (Camera* c = _view.Cam.Get(); c && c->Node()) {
+            SceneNode* n = c->Node();
+            _view.Live = {n->LocalPosition(), n->LocalRotation(), n->LocalScale()};
+            _view.LiveFieldOfView = c->FieldOfView;
+            _view.Applied = true;
+            n->SetPositionAndRotation(_view.Position, _view.Rotation);
+            c->FieldOfView = _view.FieldOfView;
+        }
+    if (_player.IsOpen() || _view.Active) return;
     // Frames that moved no game time (pause, menus over a frozen game) would only push the crash out.
     Scene* scene = _engine ? _engine->ActiveScene() : nullptr;
     if (RecordingEnabled && scene && Time::DeltaTime() > 0)
@@ -74,6 +111,7 @@ void ReplaySystem::AfterFrame() {
 }
 
 void ReplaySystem::SceneUnloading(Scene&) {
+    ClearView();
     _player.Close();
     _saved.reset();
     _recorder.Clear();

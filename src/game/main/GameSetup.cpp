@@ -1,4 +1,6 @@
 #include "game/main/GameSetup.h"
+#include "game/replay/ReplayReport.h"
+#include "game/replay/ReplayTypes.h"
 
 #include <nlohmann/json.hpp>
 
@@ -74,6 +76,7 @@ void SetupGame(const std::string& assetsDir) {
     RegisterAITypes();
     RegisterEffectsTypes();
     RegisterHudTypes();
+    RegisterReplayTypes();
     // Every run starts without touch, also when runs share a process (tests); --touch comes below.
     MobileUI::SetTouchInUse(false);
     RegisterEconomyTypes();
@@ -101,6 +104,7 @@ void AddGameReport(nlohmann::json& report) {
     AddMenuReport(report);
     report["audio"] = AudioReport();
     AddHudReport(report);
+    AddReplayReport(report);
     AddEconomyReport(report);
     AddAIReport(report);
     DriverReportData driver = DriverReport();
