@@ -74,7 +74,8 @@ struct ReplayFrame {
     size_t Bytes() const;
 };
 
-/// A recorded node: its path when first seen finds it again in a scene loaded from a saved replay.
+/// A recorded node: its path when first seen ("/Car@3/Body@0", names with sibling indices) finds
+/// it again in a scene loaded from a saved replay, where a switched-off copy may share its name.
 struct ReplaySlot {
     std::string Path;
     bool HasMesh = false;  ///< some frame changed its vertices

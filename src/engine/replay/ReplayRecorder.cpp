@@ -1,5 +1,6 @@
 #include "engine/replay/ReplayRecorder.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/audio/AudioClip.h"
@@ -9,10 +10,45 @@
 #include "engine/render/ComponentList.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/TrailRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneNode.h"
 
 namespace engine {
+
+std::string ReplayPath(const SceneNode& node) {
+    std::string out;
+    for (const SceneNode* n = &node; n; n = n->Parent()) {
+        int index = n->Parent() ? n->SiblingIndex() : (n->GetScene() ? n->GetScene()->RootIndex(n) : 0);
+        out = "/" + n->Name + "@" + std::to_string(index) + out;
+    }
+    return out;
+}
+
+SceneNode* FindReplayPath(const Scene& scene, const std::string& path) {
+    SceneNode* at = nullptr;
+    size_t pos = 0;
+    while (pos < path.size() && path[pos] == '/') {
+        size_t end = path.find('/', pos + 1);
+        std::string part = path.substr(pos + 1, end == std::string::npos ? std::string::npos : end - pos - 1);
+        pos = end == std::string::npos ? path.size() : end;
+        size_t atSign = part.rfind('@');
+        if (atSign == std::string::npos) return nullptr;
+        std::string name = part.substr(0, atSign);
+        int index = std::atoi(part.c_str() + atSign + 1);
+        std::vector<SceneNode*> siblings = at ? at->Children() : scene.RootNodes();
+        SceneNode* pick = nullptr;
+        // The same place with the same name first; else the first live one of that name.
+        if (index >= 0 && index < static_cast<int>(siblings.size()) && siblings[index]->Name == name) pick = siblings[index];
+        for (SceneNode* s : siblings)
+            if (!pick && s->Name == name && s->ActiveSelf()) pick = s;
+        for (SceneNode* s : siblings)
+            if (!pick && s->Name == name) pick = s;
+        if (!pick) return nullptr;
+        at = pick;
+    }
+    return at;
+}
 
 namespace {
 bool SameBits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
@@ -107,7 +143,7 @@ uint32_t ReplayRecorder::SlotFor(SceneNode* node) {
     l.Holder.Reset(node->GetComponent<MeshHolder>());
     l.SeenSample = _samples;
     l.LastChange = _samples;
-    _buffer.Slots[slot].Path = node->Path();
+    _buffer.Slots[slot].Path = ReplayPath(*node);
     _slotById[node->InstanceId()] = slot;
     return slot;
 }
@@ -133,6 +169,8 @@ void ReplayRecorder::Sample(Scene& scene, float realDt, double gameTime, float t
         if (inScene(c)) SlotFor(c->Node());
     for (ParticleSystem* p : ComponentList<ParticleSystem>::Items())
         if (inScene(p)) SlotFor(p->Node());
+    for (TrailRenderer* t : ComponentList<TrailRenderer>::Items())
+        if (inScene(t)) SlotFor(t->Node());
 
     for (uint32_t i = 0; i < _live.size(); ++i) {
         LiveSlot& l = _live[i];

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -14,6 +15,11 @@ class Mesh;
 class Scene;
 class SceneNode;
 struct StartedSound;
+
+/// A node's replay path: names with sibling indices from the root.
+std::string ReplayPath(const SceneNode& node);
+/// The node a replay path names in `scene`, or null.
+SceneNode* FindReplayPath(const Scene& scene, const std::string& path);
 
 /// Keeps the last Seconds of play: every drawn node and its ancestors (pose, visibility, parent,
 /// lamp colour), the vertices dents moved, and the sounds started. Only what changed is stored.

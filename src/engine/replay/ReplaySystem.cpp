@@ -36,7 +36,7 @@ bool ReplaySystem::OpenSaved(ReplayBuffer buffer) {
     std::vector<SceneNode*> nodes(_saved->Slots.size());
     size_t found = 0;
     for (uint32_t i = 0; i < nodes.size(); ++i)
-        if ((nodes[i] = scene->FindPath(_saved->Slots[i].Path))) ++found;
+        if ((nodes[i] = FindReplayPath(*scene, _saved->Slots[i].Path))) ++found;
     if (found < nodes.size())
         Log::Warning("Replay: " + std::to_string(nodes.size() - found) + " of " + std::to_string(nodes.size()) +
                      " recorded objects are not in this scene and will not show");

@@ -82,6 +82,23 @@ void ReplayView::OnDestroyed() {
 
 bool ReplayView::HoldsKeys() const { return _open || _photo || _closedFrame == engine::Time::FrameCount(); }
 
+void ReplayView::HideOtherCanvases(bool hide) {
+    if (!hide) {
+        for (auto& c : _hiddenCanvases)
+            if (c) c->SetEnabled(true);
+        _hiddenCanvases.clear();
+        return;
+    }
+    if (!_hiddenCanvases.empty()) return;
+    // Key hints and the dashboard live on canvases of their own; the picture is the car's.
+    if (auto* e = engine::Engine::Instance())
+        for (auto* c : e->FindObjectsOfType<engine::Canvas>())
+            if (c->Enabled() && (!_barRoot || c->Node() != _barRoot.Get())) {
+                c->SetEnabled(false);
+                _hiddenCanvases.emplace_back(c);
+            }
+}
+
 bool ReplayView::BeginHold() {
     // The replay stops the game the way the pause screen does (time, sound, game keys) and puts
     // the pause screen aside; leaving gives back exactly what was there.
@@ -104,6 +121,7 @@ bool ReplayView::BeginHold() {
 }
 
 void ReplayView::EndHold() {
+    HideOtherCanvases(false);
     Pause* pause = Pause::Instance();
     if (pause) {
         if (_pausedByUs) pause->ShowPause(false);
@@ -502,14 +520,14 @@ void ReplayView::BuildBar() {
     fill->Pivot = {0, 0.5f};
     _progressFill.Reset(fill->Node()->AddComponent<engine::Image>());
     _progressFill->Color = engine::Color(0.95f, 0.66f, 0.23f, 1);
-    auto* info = widget("Info", strip->Node(), {0, 0.5f}, {330, -10}, {620, 50});
+    auto* info = widget("Info", strip->Node(), {0, 0.5f}, {300, -10}, {560, 50});
     _barText.Reset(text(info->Node(), 28, engine::TextAnchor::MiddleLeft));
     auto* notice = widget("Notice", root, {0.5f, 0}, {0, 150}, {1400, 50});
     _noticeText.Reset(text(notice->Node(), 30, engine::TextAnchor::MiddleCenter));
 
     auto button = [&](engine::SceneNode* parent, const std::string& name, const std::string& label, float x,
                       void (ReplayView::*op)()) {
-        auto* rt = widget(name, parent, {0.5f, 0.5f}, {x, 0}, {170, 56});
+        auto* rt = widget(name, parent, {0.5f, 0.5f}, {x, 0}, {150, 56});
         rt->Node()->AddComponent<engine::Image>()->Color = engine::Color(0.17f, 0.2f, 0.25f, 1);
         auto* b = rt->Node()->AddComponent<engine::Button>();
         _clicks.emplace_back(b->OnClick.AddListener([this, op] { (this->*op)(); }));
@@ -519,19 +537,19 @@ void ReplayView::BuildBar() {
         lrt->SizeDelta = {0, 0};
         text(lrt->Node(), 24, engine::TextAnchor::MiddleCenter)->Content = label;
     };
-    auto* replayButtons = widget("Replay Buttons", strip->Node(), {0.5f, 0.5f}, {300, -10}, {1200, 56});
+    auto* replayButtons = widget("Replay Buttons", strip->Node(), {0.5f, 0.5f}, {200, -10}, {1000, 56});
     _replayButtons.Reset(replayButtons->Node());
-    button(replayButtons->Node(), "Replay Play", "Play/Pause", -450, &ReplayView::TogglePlay);
-    button(replayButtons->Node(), "Replay Speed", "Speed", -270, &ReplayView::CycleSpeed);
-    button(replayButtons->Node(), "Replay Camera", "Camera", -90, &ReplayView::CycleCamera);
-    button(replayButtons->Node(), "Replay Target", "Car/Driver", 90, &ReplayView::ToggleTarget);
-    button(replayButtons->Node(), "Replay Photo", "Photo", 270, &ReplayView::OpenPhoto);
-    button(replayButtons->Node(), "Replay Save", "Save", 450, &ReplayView::SaveReplay);
-    auto* photoButtons = widget("Photo Buttons", strip->Node(), {0.5f, 0.5f}, {300, -10}, {1200, 56});
+    button(replayButtons->Node(), "Replay Play", "Play/Pause", -400, &ReplayView::TogglePlay);
+    button(replayButtons->Node(), "Replay Speed", "Speed", -240, &ReplayView::CycleSpeed);
+    button(replayButtons->Node(), "Replay Camera", "Camera", -80, &ReplayView::CycleCamera);
+    button(replayButtons->Node(), "Replay Target", "Car/Driver", 80, &ReplayView::ToggleTarget);
+    button(replayButtons->Node(), "Replay Photo", "Photo", 240, &ReplayView::OpenPhoto);
+    button(replayButtons->Node(), "Replay Save", "Save", 400, &ReplayView::SaveReplay);
+    auto* photoButtons = widget("Photo Buttons", strip->Node(), {0.5f, 0.5f}, {200, -10}, {1000, 56});
     _photoButtons.Reset(photoButtons->Node());
-    button(photoButtons->Node(), "Photo Capture", "Capture 1x", -90, &ReplayView::CaptureOne);
-    button(photoButtons->Node(), "Photo Capture 2x", "Capture 2x", 90, &ReplayView::CaptureTwo);
-    button(photoButtons->Node(), "Photo Close", "Back", 450, &ReplayView::ClosePhoto);
+    button(photoButtons->Node(), "Photo Capture", "Capture 1x", -80, &ReplayView::CaptureOne);
+    button(photoButtons->Node(), "Photo Capture 2x", "Capture 2x", 80, &ReplayView::CaptureTwo);
+    button(photoButtons->Node(), "Photo Close", "Back", 400, &ReplayView::ClosePhoto);
     auto* close = widget("Replay Close", strip->Node(), {1, 0.5f}, {-100, -10}, {150, 56});
     close->Node()->AddComponent<engine::Image>()->Color = engine::Color(0.6f, 0.18f, 0.15f, 1);
     auto* cb = close->Node()->AddComponent<engine::Button>();
@@ -548,6 +566,7 @@ void ReplayView::BuildBar() {
 
 void ReplayView::ShowBar(bool show) {
     BuildBar();
+    if (show) HideOtherCanvases(true);
     if (!_barGroup) return;
     _barGroup->Alpha = show ? 1 : 0;
     _barGroup->BlocksRaycasts = show;

@@ -8,6 +8,7 @@
 #include "game/frame/Singleton.h"
 
 namespace engine {
+class Canvas;
 class CanvasGroup;
 class Image;
 class SceneNode;
@@ -31,7 +32,7 @@ public:
     std::string ReplayFolder = "replays";
     std::string PhotoFolder = "screenshots";
     /// Seconds before the end that a replay starts at (the crash that made the player look).
-    float StartBeforeEnd = 8;
+    float StartBeforeEnd = 6;
     float FreeSpeed = 10;       ///< m/s of the free camera
     float OrbitDistance = 7;    ///< m
 
@@ -91,6 +92,7 @@ private:
     bool BeginHold();
     void EndHold();
     void StartFreeFromCurrent();
+    void HideOtherCanvases(bool hide);
 
     bool _open = false;
     bool _photo = false;
@@ -117,6 +119,7 @@ private:
     engine::Ref<engine::Text> _noticeText;
     engine::Ref<engine::SceneNode> _replayButtons, _photoButtons;
     std::vector<engine::ScopedConnection> _clicks;
+    std::vector<engine::Ref<engine::Canvas>> _hiddenCanvases;
 };
 
 }  // namespace game
