@@ -1,5 +1,6 @@
 #include "engine/replay/ReplayRecorder.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -96,6 +97,8 @@ void ReplayRecorder::Clear() {
     _slotById.clear();
     _freeSlots.clear();
     _scene = nullptr;
+    _slotBytes = 0;
+    for (auto& l : _lastLists) l.clear();
     _clock = 0;
     _frameBytes = 0;
 }
@@ -163,14 +166,21 @@ void ReplayRecorder::Sample(Scene& scene, float realDt, double gameTime, float t
     frame.TimeScale = timeScale;
 
     auto inScene = [&](const Component* c) { return c->IsAlive() && c->Node() && c->Node()->GetScene() == &scene; };
-    for (MeshRenderer* r : ComponentList<MeshRenderer>::Items())
-        if (inScene(r)) SlotFor(r->Node());
-    for (Camera* c : ComponentList<Camera>::Items())
-        if (inScene(c)) SlotFor(c->Node());
-    for (ParticleSystem* p : ComponentList<ParticleSystem>::Items())
-        if (inScene(p)) SlotFor(p->Node());
-    for (TrailRenderer* t : ComponentList<TrailRenderer>::Items())
-        if (inScene(t)) SlotFor(t->Node());
+    // New drawn things are looked for only when a list changed: most frames spawn nothing, and
+    // looking up every renderer's node would be most of the recorder's cost.
+    auto discover = [&](const auto& items, std::vector<const void*>& last) {
+        bool same = items.size() == last.size() &&
+                    std::equal(items.begin(), items.end(), last.begin(), [](const auto* a, const void* b) { return a == b; });
+        if (same) return;
+        last.assign(items.begin(), items.end());
+        for (auto* c : items)
+            if (inScene(c)) SlotFor(c->Node());
+    };
+    // Nodes moved to another scene or re-parented under new ones are found again on the next change.
+    discover(ComponentList<MeshRenderer>::Items(), _lastLists[0]);
+    discover(ComponentList<Camera>::Items(), _lastLists[1]);
+    discover(ComponentList<ParticleSystem>::Items(), _lastLists[2]);
+    discover(ComponentList<TrailRenderer>::Items(), _lastLists[3]);
 
     for (uint32_t i = 0; i < _live.size(); ++i) {
         LiveSlot& l = _live[i];
@@ -292,6 +302,9 @@ void ReplayRecorder::Evict() {
         bytes -= b;
         frames.pop_front();
     }
+    // Twice a second is often enough to reuse slots and count what they hold.
+    if (_samples % 30 != 0 && _slotBytes != 0) return;
+    _slotBytes = SlotBytes();
     // A slot whose node is gone and that no kept frame mentions can hold a new node.
     const int64_t oldest = _samples - static_cast<int64_t>(frames.size());
     for (uint32_t i = 0; i < _live.size(); ++i) {
@@ -307,8 +320,10 @@ void ReplayRecorder::Evict() {
     }
 }
 
-size_t ReplayRecorder::Bytes() const {
-    size_t b = _frameBytes + _live.capacity() * sizeof(LiveSlot) + _current.capacity() * sizeof(ReplaySlotState) +
+size_t ReplayRecorder::Bytes() const { return _frameBytes + (_slotBytes ? _slotBytes : SlotBytes()); }
+
+size_t ReplayRecorder::SlotBytes() const {
+    size_t b = _live.capacity() * sizeof(LiveSlot) + _current.capacity() * sizeof(ReplaySlotState) +
                _buffer.Base.capacity() * sizeof(ReplaySlotState) + _buffer.Slots.capacity() * sizeof(ReplaySlot) +
                _slotById.size() * (sizeof(uint64_t) + sizeof(uint32_t) + 2 * sizeof(void*));
     for (const auto& s : _buffer.Slots) b += s.Path.capacity();

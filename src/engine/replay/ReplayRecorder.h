@@ -74,6 +74,9 @@ private:
     double _clock = 0;
     int64_t _samples = 0;
     size_t _frameBytes = 0;
+    size_t _slotBytes = 0;  // recounted twice a second
+    size_t SlotBytes() const;
+    std::vector<const void*> _lastLists[4];
 };
 
 }  // namespace engine
