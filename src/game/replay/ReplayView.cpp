@@ -344,10 +344,28 @@ void ReplayView::BuildTrackside() {
 void ReplayView::StartFreeFromCurrent() {
     engine::Camera* cam = engine::Camera::Main();
     if (!cam || !cam->Node()) return;
-    _freePos = cam->Node()->Position();
-    engine::Vec3 e = cam->Node()->EulerAngles();
+    // From what is on screen: the replay's own camera, the recorded driving camera, or the live one.
+    engine::Vec3 pos = cam->Node()->Position();
+    engine::Quat rot = cam->Node()->Rotation();
+    auto* sys = engine::ReplaySystem::Instance();
+    if (_hasLastView) {
+        pos = _lastViewPos;
+        rot = _lastViewRot;
+    } else if (sys && sys->Player().IsOpen()) {
+        sys->Player().WorldPose(cam->Node(), pos, rot);
+    }
+    _freePos = pos;
+    engine::Vec3 e = engine::math::EulerAngles(rot);
     _freePitch = e.x > 180 ? e.x - 360 : e.x;
     _freeYaw = e.y;
+    _hasLastView = false;
+}
+
+void ReplayView::SetView(engine::Camera* cam, const engine::Vec3& pos, const engine::Quat& rot, float fov) {
+    if (auto* sys = engine::ReplaySystem::Instance()) sys->SetView(cam, pos, rot, fov);
+    _lastViewPos = pos;
+    _lastViewRot = rot;
+    _hasLastView = true;
 }
 
 void ReplayView::HandleKeys() {
@@ -442,7 +460,7 @@ void ReplayView::UpdateCamera() {
         _freePos += (rot * engine::math::Right * move.x + engine::math::Up * move.y + rot * engine::math::Forward * move.z) *
                     (speed * dt);
         float fov = _photo ? PhotoFieldOfView : cam->FieldOfView;
-        sys->SetView(cam, _freePos, rot, fov);
+        SetView(cam, _freePos, rot, fov);
         if (_photo)
             if (auto* r = engine::RenderModule::Instance()) r->Environment.Exposure = PhotoExposure;
         return;
@@ -451,6 +469,7 @@ void ReplayView::UpdateCamera() {
     engine::Quat tq;
     if (_camera == CameraMode::Driving || !TargetPose(tp, tq)) {
         sys->ClearView();  // the recorded driving camera
+        _hasLastView = false;
         return;
     }
     engine::Vec3 aim = tp + engine::Vec3(0, _targetDriver ? 0.2f : 0.8f, 0);
@@ -460,7 +479,7 @@ void ReplayView::UpdateCamera() {
         OrbitDistance = std::clamp(OrbitDistance - Input::MouseScrollDelta().y * 0.5f, 2.5f, 30.0f);
         engine::Quat around = engine::math::Euler({_orbitPitch, _orbitYaw, 0});
         engine::Vec3 from = aim - around * engine::math::Forward * OrbitDistance;
-        sys->SetView(cam, from, LookRotation(from, aim), 55);
+        SetView(cam, from, LookRotation(from, aim), 55);
         return;
     }
     // Trackside: the nearest spot to the car; a cut only when the car is well past the current one.
@@ -476,7 +495,7 @@ void ReplayView::UpdateCamera() {
     float dist = glm::length(aim - from);
     // Long lens far away, wider close by, so the car keeps about the same size on screen.
     float fov = std::clamp(glm::degrees(2 * std::atan(6.0f / std::max(dist, 1.0f))), 12.0f, 60.0f);
-    sys->SetView(cam, from, LookRotation(from, aim), fov);
+    SetView(cam, from, LookRotation(from, aim), fov);
 }
 
 void ReplayView::BuildBar() {

@@ -8,6 +8,7 @@
 #include "game/frame/Singleton.h"
 
 namespace engine {
+class Camera;
 class Canvas;
 class CanvasGroup;
 class Image;
@@ -92,6 +93,7 @@ private:
     bool BeginHold();
     void EndHold();
     void StartFreeFromCurrent();
+    void SetView(engine::Camera* cam, const engine::Vec3& pos, const engine::Quat& rot, float fov);
     void HideOtherCanvases(bool hide);
 
     bool _open = false;
@@ -104,6 +106,9 @@ private:
     float _orbitYaw = 30, _orbitPitch = 15;
     engine::Vec3 _freePos{0};
     float _freeYaw = 0, _freePitch = 0;
+    bool _hasLastView = false;
+    engine::Vec3 _lastViewPos{0};
+    engine::Quat _lastViewRot{1, 0, 0, 0};
     std::vector<engine::Vec3> _trackSpots;
     int _trackSpot = -1;
     float _exposureBefore = 1;
