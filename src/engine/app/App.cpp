@@ -33,6 +33,7 @@
 #include "platform/PlainPrefs.h"
 #include "platform/PrefsStore.h"
 #include "platform/SaveFolder.h"
+#include "platform/UrlOpener.h"
 
 #ifndef WP_SOURCE_ASSETS
 #define WP_SOURCE_ASSETS "assets"
@@ -152,6 +153,7 @@ App::~App() {
         platform::PlainPrefs::SetInstance(nullptr);
         platform::Localizer::SetInstance(nullptr);
         platform::AnalyticsLog::SetInstance(nullptr);
+        platform::UrlOpener::SetOpener(nullptr);
         if (_impl->clock) platform::DateTime::SetClock(nullptr);
     }
 }
@@ -222,12 +224,16 @@ int App::Run() {
     if (!o.AudioOut.empty()) I.audio = AudioModule::CreateCapture(o.AudioOut);
     else I.audio = o.Headless ? AudioModule::CreateSilent() : std::make_unique<AudioModule>();
     I.render = std::make_unique<RenderModule>(I.window.get());
+    if (!o.Quality.empty()) I.render->SetQualityLevel(RenderModule::QualityFromName(o.Quality));
     I.render->SetOverlayCallback([&I]() -> const DrawList2D* {
         I.overlayList.Clear();
         I.ui->BuildDrawList(I.overlayList);
         return &I.overlayList;
     });
     if (I.window) {
+        // Links go to the player's browser; offscreen runs keep the logging default.
+        if (!I.window->IsOffscreen())
+            platform::UrlOpener::SetOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
         I.input->OpenSdlDevices();
         auto size = I.window->Size();
         I.input->SetScreenSize(size.x, size.y);
@@ -371,6 +377,23 @@ bool App::WriteReport(const std::string& path) const {
     log["warnings"] = Log::WarningCount();
     log["lines"] = Log::LastLines(20);
     r["log"] = log;
+    if (const RenderModule* render = _impl->render.get()) {
+        const RenderStats& s = render->Stats();
+        const QualitySettings& q = render->Quality;
+        r["render"] = {{"quality", RenderModule::QualityName(render->QualityLevel())},
+                       {"drawCalls", s.DrawCalls},
+                       {"triangles", s.Triangles},
+                       {"renderers", s.Renderers},
+                       {"visibleRenderers", s.VisibleRenderers},
+                       {"staticBatches", s.StaticBatches},
+                       {"staticRenderers", s.StaticRenderers},
+                       {"shadowCascades", q.ShadowResolution > 0 ? q.ShadowCascades : 0},
+                       {"msaa", q.Msaa},
+                       {"fxaa", q.Fxaa},
+                       {"bloom", q.Bloom},
+                       {"ssao", q.Ssao},
+                       {"normalMaps", q.NormalMaps}};
+    }
     if (OnReport) OnReport(r);
     std::ofstream out(path);
     if (!out) {

@@ -26,6 +26,9 @@ public:
     /// switching nodes or components (which would run game scripts' calls).
     enum class DrawOverride : uint8_t { None, Hide, Show };
     DrawOverride Override = DrawOverride::None;
+    /// Never moves: drawn as part of the map's merged static geometry (one draw per material)
+    /// and given baked ambient occlusion. Ignored while it has a property-block colour.
+    bool Static = false;
 
     /// The materials as assigned (shared assets, or this renderer's copies once Materials() ran).
     const std::vector<MaterialPtr>& SharedMaterials() const { return _materials; }

@@ -6,9 +6,12 @@
 
 #include "content/audio/AudioClipAssets.h"
 #include "content/driver/DriverCharacter.h"
+#include "content/driver/DriverMannequin.h"
 #include "engine/app/DevOverlay.h"
 #include "engine/core/Format.h"
+#include "content/meshes/ChallengeMeshes.h"
 #include "content/meshes/ContentMeshes.h"
+#include "content/props/PropMeshLibrary.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/types/EngineTypes.h"
@@ -29,6 +32,8 @@
 #include "game/economy/Promocode.h"
 #include "game/effects/EffectsTypes.h"
 #include "game/frame/FrameTypes.h"
+#include "game/modes/ChallengeReport.h"
+#include "game/modes/ChallengeTypes.h"
 #include "game/garage/GarageTypes.h"
 #include "game/menu/MenuReport.h"
 #include "game/menu/MenuTypes.h"
@@ -37,6 +42,9 @@
 #include "game/hud/HudReport.h"
 #include "game/hud/HudTypes.h"
 #include "game/hud/MobileUI.h"
+#include "game/menu/AdManager.h"
+#include "game/menu/Settings.h"
+#include "game/menu/ShopTypes.h"
 #include "game/vehicle/CarController.h"
 #include "game/vehicle/VehicleTypes.h"
 #include "game/vehicle/Wheel.h"
@@ -80,11 +88,16 @@ void SetupGame(const std::string& assetsDir) {
     // Every run starts without touch, also when runs share a process (tests); --touch comes below.
     MobileUI::SetTouchInUse(false);
     RegisterEconomyTypes();
+    RegisterChallengeTypes();
     RegisterGarageTypes();
     RegisterMenuTypes();
+    RegisterShopTypes();
     content::RegisterAudioClips();
     content::RegisterMeshes();
+    content::RegisterChallengeMeshes();
+    content::PropMeshLibrary::Register();
     content::DriverCharacter::RegisterMeshes();
+    content::DriverMannequin::RegisterType();
 }
 
 
@@ -98,6 +111,7 @@ void AddAIReport(nlohmann::json& report) {
 void ApplyGameOptions(const engine::AppOptions& options) {
     Promocode::DeveloperCodesFile = options.DevCodesFile;
     MobileUI::SetTouchInUse(options.Touch);
+    Settings::ApplyStored();
 }
 
 void AddGameReport(nlohmann::json& report) {
@@ -107,6 +121,9 @@ void AddGameReport(nlohmann::json& report) {
     AddReplayReport(report);
     AddEconomyReport(report);
     AddAIReport(report);
+    AddAdsReport(report);
+    AddSettingsReport(report);
+    AddChallengeReport(report);
     DriverReportData driver = DriverReport();
     if (driver.hasDriver)
         report["driver"] = {{"kicked", driver.kicked},
