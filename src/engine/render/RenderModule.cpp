@@ -332,7 +332,8 @@ void RenderModule::CollectEffects(RenderFrame& f) {
 void RenderModule::Render() {
     if (_overlayCallback) _overlay = _overlayCallback();
     Cull(*_frame);
-    if (!_device || !DrawFrames) return;
+    // A photo is drawn even in a run that skips drawing its other frames.
+    if (!_device || (!DrawFrames && !_capture)) return;
     auto t0 = Clock::now();
     _device->Render(*_frame, _stats);
     _stats.SubmitMs = Ms(t0, Clock::now());
