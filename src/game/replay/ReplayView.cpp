@@ -10,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderModule.h"
 #include "engine/replay/ReplaySystem.h"
 #include "engine/scene/Engine.h"
@@ -304,11 +305,29 @@ engine::SceneNode* ReplayView::Target() const {
     return nullptr;
 }
 
-bool ReplayView::TargetPose(engine::Vec3& p, engine::Quat& q) const {
+bool ReplayView::TargetPose(engine::Vec3& p, engine::Quat& q) {
     engine::SceneNode* t = Target();
     if (!t) return false;
     auto* sys = engine::ReplaySystem::Instance();
-    if (sys && sys->Player().IsOpen() && sys->Player().WorldPose(t, p, q)) return true;
+    if (sys && sys->Player().IsOpen()) {
+        auto& player = sys->Player();
+        if (player.WorldPose(t, p, q)) return true;
+        // The ragdoll's physics bones are not drawn, so not recorded: follow the drawn part that
+        // sits nearest to it now (the body that rides on those bones).
+        if (!_proxy || _proxyFor.Get() != t) {
+            _proxy.Reset();
+            _proxyFor.Reset(t);
+            float best = 1.5f;
+            const engine::Vec3 at = t->Position();
+            for (uint32_t i = 0; player.Buffer() && i < player.Buffer()->Slots.size(); ++i)
+                if (engine::SceneNode* n = player.SlotNode(i); n && n->GetComponent<engine::MeshRenderer>())
+                    if (float d = glm::length(n->Position() - at); d < best) {
+                        best = d;
+                        _proxy.Reset(n);
+                    }
+        }
+        if (_proxy && player.WorldPose(_proxy.Get(), p, q)) return true;
+    }
     p = t->Position();
     q = t->Rotation();
     return true;
@@ -540,7 +559,7 @@ void ReplayView::BuildBar() {
     _progressFill.Reset(fill->Node()->AddComponent<engine::Image>());
     _progressFill->Color = engine::Color(0.95f, 0.66f, 0.23f, 1);
     auto* info = widget("Info", strip->Node(), {0, 0.5f}, {300, -10}, {560, 50});
-    _barText.Reset(text(info->Node(), 28, engine::TextAnchor::MiddleLeft));
+    _barText.Reset(text(info->Node(), 24, engine::TextAnchor::MiddleLeft));
     auto* notice = widget("Notice", root, {0.5f, 0}, {0, 150}, {1400, 50});
     _noticeText.Reset(text(notice->Node(), 30, engine::TextAnchor::MiddleCenter));
 

@@ -88,7 +88,7 @@ private:
     void UpdateCamera();
     void BuildTrackside();
     engine::SceneNode* Target() const;
-    bool TargetPose(engine::Vec3& p, engine::Quat& q) const;
+    bool TargetPose(engine::Vec3& p, engine::Quat& q);
     void SetNotice(const std::string& text);
     bool BeginHold();
     void EndHold();
@@ -117,6 +117,7 @@ private:
     int _captureScale = 0;
     int _framesSinceStart = 0;
 
+    engine::Ref<engine::SceneNode> _proxy, _proxyFor;
     engine::Ref<engine::SceneNode> _barRoot;
     engine::Ref<engine::CanvasGroup> _barGroup;
     engine::Ref<engine::Image> _progressFill;
