@@ -1,6 +1,7 @@
 // The play scene as a benchmark: headless simulation speed with the player car and six AI race cars
 // on the scene's loop (simulated seconds per wall-clock second, one core), and the cost of rendering
-// its frames at 1280x720 offscreen (CPU time of culling, submission and UI; frames per second).
+// its frames at 1280x720 offscreen (CPU time of culling, submission and UI; frames per second), and
+// what the instant-replay recorder costs per frame and holds in memory for its 30 s.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -21,6 +22,7 @@
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderWindow.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/replay/ReplaySystem.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/scene/SceneScript.h"
@@ -147,6 +149,51 @@ void BM_PrototypeSceneRenderFrame(benchmark::State& state) {
     state.counters["cores"] = static_cast<double>(std::thread::hardware_concurrency());
 }
 BENCHMARK(BM_PrototypeSceneRenderFrame)->Unit(benchmark::kMillisecond)->Iterations(40)->UseRealTime();
+
+/// The replay system with its own frame work timed.
+struct TimedReplay : ReplaySystem {
+    using ReplaySystem::ReplaySystem;
+    double Seconds = 0;
+    void AfterFrame() override {
+        auto t0 = std::chrono::steady_clock::now();
+        ReplaySystem::AfterFrame();
+        Seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+};
+
+void BM_PrototypeSceneSixAICarsRecording(benchmark::State& state) {
+    SceneRun run;
+    if (run.Cars != 6) {
+        state.SkipWithError("PrototypeScene or the car template did not load");
+        return;
+    }
+    TimedReplay replay(run.Eng.get());
+    run.Eng->AddModule(&replay, 350);
+    const float dt = 1.0f / 60;
+    // Fill the 30 s ring first: the cost and size that matter are those of a full buffer.
+    for (int i = 0; i < 1900; ++i) run.Eng->Tick(dt);
+    replay.Seconds = 0;
+    double tickSeconds = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        run.Eng->Tick(dt);
+        tickSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        ++frames;
+    }
+    const auto& rec = replay.Recorder();
+    state.counters["record_us_per_frame"] = replay.Seconds / frames * 1e6;
+    state.counters["frame_us"] = tickSeconds / frames * 1e6;
+    state.counters["record_share_of_frame_pct"] = 100 * replay.Seconds / tickSeconds;
+    state.counters["record_share_of_60fps_pct"] = 100 * (replay.Seconds / frames) / (1.0 / 60);
+    state.counters["buffer_s"] = rec.Buffer().Duration();
+    state.counters["buffer_MB"] = rec.Bytes() / 1048576.0;
+    state.counters["MB_per_s"] = rec.Bytes() / 1048576.0 / std::max(rec.Buffer().Duration(), 1e-9);
+    state.counters["slots"] = static_cast<double>(rec.Buffer().Slots.size());
+    state.counters["cars"] = run.Cars + 1;
+    run.Eng->RemoveModule(&replay);
+}
+BENCHMARK(BM_PrototypeSceneSixAICarsRecording)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
 }  // namespace
 

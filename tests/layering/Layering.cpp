@@ -8,7 +8,7 @@ namespace layering {
 
 const std::vector<std::string> EngineOrder = {
     "engine/core", "engine/scene", "engine/data", "engine/input",  "engine/audio", "engine/mesh",
-    "engine/ui",   "engine/physics", "engine/render", "engine/anim", "engine/types", "engine/app",
+    "engine/ui",   "engine/physics", "engine/render", "engine/anim", "engine/types", "engine/replay", "engine/app",
 };
 
 namespace {

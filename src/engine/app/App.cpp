@@ -26,6 +26,8 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderWindow.h"
+#include "engine/replay/ReplayFile.h"
+#include "engine/replay/ReplaySystem.h"
 #include "engine/scene/Engine.h"
 #include "engine/ui/UiSystem.h"
 #include "platform/AnalyticsLog.h"
@@ -148,6 +150,7 @@ struct App::Impl {
     std::unique_ptr<AudioModule> audio;
     std::unique_ptr<RenderWindow> window;
     std::unique_ptr<RenderModule> render;
+    std::unique_ptr<ReplaySystem> replay;
     std::unique_ptr<DevOverlay> overlay;
     SaveFlushModule saves;
     UiPointerBridge pointer;
@@ -167,10 +170,11 @@ App::~App() {
             e->Shutdown();
             for (EngineModule* m : std::initializer_list<EngineModule*>{_impl->input.get(), &_impl->pointer,
                                                                         _impl->physics.get(), _impl->audio.get(),
-                                                                        &_impl->saves})
+                                                                        _impl->replay.get(), &_impl->saves})
                 if (m) e->RemoveModule(m);
         }
         _impl->overlay.reset();
+        _impl->replay.reset();
         _impl->render.reset();
         _impl->window.reset();
         _impl->audio.reset();
@@ -321,12 +325,27 @@ ExitCode App::CreateModules() {
     engine.AddModule(&I.pointer, -40);
     engine.AddModule(I.physics.get(), 100);
     engine.AddModule(I.audio.get(), 300);
+    // After the sound's frame (it has started this frame's sounds), before drawing.
+    I.replay = std::make_unique<ReplaySystem>(&engine);
+    engine.AddModule(I.replay.get(), 350);
     engine.AddModule(I.render.get(), 400);
     engine.AddModule(&I.saves, 500);
 
     if (OnSetup) OnSetup(*this);
 
     std::string first = o.Scene.empty() ? BootScene : o.Scene;
+    if (!o.ReplayFile.empty()) {
+        // Checked before anything loads, so a bad file is one clear line and no half-started game.
+        std::string error;
+        auto saved = ReplayFile::Load(o.ReplayFile, error);
+        if (!saved) {
+            Log::Error("Cannot open replay: " + error);
+            if (o.ReportFile.size()) WriteReport(o.ReportFile);
+            return ExitCode::BadInput;
+        }
+        if (o.Scene.empty()) first = saved->SceneName;
+        I.replay->Pending = std::move(saved);
+    }
     if (!SceneManager::LoadScene(first)) {
         Log::Error("Cannot open scene \"" + first + "\"");
         return ExitCode::NoScene;
@@ -400,6 +419,11 @@ ExitCode App::RunLoop() {
         engine.Tick(static_cast<float>(dt));
         ++I.frames;
         if (I.overlay) I.overlay->EndFrame(I.render.get());
+        if (auto capture = I.render->TakeCaptureRequest()) {
+            auto st = I.window ? I.window->Screenshot(capture->Path) : RenderStatus::Failure("no window to draw in");
+            if (st.Ok) Log::Info("Photo written to " + capture->Path);
+            else Log::Error("Photo failed: " + st.Error);
+        }
         if (I.window) {
             bool atFrame = !o.Screenshot.empty() && I.frames == o.AtFrame;
             if (atFrame || !I.pendingScreenshot.empty()) {

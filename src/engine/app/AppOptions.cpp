@@ -37,6 +37,7 @@ std::optional<std::string> ParseCommandLine(int argc, char** argv, AppOptions& o
         ->check([](const std::string& v) {
             return platform::DateTime::ParseIso(v) ? std::string() : "expected a local time like 2027-01-05T10:00:00";
         });
+    cli.add_option("--replay", o.ReplayFile, "Open a saved replay");
     cli.add_option("--dev-codes", o.DevCodesFile, "Developer promo codes file (service commands)")->check(CLI::ExistingFile);
     cli.add_flag("--dev-overlay", o.DevOverlay, "Open the developer overlay (F1) at start");
     try {

@@ -29,6 +29,7 @@ struct AppOptions {
     std::string Now;              ///< --now 2027-01-05T10:00:00: the calendar starts at this local time
     std::string DevCodesFile;     ///< --dev-codes FILE: developer promo codes (service commands)
     bool DevOverlay = false;      ///< --dev-overlay: the developer overlay open from the start
+    std::string ReplayFile;       ///< --replay FILE: open a saved replay (in the scene it was recorded in)
 };
 
 /// Parses argv; on error or --help returns a message and sets exitCode.

@@ -60,6 +60,7 @@ struct AudioModule::Impl {
     LPALCRENDERSAMPLESSOFT Render = nullptr;
     bool FloatBuffers = false;
     std::vector<AudioSource*> Sources;
+    std::vector<StartedSound> Started;
     struct Buffer {
         std::weak_ptr<AudioClip> Clip;
         ALuint Id = 0;
@@ -397,8 +398,17 @@ void AudioModule::RegisterSource(AudioSource* source) {
 
 void AudioModule::UnregisterSource(AudioSource* source) { std::erase(_impl->Sources, source); }
 
+std::vector<StartedSound> AudioModule::TakeStartedSounds() {
+    std::vector<StartedSound> out;
+    out.swap(_impl->Started);
+    return out;
+}
+
 void AudioModule::StartVoice(AudioSource& source, AudioVoice& voice) {
     Impl& m = *_impl;
+    if (voice.Clip && m.Started.size() < MaxStartedSounds)
+        m.Started.push_back({voice.Clip, source.Node(), source.Node() ? source.Node()->Position() : Vec3(0),
+                             source.Volume * voice.VolumeScale, source.Pitch, voice.Looping});
     voice.Time = 0;
     voice.Playing = true;
     if (!m.Open() || !voice.Clip) return;

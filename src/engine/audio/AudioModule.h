@@ -3,12 +3,25 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Math.h"
 #include "engine/scene/EngineModule.h"
 
 namespace engine {
 
+class AudioClip;
 class AudioSource;
+class SceneNode;
 struct AudioVoice;
+
+/// A clip that began to play, as the replay recorder sees it.
+struct StartedSound {
+    std::shared_ptr<AudioClip> Clip;
+    const SceneNode* Node = nullptr;  ///< the source's node (compare only: it may be gone by now)
+    Vec3 Position{0};
+    float Volume = 1;
+    float Pitch = 1;
+    bool Loop = false;
+};
 
 enum class AudioOutput {
     Device,    ///< the default sound device
@@ -46,6 +59,10 @@ public:
     void AfterFrame() override;
     /// Sources with their clip or a one-shot playing now.
     int PlayingSourceCount() const;
+    /// Sounds started since the last take; holds at most MaxStartedSounds (later ones are dropped
+    /// until a take), so nobody taking them costs nothing.
+    std::vector<StartedSound> TakeStartedSounds();
+    static constexpr size_t MaxStartedSounds = 256;
 
     // Engine side, called by AudioSource and AudioListener.
     void RegisterSource(AudioSource* source);

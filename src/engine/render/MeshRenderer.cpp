@@ -46,8 +46,16 @@ const MeshPtr* MeshRenderer::CurrentMesh() const {
     return &h->CurrentMesh();
 }
 
-bool MeshRenderer::IsDrawable() const {
+bool MeshRenderer::IsDrawableLive() const {
     return IsActiveAndEnabled() && Node()->IsLive() && CurrentMesh() != nullptr;
+}
+
+bool MeshRenderer::IsDrawable() const {
+    switch (Override) {
+        case DrawOverride::Hide: return false;
+        case DrawOverride::Show: return IsAlive() && Node() && Node()->IsLive() && CurrentMesh() != nullptr;
+        default: return IsDrawableLive();
+    }
 }
 
 Bounds TransformBounds(const Bounds& local, const Mat4& m) {

@@ -22,6 +22,10 @@ public:
 
     bool CastShadows = true;
     bool ReceiveShadows = true;
+    /// Set by the replay player to show a moment whose state differs from the live one without
+    /// switching nodes or components (which would run game scripts' calls).
+    enum class DrawOverride : uint8_t { None, Hide, Show };
+    DrawOverride Override = DrawOverride::None;
     /// Never moves: drawn as part of the map's merged static geometry (one draw per material)
     /// and given baked ambient occlusion. Ignored while it has a property-block colour.
     bool Static = false;
@@ -59,8 +63,10 @@ public:
 
     // Render module side.
     void SetVisible(bool v) { _visible = v; }
-    /// Enabled, alive, node active in a live scene, and there is a mesh.
+    /// Enabled, alive, node active in a live scene, and there is a mesh (the override aside).
     bool IsDrawable() const;
+    /// The same as the game sees it, without the replay's override.
+    bool IsDrawableLive() const;
 
 private:
     std::vector<MaterialPtr> _materials;

@@ -142,6 +142,13 @@ void RenderModule::BeginCull(RenderFrame& f) {
         f.Width = _headlessWidth;
         f.Height = _headlessHeight;
     }
+    // A 2x picture draws its one frame into targets twice the size; the overlay is drawn at that
+    // size too, so whoever asks for it hides the UI for that frame.
+    f.Overlay = _capture && _capture->Scale > 1 ? nullptr : _overlay;
+    if (_capture && _capture->Scale > 1) {
+        f.Width *= 2;
+        f.Height *= 2;
+    }
     Camera::SetScreenSize(Vec2(f.Width, f.Height));
 }
 
@@ -325,7 +332,8 @@ void RenderModule::CollectEffects(RenderFrame& f) {
 void RenderModule::Render() {
     if (_overlayCallback) _overlay = _overlayCallback();
     Cull(*_frame);
-    if (!_device || !DrawFrames) return;
+    // A photo is drawn even in a run that skips drawing its other frames.
+    if (!_device || (!DrawFrames && !_capture)) return;
     auto t0 = Clock::now();
     _device->Render(*_frame, _stats);
     _stats.SubmitMs = Ms(t0, Clock::now());

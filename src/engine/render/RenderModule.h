@@ -2,6 +2,8 @@
 #include <functional>
 #include <string>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/DrawList2D.h"
@@ -70,6 +72,18 @@ public:
 
     const RenderStats& Stats() const { return _stats; }
 
+    /// A picture of the next drawn frame at `scale` × the window's size (1 or 2), written as PNG by the app.
+    struct CaptureRequest {
+        std::string Path;
+        int Scale = 1;
+    };
+    void RequestCapture(std::string path, int scale) { _capture = CaptureRequest{std::move(path), scale}; }
+    std::optional<CaptureRequest> TakeCaptureRequest() {
+        auto c = std::move(_capture);
+        _capture.reset();
+        return c;
+    }
+
     /// Builds this frame's culled, sorted draw data (benchmarks and Render use it).
     void Cull(RenderFrame& frame);
 
@@ -107,6 +121,7 @@ private:
     int _targetFps = 0;
     int _headlessWidth = 1280, _headlessHeight = 720;
     RenderStats _stats;
+    std::optional<CaptureRequest> _capture;
 };
 
 }  // namespace engine

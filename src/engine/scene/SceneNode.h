@@ -60,6 +60,12 @@ public:
     void SetLocalPosition(const Vec3& p) { _localPosition = p; }
     void SetLocalRotation(const Quat& q) { _localRotation = glm::normalize(q); }
     void SetLocalScale(const Vec3& s) { _localScale = s; }
+    /// Puts back a stored local pose bit for bit (the rotation is not normalised again).
+    void RestoreLocalPose(const Vec3& p, const Quat& q, const Vec3& s) {
+        _localPosition = p;
+        _localRotation = q;
+        _localScale = s;
+    }
     Vec3 LocalEulerAngles() const { return math::EulerAngles(_localRotation); }
     void SetLocalEulerAngles(const Vec3& e) { _localRotation = math::Euler(e); }
 

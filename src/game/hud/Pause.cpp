@@ -20,6 +20,7 @@
 #include "game/player/PlayerController.h"
 #include "game/hud/MobileUI.h"
 #include "game/hud/Popup.h"
+#include "game/replay/ReplayView.h"
 
 namespace game {
 
@@ -146,6 +147,8 @@ void Pause::ExitToMenu() {
 
 bool Pause::KeyToggleAllowed() const {
     if (LoadScene::LoadLock()) return false;  // the scene is on its way out
+    // The replay and photo mode close on Escape themselves and put the pause screen back.
+    if (ReplayView* v = ReplayView::Instance(); v && v->HoldsKeys()) return false;
     // The question over the pause screen answers first.
     if (AskScreen* ask = AskScreen::Instance())
         if (ask->group && ask->group->Alpha > 0) return false;

@@ -1,4 +1,6 @@
 #include "game/main/GameSetup.h"
+#include "game/replay/ReplayReport.h"
+#include "game/replay/ReplayTypes.h"
 
 #include <nlohmann/json.hpp>
 
@@ -89,6 +91,7 @@ void SetupGame(const std::string& assetsDir) {
     RegisterAITypes();
     RegisterEffectsTypes();
     RegisterHudTypes();
+    RegisterReplayTypes();
     // Every run starts without touch, also when runs share a process (tests); --touch comes below.
     MobileUI::SetTouchInUse(false);
     RegisterEconomyTypes();
@@ -153,6 +156,7 @@ void AddGameReport(nlohmann::json& report) {
     AddMenuReport(report);
     report["audio"] = AudioReport();
     AddHudReport(report);
+    AddReplayReport(report);
     AddEconomyReport(report);
     AddAIReport(report);
     AddAdsReport(report);
