@@ -18,6 +18,7 @@
 #include "game/hazards/HazardTypes.h"
 #include "game/main/GameServices.h"
 #include "game/driver/DriverReport.h"
+#include "game/garage/CarCatalogue.h"
 #include "game/driver/DriverTypes.h"
 #include "game/economy/EconomyTypes.h"
 #include "game/effects/EffectsTypes.h"
@@ -47,8 +48,9 @@ std::vector<std::string> CarLines() {
 }
 }  // namespace
 
-void SetupGame(const std::string& assetsDir) {
+void SetupGame(const std::string& assetsDir, const std::string& car) {
     GameServices::Reset();
+    GameServices::Get().CommandLineCar = car;
     B::SetResourceFolder(assetsDir + "/settings");
     engine::DevOverlay::GameLines = CarLines;
     engine::RegisterEngineTypes();
@@ -69,6 +71,11 @@ void SetupGame(const std::string& assetsDir) {
 }
 
 
+std::string CheckCarName(const std::string& assetsDir, const std::string& car) {
+    B::SetResourceFolder(assetsDir + "/settings");
+    return UnknownCarError(car);
+}
+
 namespace {
 void AddAIReport(nlohmann::json& report) {
     nlohmann::json ai = AIReport();
@@ -78,6 +85,7 @@ void AddAIReport(nlohmann::json& report) {
 
 void AddGameReport(nlohmann::json& report) {
     AddAIReport(report);
+    report["garage"]["cars"] = CarNames();
     DriverReportData driver = DriverReport();
     if (driver.hasDriver)
         report["driver"] = {{"kicked", driver.kicked},
