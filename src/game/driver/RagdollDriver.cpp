@@ -23,6 +23,7 @@
 #include "game/driver/PhysicsEvents.h"
 #include "game/frame/Extensions.h"
 #include "game/frame/Layer.h"
+#include "game/hud/Popup.h"
 #include "game/main/GameServices.h"
 #include "game/player/PlayerController.h"
 #include "game/vehicle/CarController.h"
@@ -204,7 +205,8 @@ void RagdollDriver::KickDriver(float angle) {
     _isKicked = true;
     _lastTimeKick = engine::Time::RealtimeSinceStartup();
     _onDriverKicked.Invoke();
-    // The HUD's popup clears the stunt popup here (ShowPopup("", "", 999, 0, true)).
+    // A score counting up at the kick is cleared; the popup refuses new ones while he flies.
+    if (Popup* popup = Popup::Instance()) popup->ShowPopup("", "", 999, 0, true);
 }
 
 void RagdollDriver::FreeFlightSwitch() {

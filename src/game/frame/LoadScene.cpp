@@ -40,6 +40,9 @@ void LoadScene::LoadSteps(const std::string& requested) {
     if (!loadingScreen) loadingScreen.Reset(LoadingScreen::Instance());
     std::string name = requested == "current" ? engine::SceneManager::ActiveSceneName() : requested;
     if (!loadingScreen) {
+        // Left from the pause screen or the kick's slow motion, the next scene must not start frozen.
+        engine::Time::SetTimeScale(1);
+        engine::AudioListener::SetVolume(1);
         engine::SceneManager::LoadScene(name);
         return;
     }

@@ -16,6 +16,7 @@
 #include "game/frame/LoadingScreen.h"
 #include "game/player/PlayerController.h"
 #include "game/vehicle/CarController.h"
+#include "game/hud/Popup.h"
 
 namespace game {
 
@@ -121,7 +122,8 @@ void RespawnManager::RespawnBody() {
 
     if (car) car->RestoreVehicle();  // the car sound's Restart() (effects) goes here once it has one
     _lastRespawnTime = engine::Time::RealtimeSinceStartup() + RespawnCooldown;
-    // The driver-throw challenges' Reset() (modes) and the HUD's stunt-popup clear go here.
+    // The driver-throw challenges' Reset() (modes) goes here.
+    if (Popup* popup = Popup::Instance()) popup->ShowPopup("", "", 9999, 0, true);
     engine::Time::SetTimeScale(1);
     // With a driver, the record display's HideRecord(2) (modes) goes here.
     OnRestart.Invoke();

@@ -20,11 +20,17 @@
 #include "game/driver/DriverReport.h"
 #include "game/garage/CarCatalogue.h"
 #include "game/driver/DriverTypes.h"
+#include "engine/app/AppOptions.h"
+#include "game/economy/EconomyReport.h"
 #include "game/economy/EconomyTypes.h"
+#include "game/economy/Promocode.h"
 #include "game/effects/EffectsTypes.h"
 #include "game/frame/FrameTypes.h"
 #include "game/player/PlayerController.h"
 #include "game/frame/Settings.h"
+#include "game/hud/HudReport.h"
+#include "game/hud/HudTypes.h"
+#include "game/hud/MobileUI.h"
 #include "game/vehicle/CarController.h"
 #include "game/vehicle/VehicleTypes.h"
 #include "game/vehicle/Wheel.h"
@@ -48,9 +54,8 @@ std::vector<std::string> CarLines() {
 }
 }  // namespace
 
-void SetupGame(const std::string& assetsDir, const std::string& car) {
+void SetupGame(const std::string& assetsDir) {
     GameServices::Reset();
-    GameServices::Get().CommandLineCar = car;
     B::SetResourceFolder(assetsDir + "/settings");
     engine::DevOverlay::GameLines = CarLines;
     engine::RegisterEngineTypes();
@@ -64,6 +69,9 @@ void SetupGame(const std::string& assetsDir, const std::string& car) {
     RegisterVehicleTypes();
     RegisterAITypes();
     RegisterEffectsTypes();
+    RegisterHudTypes();
+    // Every run starts without touch, also when runs share a process (tests); --touch comes below.
+    MobileUI::SetTouchInUse(false);
     RegisterEconomyTypes();
     content::RegisterAudioClips();
     content::RegisterMeshes();
@@ -83,7 +91,15 @@ void AddAIReport(nlohmann::json& report) {
 }
 }  // namespace
 
+void ApplyGameOptions(const engine::AppOptions& options) {
+    Promocode::DeveloperCodesFile = options.DevCodesFile;
+    MobileUI::SetTouchInUse(options.Touch);
+    GameServices::Get().CommandLineCar = options.Car;
+}
+
 void AddGameReport(nlohmann::json& report) {
+    AddHudReport(report);
+    AddEconomyReport(report);
     AddAIReport(report);
     report["garage"]["cars"] = CarNames();
     DriverReportData driver = DriverReport();

@@ -3,10 +3,16 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+namespace engine {
+struct AppOptions;
+}
+
 namespace game {
-/// Registers every game type and points the shared settings at the assets folder; a `car` name
-/// (from --car, checked with CheckCarName) is the car the game controller spawns.
-void SetupGame(const std::string& assetsDir, const std::string& car = {});
+/// Registers every game type and points the shared settings at the assets folder.
+void SetupGame(const std::string& assetsDir);
+/// Hands the game the command-line options it reads (the developer promo codes file, --touch,
+/// --car: the car the game controller spawns).
+void ApplyGameOptions(const engine::AppOptions& options);
 /// Empty when `car` is a car of the settings in `assetsDir`, else the error line listing the known cars.
 std::string CheckCarName(const std::string& assetsDir, const std::string& car);
 /// The game's part of the --report JSON ("player", ...).

@@ -21,7 +21,10 @@ int main(int argc, char** argv) {
         }
     }
     engine::App app(options);
-    app.OnSetup = [car = options.Car](engine::App& a) { game::SetupGame(a.AssetsDir(), car); };
+    app.OnSetup = [](engine::App& a) {
+        game::SetupGame(a.AssetsDir());
+        game::ApplyGameOptions(a.Options());
+    };
     app.OnReport = [](nlohmann::json& report) { game::AddGameReport(report); };
     return app.Run();
 }

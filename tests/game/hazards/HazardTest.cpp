@@ -19,6 +19,7 @@
 #include "game/hazards/WaterSystem.h"
 #include "game/player/PlayerController.h"
 #include "game/vehicle/CarController.h"
+#include "support/game/QuestCounter.h"
 #include "support/PhysicsFixture.h"
 #include "support/TestPaths.h"
 
@@ -44,6 +45,7 @@ protected:
         engine::AssetDatabase::SetRoot(testsupport::AssetsDir());  // the game's layer names
         input = std::make_unique<engine::InputModule>(false);
         engine->AddModule(input.get(), -100);
+        quests = std::make_unique<testsupport::QuestCounter>();
         game::GameServices::Reset();
 
         auto* ground = engine::SceneNode::Create("Ground");
@@ -64,6 +66,7 @@ protected:
     void TearDown() override {
         game::GameServices::Reset();
         PhysicsFixture::TearDown();
+        quests.reset();
         input.reset();
     }
 
@@ -95,13 +98,14 @@ protected:
         Tick();
     }
 
-    /// Quest reports of one action (each hazard reports one at a time).
-    static int Reports(const std::string& action) { return engine::Log::CountContaining("Quest action " + action + " x1"); }
+    /// Quest reports of one action, as the day pack counted them.
+    int Reports(const std::string& action) const { return quests->Count(*game::MissionInfo::ActionFromName(action)); }
 
     std::unique_ptr<engine::InputModule> input;
     game::CarController* car = nullptr;
     game::RespawnManager* respawn = nullptr;
     int restarts = 0;
+    std::unique_ptr<testsupport::QuestCounter> quests;
 };
 
 engine::Collision Impact(float impulse) {

@@ -25,8 +25,9 @@ GameRun PlayGame(engine::AppOptions o, const std::function<void(engine::App&)>& 
     GameRun run;
     {
         engine::App app(o);
-        app.OnSetup = [&setup, car = o.Car](engine::App& a) {
-            game::SetupGame(a.AssetsDir(), car);
+        app.OnSetup = [&setup](engine::App& a) {
+            game::SetupGame(a.AssetsDir());
+            game::ApplyGameOptions(a.Options());
             if (setup) setup(a);
         };
         app.OnReport = [&](nlohmann::json& r) {
