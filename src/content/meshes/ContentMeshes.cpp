@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "content/meshes/CarShape.h"
+#include "content/meshes/MenuPictures.h"
 #include "content/meshes/PropMeshes.h"
 #include "content/meshes/SurfaceTextures.h"
 #include "engine/types/ProceduralAssets.h"
@@ -47,6 +48,7 @@ void RegisterMeshes() {
     engine::ProceduralTextures::Register("textures/Sand", &SurfaceTextures::Sand);
     engine::ProceduralTextures::Register("textures/Concrete", &SurfaceTextures::Concrete);
     engine::ProceduralTextures::Register("textures/Stripes", &SurfaceTextures::Stripes);
+    MenuPictures::Register();
 }
 
 std::vector<std::string> MeshKeys() {

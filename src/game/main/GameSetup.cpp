@@ -7,6 +7,7 @@
 #include "engine/app/DevOverlay.h"
 #include "engine/core/Format.h"
 #include "content/meshes/ContentMeshes.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/types/EngineTypes.h"
 #include "engine/ui/UiTypes.h"
@@ -26,6 +27,9 @@
 #include "game/economy/Promocode.h"
 #include "game/effects/EffectsTypes.h"
 #include "game/frame/FrameTypes.h"
+#include "game/garage/GarageTypes.h"
+#include "game/menu/MenuReport.h"
+#include "game/menu/MenuTypes.h"
 #include "game/player/PlayerController.h"
 #include "game/frame/Settings.h"
 #include "game/hud/HudReport.h"
@@ -73,6 +77,8 @@ void SetupGame(const std::string& assetsDir) {
     // Every run starts without touch, also when runs share a process (tests); --touch comes below.
     MobileUI::SetTouchInUse(false);
     RegisterEconomyTypes();
+    RegisterGarageTypes();
+    RegisterMenuTypes();
     content::RegisterAudioClips();
     content::RegisterMeshes();
     content::DriverCharacter::RegisterMeshes();
@@ -99,6 +105,7 @@ void ApplyGameOptions(const engine::AppOptions& options) {
 
 void AddGameReport(nlohmann::json& report) {
     AddHudReport(report);
+    AddMenuReport(report);
     AddEconomyReport(report);
     AddAIReport(report);
     report["garage"]["cars"] = CarNames();
@@ -112,6 +119,9 @@ void AddGameReport(nlohmann::json& report) {
     CarController* car = pc ? pc->Car.Get() : nullptr;
     if (!car || !car->Node()) return;
     nlohmann::json p;
+    p["car"] = car->Node()->Name;
+    if (auto* body = car->Node()->FindChild("Body"))
+        if (auto* r = body->GetComponent<engine::MeshRenderer>(); r && r->SharedMaterial()) p["paint"] = r->SharedMaterial()->Name;
     p["speed"] = car->CurrentSpeed;
     auto pos = car->Node()->Position();
     p["position"] = nlohmann::json::array({pos.x, pos.y, pos.z});

@@ -18,12 +18,17 @@ TEST(BootScene, InitLoadsMenuBehindTheLoadingScreenWithoutErrors) {
     EXPECT_EQ(run.Report["log"]["errors"], 0) << run.LogText;
 }
 
-// A click on the menu's free-ride button, played from an input track, takes the player to the car.
-TEST(BootScene, MenuButtonClickedFromATrackStartsTheDrive) {
+// From the main screen through the map list and the garage's ready button to the car.
+constexpr const char* DriveClicks =
+    R"({"t":3.0,"click":"Free Ride Button"},{"t":3.8,"click":"PrototypeScene Button"},{"t":4.6,"click":"Main Button"})";
+
+// Clicks from a track take the player from the main screen through the map list and the garage's
+// ready button to the car.
+TEST(BootScene, MenuClicksFromATrackStartTheDrive) {
     engine::AppOptions o;
-    o.Seconds = 7;
-    o.InputFile = WriteTrack(R"({"events":[{"t":3.0,"mouse":[353,386],"buttonIndex":0,"down":true},)"
-                             R"({"t":3.1,"mouse":[353,386],"buttonIndex":0,"down":false}]})");
+    o.Seconds = 9;
+    o.InputFile = WriteTrack(R"({"events":[{"t":3.0,"click":"Free Ride Button"},)"
+                             R"({"t":3.8,"click":"PrototypeScene Button"},{"t":4.6,"click":"Main Button"}]})");
     auto run = PlayGame(o);
     ASSERT_EQ(run.ExitCode, 0);
     EXPECT_EQ(run.Report["scene"], "PrototypeScene");
@@ -40,18 +45,18 @@ TEST(BootScene, PauseMenuButtonAsksBeforeLeavingForTheMenu) {
         return "{\"t\":" + std::to_string(t) + ",\"mouse\":" + at + ",\"buttonIndex\":0,\"down\":true}," +
                "{\"t\":" + std::to_string(t + 0.1) + ",\"mouse\":" + at + ",\"buttonIndex\":0,\"down\":false}";
     };
-    const std::string toPause = click(3.0, 353, 386) + R"(,{"t":8.0,"key":"Escape","down":true},{"t":8.1,"key":"Escape","down":false},)" +
-                                click(9.0, 400, 497);
+    const std::string toPause = std::string(DriveClicks) + R"(,{"t":10.0,"key":"Escape","down":true},{"t":10.1,"key":"Escape","down":false},)" +
+                                click(11.0, 400, 497);
     engine::AppOptions o;
-    o.Seconds = 14;
-    o.InputFile = WriteTrack("{\"events\":[" + toPause + "," + click(10.5, 767, 433) + "]}");
+    o.Seconds = 16;
+    o.InputFile = WriteTrack("{\"events\":[" + toPause + "," + click(12.5, 767, 433) + "]}");
     auto stayed = PlayGame(o);
     EXPECT_EQ(stayed.Report["scene"], "PrototypeScene");
     EXPECT_EQ(stayed.Report["hud"]["paused"], true);
     EXPECT_EQ(stayed.Report["hud"]["timeScale"], 0.0);
     EXPECT_EQ(stayed.Report["log"]["errors"], 0) << stayed.LogText;
 
-    o.InputFile = WriteTrack("{\"events\":[" + toPause + "," + click(10.5, 513, 433) + "]}");
+    o.InputFile = WriteTrack("{\"events\":[" + toPause + "," + click(12.5, 513, 433) + "]}");
     auto left = PlayGame(o);
     ASSERT_EQ(left.ExitCode, 0);
     EXPECT_EQ(left.Report["scene"], "Menu");
@@ -72,9 +77,9 @@ TEST(BootScene, EscapeDuringTheRestartsLoadDoesNotPause) {
                ",\"key\":\"Escape\",\"down\":false}";
     };
     engine::AppOptions o;
-    o.Seconds = 15;
-    o.InputFile = WriteTrack("{\"events\":[" + click(3.0, 353, 386) + "," + escape(8.0) + "," + click(9.0, 400, 350) + "," +
-                             escape(9.4) + "]}");
+    o.Seconds = 17;
+    o.InputFile = WriteTrack("{\"events\":[" + std::string(DriveClicks) + "," + escape(10.0) + "," + click(11.0, 400, 350) + "," +
+                             escape(11.4) + "]}");
     auto run = PlayGame(o);
     ASSERT_EQ(run.ExitCode, 0);
     EXPECT_EQ(run.Report["scene"], "PrototypeScene");
