@@ -113,7 +113,7 @@ TEST_P(EveryCar, LandsOnItsWheelsRuns100mCleanAndCrashesIntoTheWall) {
     EXPECT_GT(r.Game.Report["player"]["position"][2].get<float>(), 65.0f) << "stopped short of the wall";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cars, EveryCar, testing::Values("Hatchback", "Saloon", "Pickup", "Coupe", "Van", "OffRoader"));
+INSTANTIATE_TEST_SUITE_P(Cars, EveryCar, testing::Values("Hatchback", "HatchbackRS", "Saloon", "Pickup", "Coupe", "Van", "OffRoader"));
 
 TEST(CarsScene, ReportListsEveryCarOfTheCatalogue) {
     engine::AppOptions o;
@@ -121,7 +121,7 @@ TEST(CarsScene, ReportListsEveryCarOfTheCatalogue) {
     o.Frames = 2;
     auto game = testsupport::PlayGame(o);
     EXPECT_EQ(game.Report["garage"]["cars"],
-              nlohmann::json::array({"Hatchback", "Saloon", "Pickup", "Coupe", "Van", "OffRoader"}));
+              nlohmann::json::array({"Hatchback", "HatchbackRS", "Saloon", "Pickup", "Coupe", "Van", "OffRoader"}));
 }
 
 }  // namespace
