@@ -28,6 +28,7 @@
 #include "game/main/GameSetup.h"
 #include "game/player/PlayerController.h"
 #include "game/vehicle/CarController.h"
+#include "game/vehicle/Wheel.h"
 
 using namespace engine;
 
@@ -122,7 +123,7 @@ RunResult Drive(const std::string& car, const Ladder* upgraded, bool boost) {
         transfer->DefaultStats = upgraded->Stock;
         transfer->VehicleStats = upgraded->Upgraded;
         transfer->NitroBought = upgraded->Nitro;
-        transfer->TurboBought = upgraded->Turbo;
+        transfer->TurboBought = upgraded->Turbo && !std::getenv("WP_NO_TURBO");
         transfer->SetStats(c->Node());
     } else {
         // The stock car as the garage sends it: its record's own factors through the same limits.
@@ -146,6 +147,9 @@ RunResult Drive(const std::string& car, const Ladder* upgraded, bool boost) {
         if (at.z > 85) c->Node()->SetPosition(at - Vec3(0, 0, 170));
         if (at.y < -2 || std::fabs(at.x) > 60) break;  // left the straight
         float kmh = c->CurrentSpeed * 3.6f;
+        if (std::getenv("WP_BENCH_TRACE2") && i % 15 == 0 && t < 4)
+            std::fprintf(stderr, "  t=%.2f %.0f km/h gear %d rpm %.0f tcs %.2f slip %.2f\n", t, kmh, c->CurrentGear, c->EngineRPM,
+                         c->TCSMultiplayer, c->DriveWheels.empty() || !c->DriveWheels[0] ? 0.0f : c->DriveWheels[0]->ForwardSlipNormalized);
         if (std::getenv("WP_BENCH_TRACE") && i % 300 == 0)
             std::fprintf(stderr, "%s t=%.0f %.0f km/h gear %d rpm %.0f z %.0f\n", car.c_str(), t, kmh, c->CurrentGear, c->EngineRPM,
                          c->Node()->Position().z);

@@ -69,7 +69,10 @@ void CarController::EngineStep(float dt) {
         for (auto& w : DriveWheels)
             if (w) sum += w->ForwardSlipNormalized;
         float mean = DriveWheels.empty() ? 0.0f : sum / static_cast<float>(DriveWheels.size());
-        TCSMultiplayer = carrules::TcsMultiplier(Steer.TCS, mean);
+        // Eased, not switched: cutting all torque one step and all of it back the next made the
+        // wheels chatter between grip and spin, so a stronger engine launched slower.
+        float target = carrules::TcsMultiplier(Steer.TCS, mean);
+        TCSMultiplayer += (target - TCSMultiplayer) * engine::math::Clamp01(dt * TcsEaseRate);
     } else {
         TCSMultiplayer = 1;
     }

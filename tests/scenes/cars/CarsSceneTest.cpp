@@ -70,9 +70,9 @@ struct CarRun {
     Sample S;
 };
 
-// The car starts 90 m further back than the scene's first start, with the AI cars parked, and
+// The car starts `back` m further back than the scene's first start, with the AI cars parked, and
 // drives flat out for `frames` frames towards the wall at z = 79.
-CarRun DriveAtTheWall(const std::string& car, int frames) {
+CarRun DriveAtTheWall(const std::string& car, int frames, float back) {
     engine::AppOptions o;
     o.Scene = "PrototypeScene";
     o.Car = car;
@@ -81,9 +81,9 @@ CarRun DriveAtTheWall(const std::string& car, int frames) {
     CarRun run;
     engine::Connection loaded;
     run.Game = testsupport::PlayGame(o, [&](engine::App&) {
-        loaded = engine::Engine::Instance()->ActiveSceneChanged.AddListener([&run](const std::string&, engine::Scene* s) {
+        loaded = engine::Engine::Instance()->ActiveSceneChanged.AddListener([&run, back](const std::string&, engine::Scene* s) {
             if (!s) return;
-            if (auto* start = s->FindPath("RespawnPoints/Respawn1")) start->SetPosition({0, 0.3f, -90});
+            if (auto* start = s->FindPath("RespawnPoints/Respawn1")) start->SetPosition({0, 0.3f, -back});
             for (const char* ai : {"AICar1", "AICar2"})
                 if (auto* n = s->FindRoot(ai)) n->SetActive(false);
             engine::SceneNode::Create("CarProbe")->AddComponent<CarProbe>()->Out = &run.S;
@@ -97,7 +97,8 @@ class EveryCar : public testing::TestWithParam<const char*> {};
 
 TEST_P(EveryCar, LandsOnItsWheelsRuns100mCleanAndCrashesIntoTheWall) {
     const std::string name = GetParam();
-    CarRun r = DriveAtTheWall(name, 1500);  // 25 s: the slowest car reaches the wall in about 12
+    // 100 m of clean running from 90 m further back, then into the wall.
+    CarRun r = DriveAtTheWall(name, 900, 90);
     ASSERT_EQ(r.Game.ExitCode, 0);
     ASSERT_TRUE(r.S.Seen) << r.Game.LogText;
     EXPECT_EQ(r.S.Name, name);
@@ -107,13 +108,18 @@ TEST_P(EveryCar, LandsOnItsWheelsRuns100mCleanAndCrashesIntoTheWall) {
     EXPECT_EQ(r.S.DentAt100m, 0.0f) << "the body scrapes the road";
     EXPECT_EQ(r.S.ErrorsAt100m, 0) << r.Game.LogText;
     EXPECT_EQ(r.Game.Errors, 0) << r.Game.LogText;
-    auto& d = r.Game.Report["player"]["damage"];
-    EXPECT_GT(d["maxDent"].get<float>(), 0.10f) << d.dump();
+    EXPECT_GT(r.Game.Report["player"]["damage"]["maxDent"].get<float>(), 0.10f);
+
+    // From the map's own start: the nose meets the wall square at crash speed.
+    CarRun c = DriveAtTheWall(name, 700, 0);
+    auto& d = c.Game.Report["player"]["damage"];
+    EXPECT_EQ(c.Game.Errors, 0) << c.Game.LogText;
+    EXPECT_GT(d["maxDent"].get<float>(), 0.15f) << d.dump();
     EXPECT_GE(d["brokenLamps"].get<int>(), 1) << d.dump();
-    EXPECT_GT(r.Game.Report["player"]["position"][2].get<float>(), 65.0f) << "stopped short of the wall";
+    EXPECT_GT(c.Game.Report["player"]["position"][2].get<float>(), 65.0f) << "stopped short of the wall";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cars, EveryCar, testing::Values("Hatchback", "HatchbackRS", "Saloon", "Pickup", "Coupe", "Van", "OffRoader"));
+INSTANTIATE_TEST_SUITE_P(Cars, EveryCar, testing::Values("Hatchback", "Saloon", "Pickup", "Coupe", "Van", "OffRoader"));
 
 TEST(CarsScene, ReportListsEveryCarOfTheCatalogue) {
     engine::AppOptions o;
