@@ -1,9 +1,11 @@
 #include "game/garage/AutoPark.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWheel.h"
+#include "engine/scene/Engine.h"
 #include "engine/scene/SceneNode.h"
 #include "game/frame/Extensions.h"
 #include "game/garage/Garage.h"
@@ -36,12 +38,25 @@ void AutoPark::Init() {
 void AutoPark::AssignMenuVehicles(AutoParkMenuRef& parkRef) {
     Garage* garage = Garage::Instance();
     std::vector<UniversalItem> cars = garage ? garage->Items() : std::vector<UniversalItem>{};
+    // A car of the car list that the park does not list yet gets a record of its own (without
+    // catalogues of its own), so adding a car to the game is adding it to the list and the stand.
+    for (const auto& c : cars)
+        if (std::none_of(_vehicles.begin(), _vehicles.end(), [&](const VehicleInfo& v) { return v.Name == c.Name; })) {
+            VehicleInfo v;
+            v.Name = c.Name;
+            _vehicles.push_back(std::move(v));
+        }
+    engine::Engine* e = engine::Engine::Instance();
+    CarStand* stand = e ? e->FindObjectOfType<CarStand>(true) : nullptr;
     for (auto& v : _vehicles) {
         for (const auto& r : parkRef.Refs)
             if (r.Name == v.Name) {
                 v.Object = r.SceneObject;
                 break;
             }
+        // Without a reference, the stand's child of that name is the car.
+        if (!v.Object && stand)
+            if (engine::SceneNode* n = stand->Node()->FindChild(v.Name)) v.Object.Reset(n);
         for (const auto& c : cars)
             if (c.Name == v.Name) {
                 v.Icon = c.Icon;

@@ -1,4 +1,5 @@
 #include "game/hazards/RespawnManager.h"
+#include "game/hazards/VehicleHealth.h"
 
 #include <limits>
 
@@ -9,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/Engine.h"
 #include "engine/ui/CanvasGroup.h"
+#include "game/effects/CarSFX.h"
 #include "game/cameras/CameraController.h"
 #include "game/driver/SeatDriver.h"
 #include "game/frame/Extensions.h"
@@ -120,7 +122,12 @@ void RespawnManager::RespawnBody() {
     if (driver) driver->RestartDriver(newDriver);
     if (car && seat) seat->SetSitPoint(car->Node());
 
-    if (car) car->RestoreVehicle();  // the car sound's Restart() (effects) goes here once it has one
+    if (car) {
+        car->RestoreVehicle();
+        if (auto* sfx = car->Node()->GetComponent<CarSFX>()) sfx->Restart();
+        // A repaired car with the old wreck's health would die at the next knock.
+        if (auto* health = car->Node()->GetComponent<VehicleHealth>()) health->RestoreHealth();
+    }
     _lastRespawnTime = engine::Time::RealtimeSinceStartup() + RespawnCooldown;
     // The driver-throw challenges' Reset() (modes) goes here.
     if (Popup* popup = Popup::Instance()) popup->ShowPopup("", "", 9999, 0, true);

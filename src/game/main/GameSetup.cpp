@@ -4,9 +4,11 @@
 
 #include "content/audio/AudioClipAssets.h"
 #include "content/driver/DriverCharacter.h"
+#include "content/driver/DriverMannequin.h"
 #include "engine/app/DevOverlay.h"
 #include "engine/core/Format.h"
 #include "content/meshes/ContentMeshes.h"
+#include "content/props/PropMeshLibrary.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/types/EngineTypes.h"
@@ -24,6 +26,7 @@
 #include "engine/app/AppOptions.h"
 #include "game/economy/EconomyReport.h"
 #include "game/economy/EconomyTypes.h"
+#include "game/effects/EffectsReport.h"
 #include "game/economy/Promocode.h"
 #include "game/effects/EffectsTypes.h"
 #include "game/frame/FrameTypes.h"
@@ -81,7 +84,9 @@ void SetupGame(const std::string& assetsDir) {
     RegisterMenuTypes();
     content::RegisterAudioClips();
     content::RegisterMeshes();
+    content::PropMeshLibrary::Register();
     content::DriverCharacter::RegisterMeshes();
+    content::DriverMannequin::RegisterType();
 }
 
 
@@ -104,8 +109,9 @@ void ApplyGameOptions(const engine::AppOptions& options) {
 }
 
 void AddGameReport(nlohmann::json& report) {
-    AddHudReport(report);
     AddMenuReport(report);
+    report["audio"] = AudioReport();
+    AddHudReport(report);
     AddEconomyReport(report);
     AddAIReport(report);
     report["garage"]["cars"] = CarNames();

@@ -54,7 +54,6 @@ public:
     float BoostAmount = 0;         ///< s of boost left
     bool InBoost = false;
     float TCSMultiplayer = 1;      ///< traction control torque share 0..1
-    static constexpr float TcsEaseRate = 8;  ///< 1/s, how fast traction control follows the slip
     bool ABSIsActive = false;
     bool InHandBrake = false;
     float HorizontalControl = 0;   ///< driver steering this step, -1..1

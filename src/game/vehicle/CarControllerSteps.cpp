@@ -69,10 +69,7 @@ void CarController::EngineStep(float dt) {
         for (auto& w : DriveWheels)
             if (w) sum += w->ForwardSlipNormalized;
         float mean = DriveWheels.empty() ? 0.0f : sum / static_cast<float>(DriveWheels.size());
-        // Eased, not switched: cutting all torque one step and all of it back the next made the
-        // wheels chatter between grip and spin, so a stronger engine launched slower.
-        float target = carrules::TcsMultiplier(Steer.TCS, mean);
-        TCSMultiplayer += (target - TCSMultiplayer) * engine::math::Clamp01(dt * TcsEaseRate);
+        TCSMultiplayer = carrules::TcsMultiplier(Steer.TCS, mean);
     } else {
         TCSMultiplayer = 1;
     }

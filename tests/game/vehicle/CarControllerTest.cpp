@@ -156,11 +156,7 @@ TEST_F(CarLogicTest, TractionControlAndLaunchMode) {
     wheels[2]->ForwardSlipNormalized = 1;
     wheels[3]->ForwardSlipNormalized = 1.5f;  // mean 1.25
     car->OnPhysicsStep();
-    // Traction control eases toward its cut rather than switching: a step takes part of the way.
-    EXPECT_LT(car->TCSMultiplayer, 1.0f);
-    EXPECT_GT(car->TCSMultiplayer, 0.5f);
-    for (int i = 0; i < 100; ++i) car->OnPhysicsStep();
-    EXPECT_NEAR(car->TCSMultiplayer, 0.5f, 0.01f);
+    EXPECT_FLOAT_EQ(car->TCSMultiplayer, 0.5f);
 
     driver->BrakeReverse = 1;  // both pedals at a standstill: the rear wheels spin against held fronts
     car->OnPhysicsStep();

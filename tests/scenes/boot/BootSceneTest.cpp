@@ -18,10 +18,6 @@ TEST(BootScene, InitLoadsMenuBehindTheLoadingScreenWithoutErrors) {
     EXPECT_EQ(run.Report["log"]["errors"], 0) << run.LogText;
 }
 
-// From the main screen through the map list and the garage's ready button to the car.
-constexpr const char* DriveClicks =
-    R"({"t":3.0,"click":"Free Ride Button"},{"t":3.8,"click":"PrototypeScene Button"},{"t":4.6,"click":"Main Button"})";
-
 // Clicks from a track take the player from the main screen through the map list and the garage's
 // ready button to the car.
 TEST(BootScene, MenuClicksFromATrackStartTheDrive) {
@@ -39,24 +35,24 @@ TEST(BootScene, MenuClicksFromATrackStartTheDrive) {
 // Escape in the play scene pauses; the pause screen's Menu button asks first and only the agree
 // answer leaves for the menu.
 TEST(BootScene, PauseMenuButtonAsksBeforeLeavingForTheMenu) {
-    // Free ride from the menu, then Escape, Menu, and an answer in the dialog (1280x720 pixels).
+    // Free ride from the menu through the garage, then Escape, Menu, and an answer in the dialog (1280x720 pixels).
     auto click = [](double t, int x, int y) {
         std::string at = "[" + std::to_string(x) + "," + std::to_string(y) + "]";
         return "{\"t\":" + std::to_string(t) + ",\"mouse\":" + at + ",\"buttonIndex\":0,\"down\":true}," +
                "{\"t\":" + std::to_string(t + 0.1) + ",\"mouse\":" + at + ",\"buttonIndex\":0,\"down\":false}";
     };
-    const std::string toPause = std::string(DriveClicks) + R"(,{"t":10.0,"key":"Escape","down":true},{"t":10.1,"key":"Escape","down":false},)" +
-                                click(11.0, 400, 497);
+    const std::string toPause = std::string(R"({"t":3.0,"click":"Free Ride Button"},{"t":3.8,"click":"PrototypeScene Button"},{"t":4.6,"click":"Main Button"})") + R"(,{"t":8.0,"key":"Escape","down":true},{"t":8.1,"key":"Escape","down":false},)" +
+                                click(9.0, 400, 497);
     engine::AppOptions o;
-    o.Seconds = 16;
-    o.InputFile = WriteTrack("{\"events\":[" + toPause + "," + click(12.5, 767, 433) + "]}");
+    o.Seconds = 14;
+    o.InputFile = WriteTrack("{\"events\":[" + toPause + "," + click(10.5, 767, 433) + "]}");
     auto stayed = PlayGame(o);
     EXPECT_EQ(stayed.Report["scene"], "PrototypeScene");
     EXPECT_EQ(stayed.Report["hud"]["paused"], true);
     EXPECT_EQ(stayed.Report["hud"]["timeScale"], 0.0);
     EXPECT_EQ(stayed.Report["log"]["errors"], 0) << stayed.LogText;
 
-    o.InputFile = WriteTrack("{\"events\":[" + toPause + "," + click(12.5, 513, 433) + "]}");
+    o.InputFile = WriteTrack("{\"events\":[" + toPause + "," + click(10.5, 513, 433) + "]}");
     auto left = PlayGame(o);
     ASSERT_EQ(left.ExitCode, 0);
     EXPECT_EQ(left.Report["scene"], "Menu");
@@ -77,9 +73,9 @@ TEST(BootScene, EscapeDuringTheRestartsLoadDoesNotPause) {
                ",\"key\":\"Escape\",\"down\":false}";
     };
     engine::AppOptions o;
-    o.Seconds = 17;
-    o.InputFile = WriteTrack("{\"events\":[" + std::string(DriveClicks) + "," + escape(10.0) + "," + click(11.0, 400, 350) + "," +
-                             escape(11.4) + "]}");
+    o.Seconds = 15;
+    o.InputFile = WriteTrack("{\"events\":[" + std::string(R"({"t":3.0,"click":"Free Ride Button"},{"t":3.8,"click":"PrototypeScene Button"},{"t":4.6,"click":"Main Button"})") + "," + escape(8.0) + "," + click(9.0, 400, 350) + "," +
+                             escape(9.4) + "]}");
     auto run = PlayGame(o);
     ASSERT_EQ(run.ExitCode, 0);
     EXPECT_EQ(run.Report["scene"], "PrototypeScene");

@@ -74,12 +74,12 @@ TEST(MenuLoop, BuyTheSecondCarAndDriveItWithItsPaint) {
 }
 
 TEST(MenuLoop, BackFromTheDriveShowsTheMainScreenWithTheNewBalance) {
-    // Escape pauses the drive; the pause screen's Menu button asks, and the agree answer leaves.
+    // Escape pauses the drive; the pause screen's Menu asks first, and yes leaves for the menu.
     std::string escape = R"(,{"t":12.0,"key":"Escape","down":true},{"t":12.1,"key":"Escape","down":false},)"
-                         R"({"t":13.0,"click":"/PauseScreen/Buttons/Menu"},{"t":14.5,"click":"Agree Button"})";
+                         R"({"t":12.6,"click":"/PauseScreen/Buttons/Menu"},{"t":13.2,"click":"Agree Button"})";
     std::string shown;
     int carriers = -1;
-    auto run = PlayGame(Options(21, Clicks(BuyAndDrive, escape)), [](engine::App&) { GrantDollars(5000); }, [&] {
+    auto run = PlayGame(Options(19, Clicks(BuyAndDrive, escape)), [](engine::App&) { GrantDollars(5000); }, [&] {
         shown = ShownDollars();
         // The wheels carried into the drive are gone once the menu is back.
         carriers = 0;
