@@ -7,6 +7,7 @@
 #include "content/driver/DriverMannequin.h"
 #include "engine/app/DevOverlay.h"
 #include "engine/core/Format.h"
+#include "content/meshes/ChallengeMeshes.h"
 #include "content/meshes/ContentMeshes.h"
 #include "content/props/PropMeshLibrary.h"
 #include "engine/render/MeshRenderer.h"
@@ -30,6 +31,8 @@
 #include "game/economy/Promocode.h"
 #include "game/effects/EffectsTypes.h"
 #include "game/frame/FrameTypes.h"
+#include "game/modes/ChallengeReport.h"
+#include "game/modes/ChallengeTypes.h"
 #include "game/garage/GarageTypes.h"
 #include "game/menu/MenuReport.h"
 #include "game/menu/MenuTypes.h"
@@ -38,6 +41,9 @@
 #include "game/hud/HudReport.h"
 #include "game/hud/HudTypes.h"
 #include "game/hud/MobileUI.h"
+#include "game/menu/AdManager.h"
+#include "game/menu/Settings.h"
+#include "game/menu/ShopTypes.h"
 #include "game/vehicle/CarController.h"
 #include "game/vehicle/VehicleTypes.h"
 #include "game/vehicle/Wheel.h"
@@ -80,10 +86,13 @@ void SetupGame(const std::string& assetsDir) {
     // Every run starts without touch, also when runs share a process (tests); --touch comes below.
     MobileUI::SetTouchInUse(false);
     RegisterEconomyTypes();
+    RegisterChallengeTypes();
     RegisterGarageTypes();
     RegisterMenuTypes();
+    RegisterShopTypes();
     content::RegisterAudioClips();
     content::RegisterMeshes();
+    content::RegisterChallengeMeshes();
     content::PropMeshLibrary::Register();
     content::DriverCharacter::RegisterMeshes();
     content::DriverMannequin::RegisterType();
@@ -106,6 +115,7 @@ void ApplyGameOptions(const engine::AppOptions& options) {
     Promocode::DeveloperCodesFile = options.DevCodesFile;
     MobileUI::SetTouchInUse(options.Touch);
     GameServices::Get().CommandLineCar = options.Car;
+    Settings::ApplyStored();
 }
 
 void AddGameReport(nlohmann::json& report) {
@@ -115,6 +125,9 @@ void AddGameReport(nlohmann::json& report) {
     AddEconomyReport(report);
     AddAIReport(report);
     report["garage"]["cars"] = CarNames();
+    AddAdsReport(report);
+    AddSettingsReport(report);
+    AddChallengeReport(report);
     DriverReportData driver = DriverReport();
     if (driver.hasDriver)
         report["driver"] = {{"kicked", driver.kicked},
