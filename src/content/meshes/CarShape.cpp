@@ -213,25 +213,38 @@ engine::MeshPtr CarShape::BuildBody() const {
     // Stations along the car: a new one whenever any of the side and roof lines has run MaxEdge,
     // so the arches' steep flanks and the rounded ends get as many rings as they need.
     std::vector<float> ws;
-    std::vector<float> probes;
-    for (int j = 0; j <= KTop; j += 2) probes.push_back(static_cast<float>(j));
+    const float probes[] = {0, KSkirt / 2, KSkirt, KSkirt + 4, KPanel, KPanel + 6, KGlass, KRoof, KRoof + 8, KTop};
     const int fine = 12000;
+    float run = 0;
     std::vector<Vec3> last;
     for (float j : probes) last.push_back(Point(-1, j));
     ws.push_back(-1);
-    float prevW = -1;
     for (int i = 1; i <= fine; ++i) {
         float w = -1 + 3.0f * i / fine;
-        float reach = 0;
-        for (size_t p = 0; p < last.size(); ++p) reach = std::max(reach, glm::length(Point(w, probes[p]) - last[p]));
-        // Close the ring before the one that would run past MaxEdge from the last station.
-        if ((reach > MaxEdge && prevW > ws.back()) || i == fine) {
-            float at = i == fine ? w : prevW;
-            ws.push_back(at);
-            for (size_t p = 0; p < last.size(); ++p) last[p] = Point(at, probes[p]);
+        float step = 0;
+        for (size_t p = 0; p < last.size(); ++p) {
+            Vec3 now = Point(w, probes[p]);
+            step = std::max(step, glm::length(now - last[p]));
+            last[p] = now;
         }
-        prevW = w;
+        run += step;
+        if (run >= MaxEdge || i == fine) {
+            ws.push_back(w);
+            run = 0;
+        }
     }
+
+    // A ring pair that still sits far apart (across a steep arch flank on a tall car) gets rings
+    // between: the walk above only closes a station after the step that overran.
+    std::vector<float> split{ws.front()};
+    for (size_t i = 1; i < ws.size(); ++i) {
+        float gap = 0;
+        for (float j : probes) gap = std::max(gap, glm::length(Point(ws[i], j) - Point(ws[i - 1], j)));
+        int n = gap > 1.2f * MaxEdge ? static_cast<int>(std::ceil(gap / MaxEdge)) : 1;
+        for (int k = 1; k < n; ++k) split.push_back(ws[i - 1] + (ws[i] - ws[i - 1]) * k / n);
+        split.push_back(ws[i]);
+    }
+    ws = std::move(split);
 
     // Around the ring: each landmark quad split wherever a tall or wide body stretches it past MaxEdge.
     std::vector<float> js;

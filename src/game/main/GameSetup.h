@@ -4,6 +4,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 namespace engine {
+class StateHash;
 struct AppOptions;
 }
 
@@ -17,4 +18,6 @@ void ApplyGameOptions(const engine::AppOptions& options);
 std::string CheckCarName(const std::string& assetsDir, const std::string& car);
 /// The game's part of the --report JSON ("player", ...).
 void AddGameReport(nlohmann::json& report);
+/// The game's part of the report's stateHash (health of cars and parts, balances and scores).
+void AddGameStateHash(engine::StateHash& hash);
 }  // namespace game
