@@ -2,9 +2,10 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <utility>
 
-#include "content/meshes/HatchbackShape.h"
+#include "content/meshes/CarShape.h"
 #include "content/meshes/MenuPictures.h"
 #include "content/meshes/PropMeshes.h"
 #include "content/meshes/SurfaceTextures.h"
@@ -15,7 +16,6 @@ namespace {
 
 std::vector<std::pair<std::string, std::function<engine::MeshPtr()>>> MeshMakers() {
     std::vector<std::pair<std::string, std::function<engine::MeshPtr()>>> makers = {
-        {"meshes/Hatchback/Body", &HatchbackShape::BuildBody},
         {"meshes/Wheel/Tyre", &PropMeshes::Tyre},
         {"meshes/Wheel/Rim", &PropMeshes::Rim},
         {"meshes/Wheel/Hub", &PropMeshes::Hub},
@@ -31,8 +31,12 @@ std::vector<std::pair<std::string, std::function<engine::MeshPtr()>>> MeshMakers
         {"meshes/Props/Box", [] { return PropMeshes::Block({1, 1, 1}, 1); }},
         {"meshes/Props/Barrel", &PropMeshes::Barrel},
     };
-    for (const HatchbackShape::Part& part : HatchbackShape::Parts())
-        makers.emplace_back(part.Key, [part] { return HatchbackShape::BuildPart(part); });
+    for (const CarProportions& model : CarModels()) {
+        auto shape = std::make_shared<CarShape>(model);
+        makers.emplace_back("meshes/" + model.Name + "/Body", [shape] { return shape->BuildBody(); });
+        for (const CarShape::Part& part : shape->Parts())
+            makers.emplace_back(part.Key, [shape, part] { return shape->BuildPart(part); });
+    }
     return makers;
 }
 

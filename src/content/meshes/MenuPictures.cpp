@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/meshes/CarShape.h"
 #include "engine/types/ProceduralAssets.h"
 
 namespace content {
@@ -137,6 +138,53 @@ void CarSide(Canvas& c, Rgb paint, float scale, float ox, float oy, bool stripe)
     }
 }
 
+// The car's side elevation taken from its own skin: the roof and underside lines of the body,
+// the glass band between belt and roof over the cabin, lamps at the ends and the wheels.
+void ShapeSide(Canvas& c, const CarProportions& p, Rgb paint) {
+    constexpr float W = MenuPictures::Width, H = MenuPictures::Height;
+    const CarShape shape(p);
+    const float length = p.ZFrontEnd - p.ZRearEnd;
+    const float scale = W * 0.8f / length;
+    const float groundY = H * 0.8f;
+    auto X = [&](float z) { return W * 0.5f + z * scale; };  // the nose points right
+    auto Y = [&](float y) { return groundY - y * scale; };
+    // Outline samples along the car: top centre and bottom centre of each ring.
+    std::vector<float> zs, tops, bottoms, belts;
+    for (int i = 0; i <= 240; ++i) {
+        float w = -1 + 3.0f * i / 240;
+        engine::Vec3 top = shape.Point(w, 64), bottom = shape.Point(w, 0), belt = shape.Point(w, 35);
+        zs.push_back(top.z), tops.push_back(top.y), bottoms.push_back(bottom.y), belts.push_back(belt.y);
+    }
+    auto sample = [&](const std::vector<float>& v, float z) {
+        for (size_t i = 1; i < zs.size(); ++i)
+            if (z <= zs[i]) {
+                float t = (z - zs[i - 1]) / std::max(1e-5f, zs[i] - zs[i - 1]);
+                return v[i - 1] + (v[i] - v[i - 1]) * t;
+            }
+        return v.back();
+    };
+    auto zAt = [&](float x) { return (x - W * 0.5f) / scale; };
+    auto yAt = [&](float y) { return (groundY - y) / scale; };
+    c.Shape(paint, X(p.ZRearEnd), Y(2.2f), X(p.ZFrontEnd), Y(0), [&](float x, float y) {
+        float z = zAt(x), h = yAt(y);
+        return z >= p.ZRearEnd && z <= p.ZFrontEnd && h >= sample(bottoms, z) && h <= sample(tops, z);
+    });
+    // Glass: from the window line to just under the roof, between the windscreen and the rear glass.
+    const float glassFrom = p.RearGlassOnCap ? p.ZRear : p.RearGlass.Z0, glassTo = p.Screen.Z1;
+    c.Shape(Hex(0x9fc7e0), X(glassFrom), Y(2.2f), X(glassTo), Y(0), [&](float x, float y) {
+        float z = zAt(x), h = yAt(y);
+        float top = sample(tops, z) - 0.06f, belt = sample(belts, z) + 0.02f;
+        return z >= glassFrom && z <= glassTo && h > belt && h < top && top - belt > 0.12f;
+    });
+    c.Rect(Hex(0xffe08a), X(p.ZFrontEnd) - 7, Y(sample(belts, p.ZFront) - 0.02f), X(p.ZFrontEnd) - 1,
+           Y(sample(belts, p.ZFront) - 0.14f) + 6);
+    c.Rect(Red, X(p.ZRearEnd) + 1, Y(sample(belts, p.ZRear) + 0.04f), X(p.ZRearEnd) + 6, Y(sample(belts, p.ZRear) - 0.08f));
+    for (float axle : {p.AxleFront, p.AxleRear}) {
+        c.Circle(Dark, X(axle), Y(p.WheelRadius), p.WheelRadius * scale);
+        c.Circle(Hex(0xb9bec6), X(axle), Y(p.WheelRadius), p.WheelRadius * scale * 0.55f);
+    }
+}
+
 void Barrel(Canvas& c, float x, float y, float s, Rgb col) {
     c.Rect(col, x - 9 * s, y - 26 * s, x + 9 * s, y);
     c.Rect(Dark, x - 9 * s, y - 18 * s, x + 9 * s, y - 16 * s);
@@ -162,6 +210,10 @@ engine::TexturePtr Draw(const std::string& name) {
         c.Sky(Hex(0x2b3340), Hex(0x11151b), 1.0f);
         c.Rect(Hex(0x3a414d), 0, H * 0.78f, W, H);
         CarSide(c, rs ? Hex(0x1f5fbf) : Hex(0xb3121c), 1.9f, W * 0.5f, H * 0.72f, rs);
+    } else if (const CarProportions* model = FindCarModel(name)) {
+        c.Sky(Hex(0x2b3340), Hex(0x11151b), 1.0f);
+        c.Rect(Hex(0x3a414d), 0, H * 0.8f, W, H);
+        ShapeSide(c, *model, Hex(0xb3121c));
     } else if (name == "StuntPark") {
         Landscape(c, Grass);
         Ramp(c, W * 0.12f, H * 0.8f, 70, 32, Orange);
@@ -229,7 +281,7 @@ engine::TexturePtr Draw(const std::string& name) {
 }  // namespace
 
 const std::vector<std::string>& MenuPictures::Names() {
-    static const std::vector<std::string> names = {"Hatchback", "HatchbackRS", "StuntPark", "Trampoline", "Rings",
+    static const std::vector<std::string> names = {"Hatchback", "HatchbackRS", "Saloon", "Pickup", "Coupe", "Van", "OffRoader", "StuntPark", "Trampoline", "Rings",
                                                    "PrototypeScene", "BarrelJump", "Basketball", "Football",
                                                    "HighJump", "SkiJump"};
     return names;

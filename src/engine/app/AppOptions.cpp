@@ -10,6 +10,7 @@ std::optional<std::string> ParseCommandLine(int argc, char** argv, AppOptions& o
     CLI::App cli{"wreckpark: crash cars, throw the driver, score stunts"};
     cli.add_flag("--headless", o.Headless, "Run without window, GPU or sound (deterministic virtual clock)");
     cli.add_option("--scene", o.Scene, "Start in this scene instead of the boot scene");
+    cli.add_option("--car", o.Car, "Drive this car (by name) in the scene");
     cli.add_option("--frames", o.Frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
     cli.add_option("--seconds", o.Seconds, "Stop after S seconds of the run's clock")->check(CLI::NonNegativeNumber);
     cli.add_option("--input", o.InputFile, "Play an input track (JSON)")->check(CLI::ExistingFile);

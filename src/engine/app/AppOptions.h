@@ -10,6 +10,7 @@ namespace engine {
 struct AppOptions {
     bool Headless = false;        ///< --headless: no window, GPU or sound card
     std::string Scene;            ///< --scene NAME: start here instead of the boot scene
+    std::string Car;              ///< --car NAME: the car to drive (the game checks the name)
     int64_t Frames = -1;          ///< --frames N: stop after N frames
     double Seconds = -1;          ///< --seconds S: stop after S seconds of the run's clock
     std::string InputFile;        ///< --input FILE: input track

@@ -17,6 +17,8 @@
 #include "game/player/PlayerController.h"
 #include "game/frame/Settings.h"
 #include "game/effects/VehicleSFX.h"
+#include "game/garage/CarCatalogue.h"
+#include "game/main/GameServices.h"
 #include "game/vehicle/CarController.h"
 #include "game/vehicle/VehicleController.h"
 
@@ -38,9 +40,19 @@ void GameController::OnStart() {
                 AllCars.emplace_back(c);
     }
 
-    if (!PlayerCar1 && !AllCars.empty()) PlayerCar1 = AllCars.front();
+    // A car named on the command line is driven whatever the scene holds.
+    const std::string& forced = GameServices::Get().CommandLineCar;
+    std::vector<std::string> candidates = B::GameSettings().AvailableVehicles;
+    if (!forced.empty()) {
+        PlayerCar1.Reset();
+        candidates = {CarTemplate(forced)};
+        for (auto& c : AllCars)
+            if (c && c->Node()->Name == forced) PlayerCar1 = c;
+    } else if (!PlayerCar1 && !AllCars.empty()) {
+        PlayerCar1 = AllCars.front();
+    }
     if (!PlayerCar1) {
-        for (const auto& key : B::GameSettings().AvailableVehicles) {
+        for (const auto& key : candidates) {
             auto tpl = engine::AssetDatabase::Load<engine::SceneNode>(key);
             if (!tpl) {
                 engine::Log::Error("Vehicle template \"" + key + "\" cannot be loaded: " + tpl.Error());

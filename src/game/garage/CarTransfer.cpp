@@ -13,6 +13,7 @@
 #include "engine/scene/SceneNode.h"
 #include "game/driver/DriverIK.h"
 #include "game/frame/Extensions.h"
+#include "game/garage/EngineTuning.h"
 #include "game/garage/Garage.h"
 #include "game/garage/SkinTransfer.h"
 #include "game/vehicle/CarController.h"
@@ -105,6 +106,13 @@ void CarTransfer::GetRenders(engine::SceneNode* car) {
 }
 
 void CarTransfer::GetStats(engine::SceneNode*) {
+    if (EngineTuning* tuning = EngineTuning::Instance()) {
+        DefaultStats = tuning->GetCarDefaultStats();
+        VehicleStats = tuning->GetCurrentStats();
+        NitroBought = tuning->IsNitroBought();
+        TurboBought = tuning->IsTurboBought();
+        return;
+    }
     Garage* garage = Garage::Instance();
     if (!garage) return;
     DefaultStats = garage->ShownStats();

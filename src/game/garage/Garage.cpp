@@ -11,6 +11,7 @@
 #include "game/frame/Extensions.h"
 #include "game/economy/UniversalTuningSaver.h"
 #include "game/garage/AutoPark.h"
+#include "game/garage/EngineTuning.h"
 #include "game/garage/Picture.h"
 #include "game/garage/Terms.h"
 #include "game/menu/Menu.h"
@@ -98,6 +99,7 @@ void Garage::FillContent() {
 }
 
 VehicleInfo Garage::ShownStats() {
+    if (auto* tuning = Node()->GetComponent<EngineTuning>()) return tuning->GetCurrentStats();
     std::string shown = _park ? _park->DisplayedVehicle() : std::string();
     if (UniversalItem* item = GetItemByName(shown)) return item->GarageData;
     if (UniversalItem* item = CurrentItem()) return item->GarageData;

@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "game/economy/EconomyTypes.h"
 #include "game/garage/AutoPark.h"
+#include "game/garage/EngineTuning.h"
 #include "game/garage/Garage.h"
 #include "game/garage/GarageCamera.h"
 #include "game/garage/GarageUIElement.h"
@@ -96,6 +97,16 @@ void DescribeTuning(engine::TypeBuilder<UniversalTuning>& t) {
 void DescribeGarage(engine::TypeBuilder<Garage>& t) {
     t.Base<UniversalTuning>().Field("_confettiEffectOnBuy", &Garage::_confettiEffectOnBuy);
 }
+void DescribeUpgradeRef(engine::TypeBuilder<EngineTuning::ItemReference>& t) {
+    t.Field("Name", &EngineTuning::ItemReference::Name).Field("Stats", &EngineTuning::ItemReference::Stats);
+}
+void DescribeEngineTuning(engine::TypeBuilder<EngineTuning>& t) {
+    t.Base<UniversalTuning>()
+        .Field("_itemReferences", &EngineTuning::_itemReferences)
+        .Field("_powerBarDifferenceFill", &EngineTuning::_powerBarDifferenceFill)
+        .Field("_topSpeedDifferenceFill", &EngineTuning::_topSpeedDifferenceFill)
+        .Field("_controlDifferenceFill", &EngineTuning::_controlDifferenceFill);
+}
 void DescribeRow(engine::TypeBuilder<GarageUI_Element>& t) {
     using R = GarageUI_Element;
     t.Field("_universalButton", &R::_universalButton)
@@ -162,6 +173,7 @@ void RegisterGarageTypes() {
     WP_REGISTER_RECORD(AutoPark::ItemsInfo, "AutoPark.ItemsInfo", DescribeItemsInfo);
     WP_REGISTER_RECORD(AutoPark::VehicleInfo, "AutoPark.VehicleInfo", DescribeParkVehicle);
     WP_REGISTER_RECORD(AutoParkMenuRef::VehicleRef, "VehicleRef", DescribeVehicleRef);
+    WP_REGISTER_RECORD(EngineTuning::ItemReference, "EngineTuning.ItemReference", DescribeUpgradeRef);
     WP_REGISTER_RECORD(UniversalTuning::VehicleStatsUI, "UniversalTuning.VehicleStatsUI", DescribeStatsUI);
     WP_REGISTER_RECORD(GarageCamera::CameraPositionReference, "CameraPositionReference", DescribePosRef);
     WP_REGISTER_RECORD(GarageCamera::CameraWindowReference, "CameraWindowReference", DescribeWindowRef);
@@ -170,6 +182,7 @@ void RegisterGarageTypes() {
     WP_REGISTER_COMPONENT(CarStand, "CarStand", DescribeStand);
     WP_REGISTER_COMPONENT(UniversalTuning, "UniversalTuning", DescribeTuning);
     WP_REGISTER_COMPONENT(Garage, "Garage", DescribeGarage);
+    WP_REGISTER_COMPONENT(EngineTuning, "EngineTuning", DescribeEngineTuning);
     WP_REGISTER_COMPONENT(GarageUI_Element, "GarageUI_Element", DescribeRow);
     WP_REGISTER_COMPONENT(GarageCamera, "GarageCamera", DescribeCamera);
     WP_REGISTER_COMPONENT(ShopLight, "ShopLight", DescribeLight);

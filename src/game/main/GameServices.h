@@ -32,6 +32,8 @@ struct GameServices {
     IAdManager* AdManager = nullptr;
     /// The running scene's ragdoll driver as the respawn and the hazards see it (null without one).
     IRespawnDriver* Driver = nullptr;
+    /// The car named on the command line (--car): the game controller spawns it as the player's.
+    std::string CommandLineCar;
     /// The challenge the menu asked for ("BarrelJump", ...); the Challenges map starts the car there.
     std::string ChallengeZone;
 

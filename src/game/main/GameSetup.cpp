@@ -29,6 +29,7 @@
 #include "game/hazards/VehicleHealth.h"
 #include "game/main/GameServices.h"
 #include "game/driver/DriverReport.h"
+#include "game/garage/CarCatalogue.h"
 #include "game/driver/DriverTypes.h"
 #include "engine/app/AppOptions.h"
 #include "game/economy/EconomyReport.h"
@@ -108,6 +109,11 @@ void SetupGame(const std::string& assetsDir) {
 }
 
 
+std::string CheckCarName(const std::string& assetsDir, const std::string& car) {
+    B::SetResourceFolder(assetsDir + "/settings");
+    return UnknownCarError(car);
+}
+
 namespace {
 // Balances and quest progress; scores join here when stunt scoring lands. The calendar (quest day,
 // reward day) is left out: it follows the machine's clock, not the run.
@@ -149,6 +155,7 @@ void AddGameStateHash(engine::StateHash& hash) {
 void ApplyGameOptions(const engine::AppOptions& options) {
     Promocode::DeveloperCodesFile = options.DevCodesFile;
     MobileUI::SetTouchInUse(options.Touch);
+    GameServices::Get().CommandLineCar = options.Car;
     Settings::ApplyStored();
 }
 
@@ -159,6 +166,7 @@ void AddGameReport(nlohmann::json& report) {
     AddReplayReport(report);
     AddEconomyReport(report);
     AddAIReport(report);
+    report["garage"]["cars"] = CarNames();
     AddAdsReport(report);
     AddSettingsReport(report);
     AddChallengeReport(report);

@@ -11,8 +11,11 @@ struct AppOptions;
 namespace game {
 /// Registers every game type and points the shared settings at the assets folder.
 void SetupGame(const std::string& assetsDir);
-/// Hands the game the command-line options it reads (the developer promo codes file, --touch).
+/// Hands the game the command-line options it reads (the developer promo codes file, --touch,
+/// --car: the car the game controller spawns).
 void ApplyGameOptions(const engine::AppOptions& options);
+/// Empty when `car` is a car of the settings in `assetsDir`, else the error line listing the known cars.
+std::string CheckCarName(const std::string& assetsDir, const std::string& car);
 /// The game's part of the --report JSON ("player", ...).
 void AddGameReport(nlohmann::json& report);
 /// The game's part of the report's stateHash (health of cars and parts, balances and scores).

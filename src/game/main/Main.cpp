@@ -14,6 +14,12 @@ int main(int argc, char** argv) {
         std::fprintf(exitCode == 0 ? stdout : stderr, "%s\n", message->c_str());
         return exitCode;
     }
+    if (!options.Car.empty()) {
+        if (std::string error = game::CheckCarName(engine::ResolveAssetsDir(options.AssetsDir), options.Car); !error.empty()) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 2;
+        }
+    }
     engine::App app(options);
     app.OnSetup = [](engine::App& a) {
         game::SetupGame(a.AssetsDir());

@@ -17,7 +17,8 @@ void AddMenuReport(nlohmann::json& report) {
             if (item.IsBought) owned.push_back(item.Name);
             if (item.IsBought && item.IsSelected && selected.empty()) selected = item.Name;
         }
-        report["garage"] = {{"car", selected}, {"owned", owned}};
+        report["garage"]["car"] = selected;
+        report["garage"]["owned"] = owned;
     }
 }
 
