@@ -79,6 +79,65 @@ void RenderModule::AfterFrame() {
         if (t->IsActiveAndEnabled() && t->Node()->IsLive()) t->Update(now);
 }
 
+void RenderModule::CullingViews(std::vector<Camera*>& cams, std::vector<Frustum>& frusta) const {
+    cams = Camera::AllCameras(false);
+    std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->Depth < b->Depth; });
+    if (cams.size() > 32) cams.resize(32);  // visibility is a 32-bit mask per renderer
+    frusta.clear();
+    for (Camera* c : cams) {
+        float far = std::min(c->FarClip, std::max(Quality.DrawDistance, c->NearClip * 2.0f));
+        frusta.push_back(Frustum::FromMatrix(c->ProjectionMatrix(far) * c->ViewMatrix()));
+    }
+}
+
+uint32_t RenderModule::ViewMask(int layer, const Bounds& wb, const std::vector<Camera*>& cams,
+                                const std::vector<Frustum>& frusta) {
+    uint32_t mask = 0;
+    for (size_t i = 0; i < cams.size(); ++i)
+        if (math::LayerInMask(cams[i]->CullingMask, layer) && frusta[i].Intersects(wb)) mask |= 1u << i;
+    return mask;
+}
+
+void RenderModule::SetCameraScreenSize() const {
+    if (_window) {
+        auto s = _window->DrawableSize();
+        Camera::SetScreenSize(Vec2(s.x, s.y));
+    } else {
+        Camera::SetScreenSize(Vec2(_headlessWidth, _headlessHeight));
+    }
+}
+
+bool RenderModule::TestVisible(const MeshRenderer& r) const {
+    if (!r.IsDrawable()) return false;
+    SetCameraScreenSize();
+    std::vector<Camera*> cams;
+    std::vector<Frustum> frusta;
+    CullingViews(cams, frusta);
+    const Mesh* mesh = r.CurrentMesh()->get();
+    return ViewMask(r.Node()->Layer, TransformBounds(mesh->LocalBounds(), r.Node()->LocalToWorld()), cams, frusta) != 0;
+}
+
+void RenderModule::UpdateAskedVisibility() {
+    SetCameraScreenSize();
+    std::vector<Camera*> cams;
+    std::vector<Frustum> frusta;
+    bool viewsReady = false;
+    for (MeshRenderer* r : ComponentList<MeshRenderer>::Items()) {
+        if (!r->VisibilityAsked()) continue;
+        if (!r->IsDrawable()) {
+            r->SetVisible(false);
+            continue;
+        }
+        if (!viewsReady) {
+            CullingViews(cams, frusta);
+            viewsReady = true;
+        }
+        const Mesh* mesh = r->CurrentMesh()->get();
+        r->SetVisible(ViewMask(r->Node()->Layer, TransformBounds(mesh->LocalBounds(), r->Node()->LocalToWorld()), cams,
+                               frusta) != 0);
+    }
+}
+
 void RenderModule::Cull(RenderFrame& f) {
     auto t0 = Clock::now();
     f.Items.clear();
@@ -102,16 +161,14 @@ void RenderModule::Cull(RenderFrame& f) {
     }
     Camera::SetScreenSize(Vec2(f.Width, f.Height));
 
-    std::vector<Camera*> cams = Camera::AllCameras(false);
-    std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->Depth < b->Depth; });
-    if (cams.size() > 32) cams.resize(32);  // visibility is a 32-bit mask per renderer
+    std::vector<Camera*> cams;
     std::vector<Frustum> frusta;
+    CullingViews(cams, frusta);
     Camera* main = Camera::Main();
     for (Camera* c : cams) {
         CameraView v;
         SceneNode* n = c->Node();
         v.View = c->ViewMatrix();
-        float far = std::min(c->FarClip, std::max(Quality.DrawDistance, c->NearClip * 2.0f));
         v.Projection = c->ProjectionMatrix(c->FarClip);
         v.Position = n->Position();
         v.Forward = n->Forward();
@@ -125,7 +182,6 @@ void RenderModule::Cull(RenderFrame& f) {
         v.FieldOfView = c->FieldOfView;
         v.Aspect = c->Aspect();
         if (c == main) f.ShadowCamera = static_cast<int>(f.Cameras.size());
-        frusta.push_back(Frustum::FromMatrix(c->ProjectionMatrix(far) * v.View));
         f.Cameras.push_back(std::move(v));
     }
     if (f.ShadowCamera < 0 && !f.Cameras.empty()) f.ShadowCamera = 0;
@@ -143,12 +199,9 @@ void RenderModule::Cull(RenderFrame& f) {
         const Mesh* mesh = meshRef->get();
         Mat4 model = n->LocalToWorld();
         Bounds wb = TransformBounds(mesh->LocalBounds(), model);
-        uint32_t mask = 0;
-        for (size_t i = 0; i < cams.size(); ++i)
-            if (math::LayerInMask(cams[i]->CullingMask, n->Layer) && frusta[i].Intersects(wb)) mask |= 1u << i;
+        uint32_t mask = ViewMask(n->Layer, wb, cams, frusta);
         r->SetVisible(mask != 0);
         if (mask) ++visible;
-        // Headless frames only need the visibility flags.
         if (!_device || (mask == 0 && !r->CastShadows)) continue;
         const auto& mats = r->SharedMaterials();
         for (size_t s = 0; s < mesh->SubMeshes.size(); ++s) {
@@ -240,9 +293,14 @@ void RenderModule::Cull(RenderFrame& f) {
 }
 
 void RenderModule::Render() {
+    // A frame nobody sees costs no culling, sorting or UI drawing: only the renderers whose
+    // visibility a script reads get it.
+    if (!_device || !DrawFrames) {
+        UpdateAskedVisibility();
+        return;
+    }
     if (_overlayCallback) _overlay = _overlayCallback();
     Cull(*_frame);
-    if (!_device || !DrawFrames) return;
     auto t0 = Clock::now();
     _device->Render(*_frame, _stats);
     _stats.SubmitMs = Ms(t0, Clock::now());

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/core/DrawList2D.h"
 #include "engine/render/RenderTypes.h"
@@ -8,13 +9,16 @@
 
 namespace engine {
 
+class Camera;
 class GlDevice;
+class MeshRenderer;
 class RenderWindow;
+struct Frustum;
 struct RenderFrame;
 
 /// Draws every live scene's renderers for each enabled camera, then the 2-D overlay. With no
-/// window (headless) it keeps all state, culls (so IsVisible works), simulates particles and
-/// trails, and draws nothing.
+/// window (headless), or on a frame left undrawn, it keeps all state, simulates particles and
+/// trails, and only tests the renderers whose IsVisible has been read; nothing else is culled.
 class RenderModule : public EngineModule {
 public:
     /// window may be null for the headless renderer. The window must outlive the module.
@@ -62,8 +66,18 @@ public:
 
     /// Builds this frame's culled, sorted draw data (benchmarks and Render use it).
     void Cull(RenderFrame& frame);
+    /// Whether the renderer is in any camera's view now (the first IsVisible of an undrawn frame).
+    bool TestVisible(const MeshRenderer& renderer) const;
+    /// True when frames are not drawn, so visibility is only kept for the renderers asked.
+    bool CullsOnlyAskedVisibility() const { return !_device || !DrawFrames; }
 
 private:
+    void CullingViews(std::vector<Camera*>& cams, std::vector<Frustum>& frusta) const;
+    static uint32_t ViewMask(int layer, const Bounds& worldBounds, const std::vector<Camera*>& cams,
+                             const std::vector<Frustum>& frusta);
+    void SetCameraScreenSize() const;
+    void UpdateAskedVisibility();
+
     static RenderModule* s_instance;
     RenderWindow* _window = nullptr;
     std::unique_ptr<GlDevice> _device;
