@@ -20,6 +20,8 @@ std::optional<std::string> ParseCommandLine(int argc, char** argv, AppOptions& o
     cli.add_option("--at-frame", o.AtFrame, "Frame of the screenshot")->check(CLI::NonNegativeNumber);
     cli.add_option("--data-dir", o.DataDir, "Save folder (default $XDG_DATA_HOME/wreckpark)");
     cli.add_option("--assets", o.AssetsDir, "Assets folder");
+    cli.add_option("--quality", o.Quality, "Render quality: low, medium or high")
+        ->check(CLI::IsMember({"low", "medium", "high", "Low", "Medium", "High"}));
     cli.add_option("--width", o.Width, "Window width")->check(CLI::Range(160, 16384));
     cli.add_option("--height", o.Height, "Window height")->check(CLI::Range(120, 16384));
     bool fullscreen = false, windowed = false;

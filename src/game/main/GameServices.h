@@ -28,6 +28,8 @@ struct GameServices {
     IAdManager* AdManager = nullptr;
     /// The running scene's ragdoll driver as the respawn and the hazards see it (null without one).
     IRespawnDriver* Driver = nullptr;
+    /// The challenge the menu asked for ("BarrelJump", ...); the Challenges map starts the car there.
+    std::string ChallengeZone;
 
     static GameServices& Get();
     /// Empties every entry.

@@ -4,9 +4,12 @@
 
 #include "content/audio/AudioClipAssets.h"
 #include "content/driver/DriverCharacter.h"
+#include "content/driver/DriverMannequin.h"
 #include "engine/app/DevOverlay.h"
 #include "engine/core/Format.h"
+#include "content/meshes/ChallengeMeshes.h"
 #include "content/meshes/ContentMeshes.h"
+#include "content/props/PropMeshLibrary.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/types/EngineTypes.h"
@@ -27,6 +30,8 @@
 #include "game/economy/Promocode.h"
 #include "game/effects/EffectsTypes.h"
 #include "game/frame/FrameTypes.h"
+#include "game/modes/ChallengeReport.h"
+#include "game/modes/ChallengeTypes.h"
 #include "game/garage/GarageTypes.h"
 #include "game/menu/MenuReport.h"
 #include "game/menu/MenuTypes.h"
@@ -77,11 +82,15 @@ void SetupGame(const std::string& assetsDir) {
     // Every run starts without touch, also when runs share a process (tests); --touch comes below.
     MobileUI::SetTouchInUse(false);
     RegisterEconomyTypes();
+    RegisterChallengeTypes();
     RegisterGarageTypes();
     RegisterMenuTypes();
     content::RegisterAudioClips();
     content::RegisterMeshes();
+    content::RegisterChallengeMeshes();
+    content::PropMeshLibrary::Register();
     content::DriverCharacter::RegisterMeshes();
+    content::DriverMannequin::RegisterType();
 }
 
 
@@ -103,6 +112,7 @@ void AddGameReport(nlohmann::json& report) {
     AddHudReport(report);
     AddEconomyReport(report);
     AddAIReport(report);
+    AddChallengeReport(report);
     DriverReportData driver = DriverReport();
     if (driver.hasDriver)
         report["driver"] = {{"kicked", driver.kicked},
