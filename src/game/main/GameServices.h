@@ -17,8 +17,12 @@ class IRespawnDriver;
 class IAdManager {
 public:
     virtual ~IAdManager() = default;
-    /// Shows an interstitial if one is ready and its cool-down has passed.
-    virtual void LoadInterstitial(std::function<void()> onOpened, std::function<void()> onClosed) = 0;
+    /// Shows an interstitial if one is ready and its cool-down has passed: true, and onEnd runs
+    /// when it closes. Otherwise false, and onError runs at once.
+    virtual bool LoadInterstitial(std::function<void()> onEnd, std::function<void()> onError) = 0;
+    /// Leaves the ad-free state.
+    virtual void EnableAds() = 0;
+    virtual bool IsInterstitialReady() const = 0;
 };
 
 /// The game's one set of cross-scene services: everything that is neither a scene script's

@@ -40,6 +40,9 @@
 #include "game/hud/HudReport.h"
 #include "game/hud/HudTypes.h"
 #include "game/hud/MobileUI.h"
+#include "game/menu/AdManager.h"
+#include "game/menu/Settings.h"
+#include "game/menu/ShopTypes.h"
 #include "game/vehicle/CarController.h"
 #include "game/vehicle/VehicleTypes.h"
 #include "game/vehicle/Wheel.h"
@@ -85,6 +88,7 @@ void SetupGame(const std::string& assetsDir) {
     RegisterChallengeTypes();
     RegisterGarageTypes();
     RegisterMenuTypes();
+    RegisterShopTypes();
     content::RegisterAudioClips();
     content::RegisterMeshes();
     content::RegisterChallengeMeshes();
@@ -104,6 +108,7 @@ void AddAIReport(nlohmann::json& report) {
 void ApplyGameOptions(const engine::AppOptions& options) {
     Promocode::DeveloperCodesFile = options.DevCodesFile;
     MobileUI::SetTouchInUse(options.Touch);
+    Settings::ApplyStored();
 }
 
 void AddGameReport(nlohmann::json& report) {
@@ -112,6 +117,8 @@ void AddGameReport(nlohmann::json& report) {
     AddHudReport(report);
     AddEconomyReport(report);
     AddAIReport(report);
+    AddAdsReport(report);
+    AddSettingsReport(report);
     AddChallengeReport(report);
     DriverReportData driver = DriverReport();
     if (driver.hasDriver)
