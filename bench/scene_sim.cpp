@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "engine/core/Log.h"
@@ -46,7 +47,10 @@ struct SceneRun {
 
     std::unique_ptr<RenderWindow> Window;
 
-    explicit SceneRun(bool offscreenWindow = false) {
+    bool Loaded = false;
+
+    /// scene empty: PrototypeScene with four more AI cars on its loop (the six-car run).
+    explicit SceneRun(bool offscreenWindow = false, const std::string& scene = "") {
         Log::SetEcho(false);
         Time::ResetForTests();
         RoutineScheduler::Clear();
@@ -77,9 +81,15 @@ struct SceneRun {
         Eng->AddModule(Input.get(), -50);
         Eng->AddModule(World.get(), 100);
         Eng->AddModule(Render.get(), 400);
-        if (!SceneManager::LoadScene("PrototypeScene")) return;
+        if (!SceneManager::LoadScene(scene.empty() ? "PrototypeScene" : scene)) return;
         Eng->Tick(1.0f / 60);
+        Loaded = true;
         Input->FeedAxisOverride("Vertical", 1);  // the player car drives too
+        if (!scene.empty()) {
+            Eng->Tick(1.0f / 60);
+            for (auto* c : Eng->FindObjectsOfType<game::CarController>()) c->EngineIsOn = true;
+            return;
+        }
         // The scene's two AI cars and four more on the same loop, on its straights, a car length apart at least.
         auto tpl = AssetDatabase::Load<SceneNode>("templates/AIRaceCar");
         if (!tpl) return;
@@ -194,6 +204,70 @@ void BM_PrototypeSceneSixAICarsRecording(benchmark::State& state) {
     run.Eng->RemoveModule(&replay);
 }
 BENCHMARK(BM_PrototypeSceneSixAICarsRecording)->Unit(benchmark::kMicrosecond)->Iterations(600);
+// Every map as it ships: headless simulation speed with the cars the map has (its AI cars and
+// the player's), and the cost of the driving camera's start view at 1280x720 offscreen.
+struct MapRun {
+    SceneRun Run;
+    bool Loaded = false;
+    int Cars = 0;
+    MapRun(const std::string& scene, bool window) : Run(window, scene) {
+        Loaded = Run.Loaded;
+        Cars = static_cast<int>(Run.Eng->FindObjectsOfType<game::CarController>().size());
+    }
+};
+
+const char* const Maps[] = {"PrototypeScene", "Challenges", "StuntPark", "Trampoline", "Rings", "Menu"};
+
+void BM_MapSimulation(benchmark::State& state) {
+    const std::string scene = Maps[state.range(0)];
+    state.SetLabel(scene);
+    MapRun map(scene, false);
+    if (!map.Loaded) {
+        state.SkipWithError(("scene " + scene + " did not load").c_str());
+        return;
+    }
+    const float dt = 1.0f / 60;
+    double simulated = 0;
+    auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        map.Run.Eng->Tick(dt);
+        simulated += dt;
+    }
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.counters["sim_s_per_wall_s"] = simulated / wall;
+    state.counters["cars"] = map.Cars;
+    state.counters["log_errors"] = Log::ErrorCount();
+}
+BENCHMARK(BM_MapSimulation)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond)->Iterations(1500);
+
+void BM_MapStartView(benchmark::State& state) {
+    const std::string scene = Maps[state.range(0)];
+    state.SetLabel(scene);
+    MapRun map(scene, true);
+    if (!map.Run.Window || !map.Loaded) {
+        state.SkipWithError(("no offscreen window or scene " + scene + " did not load").c_str());
+        return;
+    }
+    // The camera stays where the map starts it: no input, the cars held still.
+    map.Run.Input->FeedAxisOverride("Vertical", 0);
+    const float dt = 1.0f / 60;
+    for (int i = 0; i < 30; ++i) map.Run.Eng->Tick(dt);  // warm: uploads, shadow map
+    double cpuMs = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        map.Run.Eng->Tick(dt);
+        map.Run.Window->Finish();
+        const RenderStats& st = map.Run.Render->Stats();
+        cpuMs += st.CullMs + st.SubmitMs;
+        ++frames;
+    }
+    const RenderStats& st = map.Run.Render->Stats();
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    state.counters["cull_submit_ms"] = frames ? cpuMs / frames : 0;
+    state.counters["draw_calls"] = st.DrawCalls;
+    state.counters["triangles"] = static_cast<double>(st.Triangles);
+}
+BENCHMARK(BM_MapStartView)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 }  // namespace
 

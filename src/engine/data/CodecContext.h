@@ -68,7 +68,11 @@ public:
             c._fieldPath += field;
         }
         Scope(DecodeContext& c, size_t index) : _c(c), _len(c._fieldPath.size()) {
-            c._fieldPath += "[" + std::to_string(index) + "]";
+            // Appended piece by piece: no temporary string, and GCC 12's -Wrestrict false positive
+            // on a literal + std::string&& concatenation stays out of Release builds.
+            c._fieldPath += '[';
+            c._fieldPath += std::to_string(index);
+            c._fieldPath += ']';
         }
         ~Scope() {
             if (_c._fieldPath.size() > _len) _c._fieldPath.resize(_len);

@@ -178,7 +178,8 @@ void PhysicsWorld::Impl::WakeTouching(const btCollisionObject* o) {
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = Dispatcher->getManifoldByIndexInternal(i);
         const btCollisionObject* other = m->getBody0() == o ? m->getBody1() : (m->getBody1() == o ? m->getBody0() : nullptr);
-        if (other) const_cast<btCollisionObject*>(other)->activate(true);
+        // Static shapes stay asleep: an awake ground would test every prop resting on it each step.
+        if (other && !other->isStaticObject()) const_cast<btCollisionObject*>(other)->activate(true);
     }
 }
 

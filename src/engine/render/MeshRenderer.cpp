@@ -2,6 +2,7 @@
 
 #include "engine/mesh/MeshHolder.h"
 #include "engine/render/ComponentList.h"
+#include "engine/render/RenderModule.h"
 #include "engine/scene/SceneNode.h"
 
 namespace engine {
@@ -44,6 +45,15 @@ const MeshPtr* MeshRenderer::CurrentMesh() const {
     MeshHolder* h = Holder();
     if (!h || !h->CurrentMesh()) return nullptr;
     return &h->CurrentMesh();
+}
+
+bool MeshRenderer::IsVisible() const {
+    if (!_visibilityAsked) {
+        _visibilityAsked = true;
+        RenderModule* render = RenderModule::Instance();
+        if (render && render->CullsOnlyAskedVisibility()) _visible = render->TestVisible(*this);
+    }
+    return _visible;
 }
 
 bool MeshRenderer::IsDrawableLive() const {

@@ -58,11 +58,13 @@ public:
     MeshHolder* Holder() const;
     /// Axis-aligned world box of the mesh bounds under the node's transform.
     Bounds WorldBounds() const;
-    /// Seen by at least one camera in the last rendered (or culled, headless) frame.
-    bool IsVisible() const { return _visible; }
+    /// Seen by at least one camera in the last rendered frame. Undrawn frames test only the
+    /// renderers read here once, so the first read of such a frame tests it on the spot.
+    bool IsVisible() const;
 
     // Render module side.
-    void SetVisible(bool v) { _visible = v; }
+    void SetVisible(bool v) const { _visible = v; }
+    bool VisibilityAsked() const { return _visibilityAsked; }
     /// Enabled, alive, node active in a live scene, and there is a mesh (the override aside).
     bool IsDrawable() const;
     /// The same as the game sees it, without the replay's override.
@@ -73,7 +75,8 @@ private:
     std::vector<bool> _owned;
     std::map<std::string, Color> _block;
     mutable MeshHolder* _holder = nullptr;
-    bool _visible = false;
+    mutable bool _visible = false;
+    mutable bool _visibilityAsked = false;
 };
 
 /// The AABB of a box under a transform.

@@ -184,6 +184,53 @@ void RenderModule::CollectCameras(RenderFrame& f) {
     _stats.Cameras = static_cast<int>(f.Cameras.size());
 }
 
+void RenderModule::SetCameraScreenSize() const {
+    if (_window) {
+        auto s = _window->DrawableSize();
+        Camera::SetScreenSize(Vec2(s.x, s.y));
+    } else {
+        Camera::SetScreenSize(Vec2(_headlessWidth, _headlessHeight));
+    }
+}
+
+void RenderModule::CullingViews() {
+    SetCameraScreenSize();
+    _cullCameras = Camera::AllCameras(false);
+    auto& cams = _cullCameras;
+    std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->Depth < b->Depth; });
+    if (cams.size() > 32) cams.resize(32);
+    _cullFrusta.clear();
+    for (Camera* c : cams) {
+        float far = std::min(c->FarClip, std::max(Quality.DrawDistance, c->NearClip * 2.0f));
+        _cullFrusta.push_back(Frustum::FromMatrix(c->ProjectionMatrix(far) * c->ViewMatrix()));
+    }
+}
+
+bool RenderModule::TestVisible(const MeshRenderer& r) {
+    if (!r.IsDrawable()) return false;
+    CullingViews();
+    const Mesh* mesh = r.CurrentMesh()->get();
+    return VisibleMask(TransformBounds(mesh->LocalBounds(), r.Node()->LocalToWorld()), r.Node()->Layer) != 0;
+}
+
+void RenderModule::UpdateAskedVisibility() {
+    SetCameraScreenSize();  // screen-point maths of the cameras read it every frame
+    bool viewsReady = false;
+    for (MeshRenderer* r : ComponentList<MeshRenderer>::Items()) {
+        if (!r->VisibilityAsked()) continue;
+        if (!r->IsDrawable()) {
+            r->SetVisible(false);
+            continue;
+        }
+        if (!viewsReady) {
+            CullingViews();
+            viewsReady = true;
+        }
+        const Mesh* mesh = r->CurrentMesh()->get();
+        r->SetVisible(VisibleMask(TransformBounds(mesh->LocalBounds(), r->Node()->LocalToWorld()), r->Node()->Layer) != 0);
+    }
+}
+
 uint32_t RenderModule::VisibleMask(const Bounds& wb, int layer) const {
     uint32_t mask = 0;
     for (size_t i = 0; i < _cullCameras.size(); ++i)
@@ -330,6 +377,12 @@ void RenderModule::CollectEffects(RenderFrame& f) {
 }
 
 void RenderModule::Render() {
+    // A frame nobody sees costs no culling, sorting, batching or UI drawing: only the renderers
+    // whose visibility a script reads get it.
+    if (CullsOnlyAskedVisibility()) {
+        UpdateAskedVisibility();
+        return;
+    }
     if (_overlayCallback) _overlay = _overlayCallback();
     Cull(*_frame);
     // A photo is drawn even in a run that skips drawing its other frames.

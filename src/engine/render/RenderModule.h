@@ -21,8 +21,8 @@ class RenderWindow;
 struct RenderFrame;
 
 /// Draws every live scene's renderers for each enabled camera, then the 2-D overlay. With no
-/// window (headless) it keeps all state, culls (so IsVisible works), simulates particles and
-/// trails, and draws nothing.
+/// window (headless), or on a frame left undrawn, it keeps all state, simulates particles and
+/// trails, and only tests the renderers whose IsVisible has been read; nothing else is culled.
 class RenderModule : public EngineModule {
 public:
     /// window may be null for the headless renderer. The window must outlive the module.
@@ -86,6 +86,10 @@ public:
 
     /// Builds this frame's culled, sorted draw data (benchmarks and Render use it).
     void Cull(RenderFrame& frame);
+    /// Whether the renderer is in any camera's view now (the first IsVisible of an undrawn frame).
+    bool TestVisible(const MeshRenderer& renderer);
+    /// True when frames are not drawn, so visibility is only kept for the renderers asked.
+    bool CullsOnlyAskedVisibility() const { return !(_device && DrawFrames) && !BatchHeadless; }
 
     /// Merged static geometry of the live scenes (built only with a GPU device, or when
     /// BatchHeadless is set for tests).
@@ -102,6 +106,10 @@ private:
     void CollectLights(RenderFrame& f);
     void CollectEffects(RenderFrame& f);
     uint32_t VisibleMask(const Bounds& worldBounds, int layer) const;
+    // Undrawn frames: the cameras and frusta alone, and the renderers that were asked.
+    void CullingViews();
+    void SetCameraScreenSize() const;
+    void UpdateAskedVisibility();
 
     // Scratch of one Cull.
     std::vector<Camera*> _cullCameras;

@@ -25,9 +25,7 @@ void Engine::Shutdown() {
     FlushDestroys();  // queued objects still live in the scenes about to go
     for (Scene* s : LiveScenes()) {
         s->Visit([](SceneNode& n) { n.MarkDestroyedRecursive(); });
-        for (auto& c : _created)
-            if (c && !c->IsAlive()) c = nullptr;
-        std::erase(_created, nullptr);
+        ForgetDeadComponents();
         s->DestroyAllImmediate();
     }
     _pendingStart.clear();
@@ -58,7 +56,17 @@ std::vector<Scene*> Engine::LiveScenes() const {
     return out;
 }
 
-void Engine::RegisterCreated(Component* c) { _created.push_back(c); }
+void Engine::RegisterCreated(Component* c) {
+    _created.push_back(c);
+    // Most components (colliders, renderers, meshes) take no frame calls; the passes skip them.
+    if (c->WantsFrameCalls()) _frameCallers.push_back(c);
+}
+
+void Engine::ForgetDeadComponents() {
+    auto dead = [](Component* c) { return !c || !c->IsAlive(); };
+    std::erase_if(_created, dead);
+    std::erase_if(_frameCallers, dead);
+}
 
 void Engine::QueueStart(Component* c) {
     if (!c->_startQueued && !c->_started) {
@@ -88,11 +96,10 @@ void Engine::RunPendingStarts() {
 
 template <class F>
 void Engine::ForEachLive(F&& call) {
-    size_t n = _created.size();  // scripts created during the pass wait for their start
+    size_t n = _frameCallers.size();  // scripts created during the pass wait for their start
     for (size_t i = 0; i < n; ++i) {
-        Component* c = _created[i];
+        Component* c = _frameCallers[i];
         if (!c || !c->_started || !c->IsAlive() || !c->_enabled || !c->_enabledNotified) continue;
-        if (!c->WantsFrameCalls()) continue;
         call(c);
     }
 }
@@ -175,13 +182,7 @@ void Engine::FlushDestroys() {
         }
         for (SceneNode* n : nodes) n->RunDestroyCallbacks();
         // Forget dead components in the creation list before their memory goes.
-        auto isDying = [&](Component* c) {
-            if (!c) return true;
-            return !c->IsAlive();
-        };
-        for (auto& c : _created)
-            if (c && isDying(c)) c = nullptr;
-        std::erase(_created, nullptr);
+        ForgetDeadComponents();
         std::erase_if(_pendingStart, [](Component* c) { return !c->IsAlive(); });
         for (Component* c : comps)
             if (c->Node())
@@ -204,9 +205,7 @@ void Engine::SetActiveScene(std::unique_ptr<Scene> scene) {
         auto old = std::move(_active);
         // Drop pointers into the old scene before its memory goes.
         old->Visit([](SceneNode& n) { n.MarkDestroyedRecursive(); });
-        for (auto& c : _created)
-            if (c && !c->IsAlive()) c = nullptr;
-        std::erase(_created, nullptr);
+        ForgetDeadComponents();
         std::erase_if(_pendingStart, [](Component* c) { return !c->IsAlive(); });
         old->DestroyAllImmediate();
         // Queued destroys may point into the old scene.

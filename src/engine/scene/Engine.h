@@ -75,6 +75,7 @@ public:
     void QueueDestroy(Component* c);
     void QueueDestroy(SceneNode* n);
     void FlushDestroys();
+    void ForgetDeadComponents();
     void RunPendingStarts();
     size_t CreatedCount() const { return _created.size(); }
     /// Wall-clock cost of the last Tick's phases, ms (for the developer overlay).
@@ -96,6 +97,7 @@ private:
     std::unique_ptr<Scene> _persistent;
     std::vector<std::pair<int, EngineModule*>> _modules;
     std::vector<Component*> _created;  // creation order; null once gone
+    std::vector<Component*> _frameCallers;  // the created ones that want frame calls, same order
     std::vector<Component*> _pendingStart;
     std::vector<Component*> _destroyComponents;
     std::vector<SceneNode*> _destroyNodes;

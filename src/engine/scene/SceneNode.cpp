@@ -174,11 +174,13 @@ std::unique_ptr<SceneNode> SceneNode::ReleaseChild(SceneNode* child) {
     auto out = std::move(*it);
     _children.erase(it);
     out->_parent = nullptr;
+    out->InvalidateWorld();
     return out;
 }
 
 void SceneNode::AdoptChild(std::unique_ptr<SceneNode> child, int index) {
     child->_parent = this;
+    child->InvalidateWorld();
     child->SetSceneRecursive(_scene);
     if (index < 0 || index >= static_cast<int>(_children.size()))
         _children.push_back(std::move(child));
@@ -216,6 +218,7 @@ void SceneNode::SetParent(SceneNode* parent, bool worldPositionStays) {
         SetPositionAndRotation(wp, wr);
         Vec3 ps = _parent ? _parent->LossyScale() : Vec3(1);
         _localScale = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z);
+        InvalidateWorld();
     }
     bool now = ActiveInHierarchy();
     if (!wasLive && IsLive()) {
@@ -232,10 +235,12 @@ Mat4 SceneNode::LocalMatrix() const {
     return glm::scale(m, _localScale);
 }
 
-Mat4 SceneNode::LocalToWorld() const {
-    Mat4 m = LocalMatrix();
-    for (const SceneNode* p = _parent; p; p = p->_parent) m = p->LocalMatrix() * m;
-    return m;
+const Mat4& SceneNode::LocalToWorld() const {
+    if (_worldDirty) {
+        _world = _parent ? _parent->LocalToWorld() * LocalMatrix() : LocalMatrix();
+        _worldDirty = false;
+    }
+    return _world;
 }
 
 Mat4 SceneNode::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
@@ -259,10 +264,12 @@ Vec3 SceneNode::LossyScale() const {
 
 void SceneNode::SetPosition(const Vec3& p) {
     _localPosition = _parent ? Vec3(_parent->WorldToLocal() * Vec4(p, 1)) : p;
+    InvalidateWorld();
 }
 
 void SceneNode::SetRotation(const Quat& q) {
     _localRotation = glm::normalize(_parent ? glm::inverse(_parent->Rotation()) * q : q);
+    InvalidateWorld();
 }
 
 void SceneNode::SetPositionAndRotation(const Vec3& p, const Quat& q) {
@@ -281,14 +288,22 @@ void SceneNode::Translate(const Vec3& d, Space space) {
 
 void SceneNode::Rotate(const Vec3& e, Space space) {
     Quat r = math::Euler(e);
-    if (space == Space::Self) _localRotation = glm::normalize(_localRotation * r);
-    else SetRotation(r * Rotation());
+    if (space == Space::Self) {
+        _localRotation = glm::normalize(_localRotation * r);
+        InvalidateWorld();
+    } else {
+        SetRotation(r * Rotation());
+    }
 }
 
 void SceneNode::Rotate(const Vec3& axis, float degrees, Space space) {
     Quat r = math::AngleAxis(degrees, axis);
-    if (space == Space::Self) _localRotation = glm::normalize(_localRotation * r);
-    else SetRotation(r * Rotation());
+    if (space == Space::Self) {
+        _localRotation = glm::normalize(_localRotation * r);
+        InvalidateWorld();
+    } else {
+        SetRotation(r * Rotation());
+    }
 }
 
 void SceneNode::LookAt(const Vec3& p, const Vec3& up) {

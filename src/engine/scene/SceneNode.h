@@ -57,17 +57,30 @@ public:
     Vec3 LocalPosition() const { return _localPosition; }
     Quat LocalRotation() const { return _localRotation; }
     Vec3 LocalScale() const { return _localScale; }
-    void SetLocalPosition(const Vec3& p) { _localPosition = p; }
-    void SetLocalRotation(const Quat& q) { _localRotation = glm::normalize(q); }
-    void SetLocalScale(const Vec3& s) { _localScale = s; }
+    void SetLocalPosition(const Vec3& p) {
+        _localPosition = p;
+        InvalidateWorld();
+    }
+    void SetLocalRotation(const Quat& q) {
+        _localRotation = glm::normalize(q);
+        InvalidateWorld();
+    }
+    void SetLocalScale(const Vec3& s) {
+        _localScale = s;
+        InvalidateWorld();
+    }
     /// Puts back a stored local pose bit for bit (the rotation is not normalised again).
     void RestoreLocalPose(const Vec3& p, const Quat& q, const Vec3& s) {
         _localPosition = p;
         _localRotation = q;
         _localScale = s;
+        InvalidateWorld();
     }
     Vec3 LocalEulerAngles() const { return math::EulerAngles(_localRotation); }
-    void SetLocalEulerAngles(const Vec3& e) { _localRotation = math::Euler(e); }
+    void SetLocalEulerAngles(const Vec3& e) {
+        _localRotation = math::Euler(e);
+        InvalidateWorld();
+    }
 
     Vec3 Position() const;
     Quat Rotation() const;
@@ -83,7 +96,8 @@ public:
     Vec3 Right() const { return Rotation() * math::Right; }
 
     Mat4 LocalMatrix() const;
-    Mat4 LocalToWorld() const;
+    /// Cached until this node's or an ancestor's pose or parent changes.
+    const Mat4& LocalToWorld() const;
     Mat4 WorldToLocal() const;
     Vec3 TransformPoint(const Vec3& p) const;
     Vec3 InverseTransformPoint(const Vec3& p) const;
@@ -175,7 +189,10 @@ public:
     /// Releases ownership of a child (moving it to another owner).
     std::unique_ptr<SceneNode> ReleaseChild(SceneNode* child);
     void AdoptChild(std::unique_ptr<SceneNode> child, int index = -1);
-    void SetParentRaw(SceneNode* p) { _parent = p; }
+    void SetParentRaw(SceneNode* p) {
+        _parent = p;
+        InvalidateWorld();
+    }
     void MarkDestroyedRecursive();
     void RunDestroyCallbacks();
 
@@ -195,6 +212,12 @@ private:
         return true;
     }
     void ActivationChanged(bool nowActive);
+    /// A dirty node's descendants are all dirty too, so the walk stops at the first dirty one.
+    void InvalidateWorld() {
+        if (_worldDirty) return;
+        _worldDirty = true;
+        for (auto& c : _children) c->InvalidateWorld();
+    }
 
     bool _activeSelf = true;
     SceneNode* _parent = nullptr;
@@ -204,6 +227,8 @@ private:
     Vec3 _localPosition{0};
     Quat _localRotation{1, 0, 0, 0};
     Vec3 _localScale{1};
+    mutable Mat4 _world{1};
+    mutable bool _worldDirty = true;
 };
 
 }  // namespace engine

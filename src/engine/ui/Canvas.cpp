@@ -1,6 +1,20 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
+
 namespace engine {
+
+namespace {
+std::vector<Canvas*>& Registry() {
+    // Never destroyed: canvases held by cached template assets leave it at exit.
+    static auto* all = new std::vector<Canvas*>();
+    return *all;
+}
+}  // namespace
+
+Canvas::Canvas() { Registry().push_back(this); }
+Canvas::~Canvas() { std::erase(Registry(), this); }
+const std::vector<Canvas*>& Canvas::All() { return Registry(); }
 
 float Canvas::ScaleFactorFor(Vec2 screenSize) const {
     if (ScaleMode == Scaling::ConstantPixelSize) return ConstantScaleFactor > 0 ? ConstantScaleFactor : 1.0f;

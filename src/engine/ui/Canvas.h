@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
@@ -32,6 +33,13 @@ public:
     float ScaleFactor() const { return _scaleFactor; }
 
     bool WantsFrameCalls() const override { return false; }
+
+    Canvas();
+    ~Canvas() override;
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+    /// Every canvas that exists, in creation order, so the layout need not walk the scene.
+    static const std::vector<Canvas*>& All();
 
     // UiSystem side.
     void SetScaleFactor(float s) { _scaleFactor = s; }

@@ -5,6 +5,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -113,25 +114,60 @@ void UiSystem::SetScreenSize(int width, int height) {
     _screen = {static_cast<float>(std::max(1, width)), static_cast<float>(std::max(1, height))};
 }
 
-void UiSystem::FindCanvases(SceneNode* node, std::vector<Canvas*>& out) {
-    if (!node->IsAlive() || !node->ActiveSelf()) return;
-    for (const auto& c : node->Components())
-        if (c->IsAlive() && c->Enabled() && typeid(*c) == typeid(Canvas)) {
-            // A canvas below another one is laid out as a plain widget of the outer tree.
-            out.push_back(static_cast<Canvas*>(c.get()));
-            return;
-        }
-    for (size_t i = 0; i < node->ChildCount(); ++i) FindCanvases(node->GetChild(i), out);
+namespace {
+// The canvas that roots a layout tree: the node's first live enabled canvas, its node and every
+// ancestor alive and active, no live enabled canvas above it (an inner one is a plain widget of
+// the outer tree). Fills the node's place in the tree, outermost first, for the walk order.
+bool FirstCanvasOf(const SceneNode* n, const Canvas* c) {
+    for (const auto& comp : n->Components())
+        if (comp->IsAlive() && comp->Enabled() && typeid(*comp) == typeid(Canvas)) return comp.get() == c;
+    return false;
 }
+
+bool IsLayoutRoot(const Canvas* c, const std::vector<Scene*>& scenes, std::vector<int>& place) {
+    if (!c->IsAlive() || !c->Enabled()) return false;
+    const SceneNode* node = c->Node();
+    if (!node || !FirstCanvasOf(node, c)) return false;
+    place.clear();
+    for (const SceneNode* n = node; n; n = n->Parent()) {
+        if (!n->IsAlive() || !n->ActiveSelf()) return false;
+        if (n != node) {
+            for (const auto& comp : n->Components())
+                if (comp->IsAlive() && comp->Enabled() && typeid(*comp) == typeid(Canvas)) return false;
+        }
+        if (const SceneNode* p = n->Parent()) {
+            int i = 0;
+            while (p->GetChild(static_cast<size_t>(i)) != n) ++i;
+            place.push_back(i);
+        } else {
+            Scene* scene = n->GetScene();
+            auto it = std::find(scenes.begin(), scenes.end(), scene);
+            if (it == scenes.end()) return false;
+            place.push_back(scene->RootIndex(n));
+            place.push_back(static_cast<int>(it - scenes.begin()));
+        }
+    }
+    std::reverse(place.begin(), place.end());
+    return true;
+}
+}  // namespace
 
 void UiSystem::Layout() {
     _items.clear();
     _graphics.clear();
     _selectables.clear();
+    // Registered canvases in the order a walk of the live scenes meets them, then by sort order.
+    std::vector<std::pair<std::vector<int>, Canvas*>> roots;
+    if (Engine* engine = Engine::Instance()) {
+        const std::vector<Scene*> scenes = engine->LiveScenes();
+        std::vector<int> place;
+        for (Canvas* c : Canvas::All())
+            if (IsLayoutRoot(c, scenes, place)) roots.emplace_back(place, c);
+    }
+    std::sort(roots.begin(), roots.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<Canvas*> canvases;
-    if (Engine* engine = Engine::Instance())
-        for (Scene* scene : engine->LiveScenes())
-            for (SceneNode* root : scene->RootNodes()) FindCanvases(root, canvases);
+    canvases.reserve(roots.size());
+    for (auto& r : roots) canvases.push_back(r.second);
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](Canvas* a, Canvas* b) { return a->SortOrder < b->SortOrder; });
 

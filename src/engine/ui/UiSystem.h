@@ -90,7 +90,6 @@ private:
         bool EligibleForClick = false;
     };
     void LayoutNode(SceneNode* node, const UiItem& parent, ScrollRect* parentScroll);
-    void FindCanvases(SceneNode* node, std::vector<Canvas*>& out);
     SceneNode* HitTest(Vec2 screenPos) const;  // against the last layout
     void UpdateHover(PointerState& st, SceneNode* hit, PointerEventData& e);
     void ReleasePress(PointerState& st, SceneNode* hit, PointerEventData& e, bool allowClick);

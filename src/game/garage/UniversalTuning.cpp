@@ -119,7 +119,7 @@ void UniversalTuning::StartWindow() {
     if (_menu && !_menuListening) {
         _menuListening = true;
         if (!IsGarageInstance())
-            _customWindowConnection = _menu->OnWindowOpenedCustom.AddListener([this](std::string name) {
+            _customWindowConnection = _menu->OnWindowOpenedCustom.AddListener([this](const std::string& name) {
                 if (name == _customWindowType) FillContent();
             });
         _windowConnection = _menu->OnWindowOpened.AddListener([this](Menu::Window w) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/Camera.h"
+#include "engine/render/RenderFrame.h"
 #include "engine/render/RenderModule.h"
 #include "RenderTestScene.h"
 #include "support/EngineFixture.h"
@@ -58,6 +59,9 @@ TEST_F(HeadlessRender, FrustumVisibilityByPosition) {
     for (auto& c : cases) rs.push_back(CubeAt(c.position, c.size));
     Tick(1);
     for (size_t i = 0; i < rs.size(); ++i) EXPECT_EQ(rs[i]->IsVisible(), cases[i].visible) << cases[i].name;
+    // Undrawn frames keep no statistics; a cull of its own counts every drawable renderer.
+    RenderFrame frame;
+    render->Cull(frame);
     EXPECT_EQ(render->Stats().Renderers, static_cast<int>(rs.size()));
 }
 

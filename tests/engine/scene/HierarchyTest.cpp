@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "Recorder.h"
 #include "engine/scene/SceneNode.h"
 #include "support/EngineFixture.h"
@@ -78,4 +80,55 @@ TEST_F(Hierarchy, ParentingUnderInactiveDisables) {
     n->AddComponent<Recorder>(&j, "n");
     n->SetParent(off);
     EXPECT_TRUE(j.Has("n:disabled"));
+}
+
+namespace {
+// The world matrix as the product of the local ones up the parent chain, uncached.
+Mat4 ChainProduct(const SceneNode* n) {
+    Mat4 m = n->LocalMatrix();
+    for (const SceneNode* p = n->Parent(); p; p = p->Parent()) m = p->LocalMatrix() * m;
+    return m;
+}
+}  // namespace
+
+TEST_F(Hierarchy, CachedWorldTransformFollowsEveryChange) {
+    auto* a = SceneNode::Create("A");
+    auto* b = SceneNode::Create("B", a);
+    auto* c = SceneNode::Create("C", b);
+    auto* other = SceneNode::Create("Other");
+    other->SetPosition({-4, 1, 0});
+    a->SetLocalScale({2, 2, 2});
+    b->SetLocalPosition({1, 0, 0});
+    c->SetLocalPosition({0, 1, 0});
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    } steps[] = {
+        {"grandparent moves", [&] { a->SetLocalPosition({3, 0, 5}); }},
+        {"grandparent turns", [&] { a->SetLocalEulerAngles({0, 90, 0}); }},
+        {"parent scales", [&] { b->SetLocalScale({1, 3, 1}); }},
+        {"parent rotates about itself", [&] { b->Rotate({0, 0, 30}); }},
+        {"parent rotates in world space", [&] { b->Rotate({1, 0, 0}, 45, Space::World); }},
+        {"child set in world space", [&] { c->SetPositionAndRotation({7, 2, 1}, math::Euler(10, 20, 30)); }},
+        {"parent translated", [&] { b->Translate({0, 0, 2}); }},
+        {"parent looks at a point", [&] { b->LookAt({0, 10, 0}); }},
+        {"grandparent rotation set", [&] { a->SetLocalRotation(math::Euler(0, -45, 0)); }},
+        {"child moves to another parent keeping its pose", [&] { c->SetParent(other); }},
+        {"its new parent moves", [&] { other->SetPosition({0, 0, 9}); }},
+        {"parent moves to the child's branch keeping its local pose", [&] { b->SetParent(other, false); }},
+        {"back to a root", [&] { b->SetParent(nullptr); }},
+    };
+    for (auto& s : steps) {
+        for (auto* n : {a, b, c, other}) (void)n->LocalToWorld();  // every cache filled before the change
+        s.change();
+        for (auto* n : {a, b, c, other}) {
+            Mat4 want = ChainProduct(n), got = n->LocalToWorld();
+            for (int col = 0; col < 4; ++col)
+                for (int row = 0; row < 4; ++row)
+                    ASSERT_NEAR(got[col][row], want[col][row], 1e-4f) << s.name << ": " << n->Name;
+        }
+    }
+    Vec3 before = c->Position();
+    a->SetPosition({100, 0, 0});
+    EXPECT_EQ(c->Position(), before) << "the child left A's branch";
 }

@@ -81,6 +81,32 @@ TEST_F(UiDraw, CanvasesDrawBySortOrderThenHierarchy) {
     EXPECT_EQ(list.Commands[2].Texture, 3u);
 }
 
+TEST_F(UiDraw, CanvasRootsFollowTheTreeNotTheirCreation) {
+    auto textures = [&] {
+        std::vector<uint32_t> t;
+        for (auto& c : Build().Commands) t.push_back(c.Texture);
+        return t;
+    };
+    ImageAt("Outer", Root(), {10, 10}, {2, 2})->Sprite.Texture = 1;
+    auto* late = MakeCanvas("Late", 0);
+    ImageAt("LateImg", late->Node(), {10, 10}, {2, 2})->Sprite.Texture = 5;
+    late->Node()->SetAsFirstSibling();  // created last, first in the scene
+    auto* holder = RectTransform::Create("Holder", Root());
+    auto* inner = holder->Node()->AddComponent<Canvas>();
+    inner->SortOrder = -5;
+    ImageAt("InnerImg", holder->Node(), {10, 10}, {2, 2})->Sprite.Texture = 7;
+    EXPECT_EQ(textures(), (std::vector<uint32_t>{5, 1, 7})) << "the inner canvas is a widget of the outer tree";
+    canvas->SetEnabled(false);
+    EXPECT_EQ(textures(), (std::vector<uint32_t>{7, 5})) << "without the outer canvas the inner one roots by its order";
+    holder->Node()->SetActive(false);
+    EXPECT_EQ(textures(), (std::vector<uint32_t>{5}));
+    holder->Node()->SetActive(true);
+    SceneNode::Destroy(late->Node());
+    EXPECT_EQ(textures(), (std::vector<uint32_t>{7}));
+    Tick(1);
+    EXPECT_EQ(textures(), (std::vector<uint32_t>{7})) << "a destroyed canvas leaves the list";
+}
+
 TEST_F(UiDraw, FillAmountClampsAndCrops) {
     Image* img = ImageAt("Bar", Root(), {150, 150}, {100, 100});  // x 100..200, y 100..200
     img->Type = Image::Kind::Filled;
