@@ -25,6 +25,7 @@ std::optional<std::string> ParseCommandLine(int argc, char** argv, AppOptions& o
     auto* win = cli.add_flag("--windowed", windowed, "Start in a window");
     cli.add_flag("--offscreen", o.Offscreen, "Render offscreen (no display needed)");
     cli.add_flag("--dev-overlay", o.DevOverlay, "Open the developer overlay (F1) at start");
+    cli.add_flag("--skip-intro", o.SkipIntro, "Start a ride without the intro flight or briefing");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

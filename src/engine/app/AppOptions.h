@@ -24,6 +24,7 @@ struct AppOptions {
     std::optional<bool> Fullscreen;  ///< --fullscreen / --windowed; else the remembered setting
     bool Offscreen = false;       ///< --offscreen: render without a display (screenshots)
     bool DevOverlay = false;      ///< --dev-overlay: the developer overlay open from the start
+    bool SkipIntro = false;       ///< --skip-intro: no intro flight or briefing at the start of a ride
 };
 
 /// Parses argv; on error or --help returns a message and sets exitCode.

@@ -1,5 +1,7 @@
 #include "game/hazards/RespawnManager.h"
 
+#include "game/cameras/ShredderCamera.h"
+
 #include <limits>
 
 #include "engine/anim/OrbitCamera.h"
@@ -10,6 +12,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/cameras/CameraController.h"
+#include "game/cameras/ShredderCamera.h"
 #include "game/driver/SeatDriver.h"
 #include "game/frame/Extensions.h"
 #include "game/main/GameServices.h"
@@ -90,7 +93,8 @@ void RespawnManager::RespawnBody() {
         }
         car->BlockControl = false;
     }
-    // Shredder cameras (cameras domain) get CustomDisable() here once they exist.
+    if (engine::Engine* e = engine::Engine::Instance())
+        for (ShredderCamera* sc : e->FindObjectsOfType<ShredderCamera>(true)) sc->CustomDisable();
 
     IRespawnDriver* driver = GameServices::Get().Driver;
     CameraController* camera = CameraController::Instance();

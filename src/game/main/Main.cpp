@@ -5,6 +5,7 @@
 
 #include "engine/app/App.h"
 #include "engine/app/AppOptions.h"
+#include "game/cameras/PreviewCamera.h"
 #include "game/main/GameSetup.h"
 
 int main(int argc, char** argv) {
@@ -15,7 +16,10 @@ int main(int argc, char** argv) {
         return exitCode;
     }
     engine::App app(options);
-    app.OnSetup = [](engine::App& a) { game::SetupGame(a.AssetsDir()); };
+    app.OnSetup = [](engine::App& a) {
+        game::SetupGame(a.AssetsDir());
+        game::PreviewCamera::SkipIntro = a.Options().SkipIntro;
+    };
     app.OnReport = [](nlohmann::json& report) { game::AddGameReport(report); };
     return app.Run();
 }
