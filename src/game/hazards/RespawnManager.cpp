@@ -16,6 +16,7 @@
 #include "game/driver/SeatDriver.h"
 #include "game/frame/Extensions.h"
 #include "game/main/GameServices.h"
+#include "game/modes/StuntPopup.h"
 #include "game/frame/LoadingScreen.h"
 #include "game/player/PlayerController.h"
 #include "game/vehicle/CarController.h"
@@ -125,7 +126,8 @@ void RespawnManager::RespawnBody() {
 
     if (car) car->RestoreVehicle();  // the car sound's Restart() (effects) goes here once it has one
     _lastRespawnTime = engine::Time::RealtimeSinceStartup() + RespawnCooldown;
-    // The driver-throw challenges' Reset() (modes) and the HUD's stunt-popup clear go here.
+    // The driver-throw challenges' Reset() (modes) go here.
+    StuntPopup::Clear();
     engine::Time::SetTimeScale(1);
     // With a driver, the record display's HideRecord(2) (modes) goes here.
     OnRestart.Invoke();

@@ -17,6 +17,8 @@
 #include "game/parts/DamageTypes.h"
 #include "game/hazards/HazardTypes.h"
 #include "game/main/GameServices.h"
+#include "game/modes/ModesTypes.h"
+#include "game/modes/ModesReport.h"
 #include "game/driver/DriverReport.h"
 #include "game/driver/DriverTypes.h"
 #include "game/economy/EconomyTypes.h"
@@ -63,6 +65,7 @@ void SetupGame(const std::string& assetsDir) {
     RegisterAITypes();
     RegisterEffectsTypes();
     RegisterEconomyTypes();
+    RegisterModesTypes();
     content::RegisterAudioClips();
     content::RegisterMeshes();
     content::DriverCharacter::RegisterMeshes();
@@ -78,6 +81,7 @@ void AddAIReport(nlohmann::json& report) {
 
 void AddGameReport(nlohmann::json& report) {
     AddAIReport(report);
+    AddModesReport(report);
     DriverReportData driver = DriverReport();
     if (driver.hasDriver)
         report["driver"] = {{"kicked", driver.kicked},
