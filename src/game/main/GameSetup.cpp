@@ -6,6 +6,7 @@
 #include "content/driver/DriverCharacter.h"
 #include "engine/app/DevOverlay.h"
 #include "engine/core/Format.h"
+#include "content/maps/MapMeshes.h"
 #include "content/meshes/ContentMeshes.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/types/EngineTypes.h"
@@ -68,6 +69,7 @@ void SetupGame(const std::string& assetsDir) {
     RegisterModesTypes();
     content::RegisterAudioClips();
     content::RegisterMeshes();
+    content::RegisterMapMeshes();
     content::DriverCharacter::RegisterMeshes();
 }
 

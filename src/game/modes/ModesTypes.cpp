@@ -13,6 +13,7 @@
 #include "game/modes/RecordCounter.h"
 #include "game/modes/RingRecordManager.h"
 #include "game/modes/SkiLineReward.h"
+#include "game/modes/TrampolineBounce.h"
 #include "game/modes/TrampolineRecordManager.h"
 
 namespace game {
@@ -66,6 +67,10 @@ void RegisterModesTypes() {
         t.Operation("NewRun", &TrampolineRecordManager::NewRun);
     });
     WP_REGISTER_COMPONENT(TrampolineTrigger, "TrampolineTrigger", [](TypeBuilder<TrampolineTrigger>&) {});
+    WP_REGISTER_COMPONENT(TrampolineBounce, "TrampolineBounce", [](TypeBuilder<TrampolineBounce>& t) {
+        t.Field("BounceSpeed", &TrampolineBounce::BounceSpeed);
+        t.Field("KeepHorizontal", &TrampolineBounce::KeepHorizontal);
+    });
     WP_REGISTER_COMPONENT(RecordCounter, "RecordCounter", [](TypeBuilder<RecordCounter>& t) {
         t.Field("RampsRecordText", &RecordCounter::RampsRecordText);
         t.Field("RingsRecordText", &RecordCounter::RingsRecordText);

@@ -1,0 +1,20 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace content {
+
+/// The free-ride maps' own meshes and ground textures, registered under "meshes/Maps/..." and
+/// "textures/Maps/...":
+///   Field (600 m square ground, y = 0), Plaza (160 m asphalt square 2 cm up), Strip (40 × 200 m
+///   dirt or sand strip 2 cm up), QuarterPipe (5 m radius, 12 m wide, rising along +Z),
+///   BigAir (28 m long, 9 m high), Ring (6 m across, about Z, centred), Coin (RP pickup, about Z),
+///   Pad (trampoline bed 8 × 8 m, flush with the ground), Hill (140 m across, 38 m high, scenery),
+///   Tree (9 m), Pillar (1 × 1 × 1 box standing on y = 0);
+///   textures Grass, Dirt.
+void RegisterMapMeshes();
+
+/// Every mesh key RegisterMapMeshes adds.
+std::vector<std::string> MapMeshKeys();
+
+}  // namespace content
