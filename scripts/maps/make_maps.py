@@ -144,10 +144,15 @@ def out_of_bounds(half):
     d = half + 6
     sides = {"North": ((0, 0, d), (2 * d + 12, 60, 12)), "South": ((0, 0, -d), (2 * d + 12, 60, 12)),
              "East": ((d, 0, 0), (12, 60, 2 * d + 12)), "West": ((-d, 0, 0), (12, 60, 2 * d + 12))}
-    return {"name": "OutOfBounds", "// what": "Past the playfield's edge a car is stopped, wrecked and respawned.",
+    # Solid banks short of the field's end: a stopped car still coasts, and must not fall off the world.
+    e = 285
+    banks = {"BankN": ((0, 3, e), (2 * e, 6, 4)), "BankS": ((0, 3, -e), (2 * e, 6, 4)),
+             "BankE": ((e, 3, 0), (4, 6, 2 * e)), "BankW": ((-e, 3, 0), (4, 6, 2 * e))}
+    bank_nodes = [{"name": k, "position": v3(*p), "components": [{"type": "BoxCollider", "Size": list(sz)}]} for k, (p, sz) in banks.items()]
+    return {"name": "OutOfBounds", "// what": "Past the playfield's edge a car is stopped, wrecked and respawned; banks further out hold it.",
             "components": [{"type": "OutOfBounds", "Triggers": [{"ref": "OutOfBounds/" + k, "type": "BoxCollider"} for k in sides]}],
             "children": [{"name": k, "position": v3(*p), "components": [{"type": "BoxCollider", "IsTrigger": True, "Size": list(s)}]}
-                         for k, (p, s) in sides.items()]}
+                         for k, (p, s) in sides.items()] + bank_nodes}
 
 
 def respawns(points):
@@ -160,14 +165,14 @@ def respawns(points):
 
 
 def intro(points, flight_time):
-    """points: list of (position, look-at)."""
-    children = [{"name": "P%d" % i, "position": v3(*p), "rotation": look_rotation(p, t)} for i, (p, t) in enumerate(points)]
-    return {"name": "IntroCamera", "// what": "The intro flight over the map at the start of a ride (a tap or key skips it).",
-            "position": v3(*points[0][0]), "rotation": look_rotation(*points[0]),
-            "components": [{"type": "Camera", "enabled": False, "FieldOfView": 55, "NearClip": 0.3, "FarClip": 900},
-                           {"type": "PreviewCamera", "FlightTime": flight_time,
-                            "Points": [{"ref": "IntroCamera/P%d" % i} for i in range(len(points))]}],
-            "children": children}
+    """points: list of (position, look-at). The path's nodes sit outside the flying camera."""
+    path = [{"name": "P%d" % i, "position": v3(*p), "rotation": look_rotation(p, t)} for i, (p, t) in enumerate(points)]
+    return [group("IntroPath", path),
+            {"name": "IntroCamera", "// what": "The intro flight over the map at the start of a ride (a tap or key skips it).",
+             "position": v3(*points[0][0]), "rotation": look_rotation(*points[0]),
+             "components": [{"type": "Camera", "enabled": False, "FieldOfView": 55, "NearClip": 0.3, "FarClip": 900},
+                            {"type": "PreviewCamera", "FlightTime": flight_time,
+                             "Points": [{"ref": "IntroPath/P%d" % i} for i in range(len(points))]}]}]
 
 
 def shredder(pos):
@@ -362,7 +367,7 @@ def stunt_park(proto):
     nodes += [group("Gauntlet", gauntlet), group("RampAlley", alley + kickers), group("HalfPipe", pipe), group("WaterJump", water),
               group("BigAirJump", big), group("Movers", movers), group("CrashYard", walls), pickups(p), trees(tree_pts),
               hills(14, 275, 3), out_of_bounds(250)]
-    nodes += shredder((-120, -120)) + respawns(points) + ai_loop("DriveLine", loop, 22) + common(proto) + [intro(view, 9)]
+    nodes += shredder((-120, -120)) + respawns(points) + ai_loop("DriveLine", loop, 22) + common(proto) + intro(view, 9)
     return write_scene("StuntPark", "The stunt park: 600 m of grass round an asphalt plaza with a ramp alley, kickers, a half-pipe, "
                        "a water jump, a big air ramp, moving and sweeping obstacles, crash walls, crates and a shredder.", nodes)
 
@@ -414,7 +419,7 @@ def trampoline(proto):
             ((120, 28, 120), (40, 0, 0)), ((60, 16, -150), (0, 4, -80))]
     nodes += [group("Trampolines", pads), group("Ramps", ramps), group("Dressing", dress), pickups(pts), trees(tree_pts),
               hills(12, 270, 5), out_of_bounds(240), {"name": "Records", "components": [{"type": "TrampolineRecordManager"}]}]
-    nodes += respawns(points) + common(proto) + [intro(view, 8)]
+    nodes += respawns(points) + common(proto) + intro(view, 8)
     return write_scene("Trampoline", "The trampoline field at sunset: four lanes of pads spaced for 11, 13, 15 and 17 m/s, free pads, "
                        "launch ramps, sand to land on; each pad bounced in one run counts towards the record.", nodes)
 
@@ -480,7 +485,7 @@ def rings(proto):
             ((140, 22, 20), (90, 4, -40)), ((20, 10, -120), (0, 3, -70))]
     nodes += [group("Rings", ring_nodes), group("Jumps", jumps), group("Dressing", dress), pickups(pts), trees(tree_pts),
               hills(12, 265, 7), out_of_bounds(240), {"name": "Records", "components": [{"type": "RingRecordManager"}]}]
-    nodes += respawns(points) + common(proto) + [intro(view, 8)]
+    nodes += respawns(points) + common(proto) + intro(view, 8)
     return write_scene("Rings", "The ring course at dusk: rings in the air above ramps, kickers and two big air ramps, a gate line and "
                        "a slalom on the ground; every ring passed in one run counts towards the record.", nodes)
 

@@ -4,6 +4,7 @@
 
 #include "engine/data/SceneManager.h"
 #include "engine/scene/Engine.h"
+#include "game/cameras/PreviewCamera.h"
 #include "game/economy/MoneyLootSaver.h"
 #include "game/modes/CarDrift.h"
 #include "game/modes/DamageEarn.h"
@@ -45,6 +46,7 @@ void AddModesReport(nlohmann::json& report) {
     if (auto* t = TrampolineRecordManager::Instance())
         records["trampoline"] = {{"best", t->Record()}, {"current", t->CurrentRecord()}};
     if (!records.empty()) report["records"] = records;
+    if (auto* intro = e->FindObjectOfType<PreviewCamera>(true)) report["intro"] = {{"handedOver", intro->HandedOver()}};
 }
 
 }  // namespace game
