@@ -44,11 +44,14 @@ void DamageEarn::Bind() {
 }
 
 void DamageEarn::HandleCollision(const engine::Collision& collision) {
+    if (collision.Contacts.empty() || !_car || !_car->RB()) return;
+    OnImpact(glm::dot(collision.Contacts.front().Normal, collision.RelativeVelocity) * _car->RB()->Mass());
+}
+
+void DamageEarn::OnImpact(float a) {
     const double now = engine::Time::RealtimeSinceStartup();
     if (_lastTimeImpact != 0 && _lastTimeImpact > now) return;
-    if (collision.Contacts.empty() || !_car || !_car->RB()) return;
-    const float a = glm::dot(collision.Contacts.front().Normal, collision.RelativeVelocity) * _car->RB()->Mass();
-    if (a < MinImpact) return;
+    if (!_hasScale || a < MinImpact) return;
     _lastTimeImpact = now + ImpactCooldown;
     const float r = engine::Random::Global().Range(_moneyScale.min, _moneyScale.max);
     OnDamage(std::clamp(a / ImpactDivisor, 0.0f, MaxImpactValue) * r);

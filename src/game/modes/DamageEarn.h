@@ -37,6 +37,9 @@ public:
     void OnDamage(float impulse);
     /// One collision of the car: the impact a = (first contact normal · relative velocity) × mass.
     void HandleCollision(const engine::Collision& collision);
+    /// An impact of strength a: ignored within 0.5 s of the last one or below 3000, else
+    /// clamp(a / 8000, 0, 350) × a random factor from the scene's range goes to OnDamage.
+    void OnImpact(float a);
     /// Binds to the player's car now (normally 0.5 s after the first frame and on a car change).
     void Bind();
 
