@@ -260,9 +260,17 @@ def ai_loop(name, points, speed):
              "children": wps}]
 
 
-def common(proto):
-    keep = ["SceneLoader", "DriverCamera", "Driver", "KickHud"]
-    return [proto[k] for k in keep] + [place("templates/maps/Scoring", "Scoring", (0, 0, 0))]
+def common(proto, start):
+    """The nodes every driving scene shares with PrototypeScene; the garage's cars wait at the first start."""
+    keep = ["SceneLoader", "DriverCamera", "Driver", "KickHud", "PauseScreen", "Quest System"]
+    nodes = [proto[k] for k in keep if k in proto]
+    for n in proto.values():
+        if n.get("template", "").startswith("templates/Hatchback"):
+            car = dict(n)
+            car["position"] = v3(start[1][0], 0.3, start[1][1])
+            car["rotation"] = [0, start[2], 0]
+            nodes.append(car)
+    return nodes + [place("templates/maps/Scoring", "Scoring", (0, 0, 0))]
 
 
 def write_scene(name, what, nodes):
@@ -367,7 +375,7 @@ def stunt_park(proto):
     nodes += [group("Gauntlet", gauntlet), group("RampAlley", alley + kickers), group("HalfPipe", pipe), group("WaterJump", water),
               group("BigAirJump", big), group("Movers", movers), group("CrashYard", walls), pickups(p), trees(tree_pts),
               hills(14, 275, 3), out_of_bounds(250)]
-    nodes += shredder((-120, -120)) + respawns(points) + ai_loop("DriveLine", loop, 22) + common(proto) + intro(view, 9)
+    nodes += shredder((-120, -120)) + respawns(points) + ai_loop("DriveLine", loop, 22) + common(proto, points[0]) + intro(view, 9)
     return write_scene("StuntPark", "The stunt park: 600 m of grass round an asphalt plaza with a ramp alley, kickers, a half-pipe, "
                        "a water jump, a big air ramp, moving and sweeping obstacles, crash walls, crates and a shredder.", nodes)
 
@@ -419,7 +427,7 @@ def trampoline(proto):
             ((120, 28, 120), (40, 0, 0)), ((60, 16, -150), (0, 4, -80))]
     nodes += [group("Trampolines", pads), group("Ramps", ramps), group("Dressing", dress), pickups(pts), trees(tree_pts),
               hills(12, 270, 5), out_of_bounds(240), {"name": "Records", "components": [{"type": "TrampolineRecordManager"}]}]
-    nodes += respawns(points) + common(proto) + intro(view, 8)
+    nodes += respawns(points) + common(proto, points[0]) + intro(view, 8)
     return write_scene("Trampoline", "The trampoline field at sunset: four lanes of pads spaced for 11, 13, 15 and 17 m/s, free pads, "
                        "launch ramps, sand to land on; each pad bounced in one run counts towards the record.", nodes)
 
@@ -485,7 +493,7 @@ def rings(proto):
             ((140, 22, 20), (90, 4, -40)), ((20, 10, -120), (0, 3, -70))]
     nodes += [group("Rings", ring_nodes), group("Jumps", jumps), group("Dressing", dress), pickups(pts), trees(tree_pts),
               hills(12, 265, 7), out_of_bounds(240), {"name": "Records", "components": [{"type": "RingRecordManager"}]}]
-    nodes += respawns(points) + common(proto) + intro(view, 8)
+    nodes += respawns(points) + common(proto, points[0]) + intro(view, 8)
     return write_scene("Rings", "The ring course at dusk: rings in the air above ramps, kickers and two big air ramps, a gate line and "
                        "a slalom on the ground; every ring passed in one run counts towards the record.", nodes)
 

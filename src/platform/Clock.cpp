@@ -17,4 +17,13 @@ int64_t SystemClock::UtcOffsetSeconds(int64_t unixSeconds) const {
     return local.tm_gmtoff;
 }
 
+int64_t ShiftedClock::ShiftToLocal(const Clock& base, int64_t localNowSeconds) {
+    int64_t now = base.UnixSeconds();
+    // The wanted instant is local time minus that instant's offset; one refinement covers a
+    // daylight-saving change between now and then.
+    int64_t target = localNowSeconds - base.UtcOffsetSeconds(now);
+    target = localNowSeconds - base.UtcOffsetSeconds(target);
+    return target - now;
+}
+
 }  // namespace platform

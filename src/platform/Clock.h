@@ -20,6 +20,20 @@ public:
     int64_t UtcOffsetSeconds(int64_t unixSeconds) const override;
 };
 
+/// Another clock moved by a fixed number of seconds: "pretend it is another day" (--now).
+class ShiftedClock final : public Clock {
+public:
+    ShiftedClock(const Clock& base, int64_t shiftSeconds) : _base(base), _shift(shiftSeconds) {}
+    /// A shift of the system clock so that local time reads `localNow` at this moment.
+    static int64_t ShiftToLocal(const Clock& base, int64_t localNowSeconds);
+    int64_t UnixSeconds() const override { return _base.UnixSeconds() + _shift; }
+    int64_t UtcOffsetSeconds(int64_t unixSeconds) const override { return _base.UtcOffsetSeconds(unixSeconds); }
+
+private:
+    const Clock& _base;
+    int64_t _shift;
+};
+
 /// A clock that only moves when told to.
 class FakeClock final : public Clock {
 public:

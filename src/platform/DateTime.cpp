@@ -96,7 +96,8 @@ DateTime DateTime::Now() {
 }
 DateTime DateTime::UtcNow() { return FromUnixSeconds(CurrentClock().UnixSeconds()); }
 int64_t DateTime::UnixNow() { return CurrentClock().UnixSeconds(); }
-void DateTime::SetClockForTests(const Clock* clock) { gClock.store(clock, std::memory_order_release); }
+void DateTime::SetClock(const Clock* clock) { gClock.store(clock, std::memory_order_release); }
+const Clock& DateTime::SystemClockInstance() { return gSystemClock; }
 
 int DateTime::Year() const { return static_cast<int>(CivilFromDays(FloorDiv(_seconds, SecondsPerDay)).Year); }
 int DateTime::Month() const { return CivilFromDays(FloorDiv(_seconds, SecondsPerDay)).Month; }
@@ -130,6 +131,18 @@ std::optional<DateTime> DateTime::Parse(std::string_view text) {
     int mo, d, y, h, mi, s;
     if (!ReadDigits(text, 0, 2, mo) || !ReadDigits(text, 3, 2, d) || !ReadDigits(text, 6, 4, y) ||
         !ReadDigits(text, 11, 2, h) || !ReadDigits(text, 14, 2, mi) || !ReadDigits(text, 17, 2, s))
+        return std::nullopt;
+    return FromParts(y, mo, d, h, mi, s);
+}
+
+std::optional<DateTime> DateTime::ParseIso(std::string_view text) {
+    // yyyy-MM-ddTHH:mm[:ss]
+    if ((text.size() != 16 && text.size() != 19) || text[4] != '-' || text[7] != '-' ||
+        (text[10] != 'T' && text[10] != ' ') || text[13] != ':' || (text.size() == 19 && text[16] != ':'))
+        return std::nullopt;
+    int y, mo, d, h, mi, s = 0;
+    if (!ReadDigits(text, 0, 4, y) || !ReadDigits(text, 5, 2, mo) || !ReadDigits(text, 8, 2, d) ||
+        !ReadDigits(text, 11, 2, h) || !ReadDigits(text, 14, 2, mi) || (text.size() == 19 && !ReadDigits(text, 17, 2, s)))
         return std::nullopt;
     return FromParts(y, mo, d, h, mi, s);
 }

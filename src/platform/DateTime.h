@@ -30,7 +30,10 @@ public:
     /// Seconds since 1970 UTC from the current clock.
     static int64_t UnixNow();
     /// Replaces the clock (nullptr → the system clock). The clock must outlive its use.
-    static void SetClockForTests(const Clock* clock);
+    static void SetClock(const Clock* clock);
+    static void SetClockForTests(const Clock* clock) { SetClock(clock); }
+    /// The system clock (what SetClock(nullptr) restores).
+    static const Clock& SystemClockInstance();
 
     int Year() const;
     int Month() const;   ///< 1–12
@@ -54,6 +57,8 @@ public:
     std::string ToString() const;
     /// Reads exactly the ToString form; nullopt for anything else.
     static std::optional<DateTime> Parse(std::string_view text);
+    /// ISO 8601 "2027-01-05T10:00:00" (seconds optional, 'T' or a space); nullopt for anything else.
+    static std::optional<DateTime> ParseIso(std::string_view text);
 
 private:
     explicit DateTime(int64_t seconds) : _seconds(seconds) {}

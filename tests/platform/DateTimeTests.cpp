@@ -118,3 +118,22 @@ TEST(DateTime, FormatSpanDropsWholeDays) {
 }
 
 }  // namespace
+
+TEST(DateTime, IsoLocalTimesForTheCommandLine) {
+    EXPECT_EQ(DateTime::ParseIso("2027-01-05T10:00:00"), At(2027, 1, 5, 10, 0, 0));
+    EXPECT_EQ(DateTime::ParseIso("2027-01-05 10:30"), At(2027, 1, 5, 10, 30, 0));
+    for (const char* bad : {"2027-01-05", "2027-13-05T10:00:00", "2027-02-30T10:00", "05/01/2027 10:00:00", "2027-01-05T10:00:0x"})
+        EXPECT_FALSE(DateTime::ParseIso(bad)) << bad;
+}
+
+TEST(DateTime, ShiftedClockReadsTheWantedLocalTimeAndKeepsRunning) {
+    FakeClock base(1'700'000'000, 3600);
+    int64_t wanted = At(2027, 1, 5, 10, 0, 0).ToUnixSeconds();
+    ShiftedClock shifted(base, ShiftedClock::ShiftToLocal(base, wanted));
+    DateTime::SetClock(&shifted);
+    EXPECT_EQ(DateTime::Now(), At(2027, 1, 5, 10, 0, 0));
+    base.Advance(90);
+    EXPECT_EQ(DateTime::Now(), At(2027, 1, 5, 10, 1, 30));
+    EXPECT_EQ(DateTime::UtcNow(), At(2027, 1, 5, 9, 1, 30));
+    DateTime::SetClock(nullptr);
+}

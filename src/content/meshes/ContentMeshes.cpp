@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "content/meshes/HatchbackShape.h"
+#include "content/meshes/MenuPictures.h"
 #include "content/meshes/PropMeshes.h"
 #include "content/meshes/SurfaceTextures.h"
 #include "engine/types/ProceduralAssets.h"
@@ -43,6 +44,7 @@ void RegisterMeshes() {
     engine::ProceduralTextures::Register("textures/Sand", &SurfaceTextures::Sand);
     engine::ProceduralTextures::Register("textures/Concrete", &SurfaceTextures::Concrete);
     engine::ProceduralTextures::Register("textures/Stripes", &SurfaceTextures::Stripes);
+    MenuPictures::Register();
 }
 
 std::vector<std::string> MeshKeys() {

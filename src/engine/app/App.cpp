@@ -25,6 +25,8 @@
 #include "engine/scene/Engine.h"
 #include "engine/ui/UiSystem.h"
 #include "platform/AnalyticsLog.h"
+#include "platform/Clock.h"
+#include "platform/DateTime.h"
 #include "platform/Localizer.h"
 #include "platform/PlainPrefs.h"
 #include "platform/PrefsStore.h"
@@ -101,6 +103,7 @@ struct App::Impl {
     std::unique_ptr<platform::PlainPrefs> plainPrefs;
     std::unique_ptr<platform::Localizer> localizer;
     std::unique_ptr<platform::AnalyticsLog> analytics;
+    std::unique_ptr<platform::ShiftedClock> clock;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<SceneManager> scenes;
     std::unique_ptr<InputModule> input;
@@ -145,6 +148,7 @@ App::~App() {
         platform::PlainPrefs::SetInstance(nullptr);
         platform::Localizer::SetInstance(nullptr);
         platform::AnalyticsLog::SetInstance(nullptr);
+        if (_impl->clock) platform::DateTime::SetClock(nullptr);
     }
 }
 
@@ -159,6 +163,17 @@ int App::Run() {
     _assetsDir = ResolveAssetsDir(o.AssetsDir);
 
     // Outside services.
+    if (!o.Now.empty()) {
+        auto local = platform::DateTime::ParseIso(o.Now);
+        if (!local) {
+            Log::Error("--now: not a local time like 2027-01-05T10:00:00: " + o.Now);
+            return 2;
+        }
+        const platform::Clock& system = platform::DateTime::SystemClockInstance();
+        I.clock = std::make_unique<platform::ShiftedClock>(
+            system, platform::ShiftedClock::ShiftToLocal(system, local->ToUnixSeconds()));
+        platform::DateTime::SetClock(I.clock.get());
+    }
     if (!o.DataDir.empty()) platform::SaveFolder::SetOverride(o.DataDir);
     auto folder = platform::SaveFolder::Ensure();
     if (!folder) Log::Error("No save folder: progress will not be kept");
@@ -219,6 +234,10 @@ int App::Run() {
         I.ui->SetScreenSize(o.Width, o.Height);
     }
     I.input->SetClickTargetFinder([ui = I.ui.get()](const std::string& name) { return ui->FindButtonCentre(name); });
+    I.input->SetTextTarget([ui = I.ui.get()](const std::string& text, bool submit) {
+        ui->FeedText(text);
+        if (submit) ui->FeedKey(UiKey::Enter);
+    });
     Engine& engine = *I.engine;
     engine.AddModule(I.input.get(), -50);
     I.pointer.Ui = I.ui.get();

@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "platform/DateTime.h"
+
 namespace engine {
 
 std::optional<std::string> ParseCommandLine(int argc, char** argv, AppOptions& o, int& exitCode) {
@@ -24,6 +26,12 @@ std::optional<std::string> ParseCommandLine(int argc, char** argv, AppOptions& o
     auto* fs = cli.add_flag("--fullscreen", fullscreen, "Start fullscreen");
     auto* win = cli.add_flag("--windowed", windowed, "Start in a window");
     cli.add_flag("--offscreen", o.Offscreen, "Render offscreen (no display needed)");
+    cli.add_flag("--touch", o.Touch, "Show the touch controls from the start (they also appear at the first touch)");
+    cli.add_option("--now", o.Now, "Pretend the local date and time is this at start (2027-01-05T10:00:00)")
+        ->check([](const std::string& v) {
+            return platform::DateTime::ParseIso(v) ? std::string() : "expected a local time like 2027-01-05T10:00:00";
+        });
+    cli.add_option("--dev-codes", o.DevCodesFile, "Developer promo codes file (service commands)")->check(CLI::ExistingFile);
     cli.add_flag("--dev-overlay", o.DevOverlay, "Open the developer overlay (F1) at start");
     cli.add_flag("--skip-intro", o.SkipIntro, "Start a ride without the intro flight or briefing");
     try {

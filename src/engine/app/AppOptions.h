@@ -23,6 +23,9 @@ struct AppOptions {
     int Width = 1280, Height = 720;
     std::optional<bool> Fullscreen;  ///< --fullscreen / --windowed; else the remembered setting
     bool Offscreen = false;       ///< --offscreen: render without a display (screenshots)
+    bool Touch = false;           ///< --touch: show the touch controls from the start
+    std::string Now;              ///< --now 2027-01-05T10:00:00: the calendar starts at this local time
+    std::string DevCodesFile;     ///< --dev-codes FILE: developer promo codes (service commands)
     bool DevOverlay = false;      ///< --dev-overlay: the developer overlay open from the start
     bool SkipIntro = false;       ///< --skip-intro: no intro flight or briefing at the start of a ride
 };

@@ -74,6 +74,7 @@ struct InputModule::Impl {
     std::optional<InputTrack> Track;
     size_t TrackIndex = 0;
     ClickTargetFinder FindClickTarget;
+    TextTarget TypeText;
     std::deque<std::string> Clicks;  // waiting track clicks, one pressed per frame
     bool ClickHeld = false;          // the button of the last click goes up next frame
 
@@ -156,7 +157,12 @@ struct InputModule::Impl {
                     if (ev.ButtonIndex >= 0) PushMouseButton(ev.ButtonIndex, ev.Down, true);
                     break;
                 case InputTrackEvent::Kind::Touch: PushTouch(ev.TouchId, ev.Position, ev.Phase); break;
+                case InputTrackEvent::Kind::Accel: inputdetail::State().Acceleration = ev.Acceleration; break;
                 case InputTrackEvent::Kind::Click: Clicks.push_back(ev.Name); break;
+                case InputTrackEvent::Kind::Text:
+                    if (TypeText) TypeText(ev.Name, ev.Submit);
+                    else Log::Error("Input track: nowhere to type text");
+                    break;
             }
         }
         ApplyClicks();
@@ -537,6 +543,7 @@ void InputModule::StopTrack() {
     _impl->Clicks.clear();
 }
 void InputModule::SetClickTargetFinder(ClickTargetFinder finder) { _impl->FindClickTarget = std::move(finder); }
+void InputModule::SetTextTarget(TextTarget target) { _impl->TypeText = std::move(target); }
 bool InputModule::TrackFinished() const {
     return !_impl->Track || (_impl->TrackIndex >= _impl->Track->Events.size() && _impl->Clicks.empty() && !_impl->ClickHeld);
 }

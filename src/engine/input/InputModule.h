@@ -60,6 +60,9 @@ public:
     /// wires the UI here). Without one, clicks are errors.
     using ClickTargetFinder = std::function<std::optional<Vec2>(const std::string& nameOrPath)>;
     void SetClickTargetFinder(ClickTargetFinder finder);
+    /// Where a track's typed text goes (the UI's focused field); submit presses Enter after it.
+    using TextTarget = std::function<void(const std::string& text, bool submit)>;
+    void SetTextTarget(TextTarget target);
 
     // --- Direct feeds (tests, the app, tools) ---
     void FeedKey(Key key, bool down);

@@ -42,8 +42,8 @@ std::string ReadEvent(const json& e, InputTrackEvent& out) {
     if (!std::isfinite(out.T) || out.T < 0) return "\"t\" must be a time >= 0";
 
     int kinds = 0;
-    for (const char* k : {"axis", "key", "button", "mouse", "touch", "click"}) kinds += e.contains(k) ? 1 : 0;
-    if (kinds != 1) return "needs exactly one of \"axis\", \"key\", \"button\", \"mouse\", \"touch\", \"click\"";
+    for (const char* k : {"axis", "key", "button", "mouse", "touch", "click", "text", "accel"}) kinds += e.contains(k) ? 1 : 0;
+    if (kinds != 1) return "needs exactly one of \"axis\", \"key\", \"button\", \"mouse\", \"touch\", \"click\", \"text\", \"accel\"";
 
     auto readDown = [&](bool required) -> std::string {
         auto d = e.find("down");
@@ -92,6 +92,25 @@ std::string ReadEvent(const json& e, InputTrackEvent& out) {
         out.Type = InputTrackEvent::Kind::Click;
         if (!c->is_string() || c->get<std::string>().empty()) return "\"click\" must be a UI button's name or path";
         out.Name = c->get<std::string>();
+        return "";
+    }
+    if (auto a = e.find("accel"); a != e.end()) {
+        out.Type = InputTrackEvent::Kind::Accel;
+        if (!a->is_array() || a->size() != 3 || !(*a)[0].is_number() || !(*a)[1].is_number() || !(*a)[2].is_number())
+            return "\"accel\" must be [x, y, z] in g";
+        out.Acceleration = Vec3((*a)[0].get<float>(), (*a)[1].get<float>(), (*a)[2].get<float>());
+        if (!std::isfinite(out.Acceleration.x) || !std::isfinite(out.Acceleration.y) || !std::isfinite(out.Acceleration.z))
+            return "\"accel\" must be finite";
+        return "";
+    }
+    if (auto x = e.find("text"); x != e.end()) {
+        out.Type = InputTrackEvent::Kind::Text;
+        if (!x->is_string()) return "\"text\" must be a string";
+        out.Name = x->get<std::string>();
+        if (auto sub = e.find("submit"); sub != e.end()) {
+            if (!sub->is_boolean()) return "\"submit\" must be true or false";
+            out.Submit = sub->get<bool>();
+        }
         return "";
     }
     auto tc = e.find("touch");

@@ -12,8 +12,12 @@ void Scene::SetLive(bool live) {
     if (_live == live) return;
     _live = live;
     if (!live) return;
-    for (size_t i = 0; i < _roots.size(); ++i)
-        if (_roots[i]->IsAlive() && _roots[i]->ActiveSelf()) _roots[i]->NotifyLifecycle();
+    // A snapshot: a script may move its root out (kept across scenes) while the roots come alive,
+    // and the root after it must not be skipped.
+    std::vector<SceneNode*> roots;
+    for (auto& r : _roots) roots.push_back(r.get());
+    for (SceneNode* r : roots)
+        if (r->GetScene() == this && r->IsAlive() && r->ActiveSelf()) r->NotifyLifecycle();
 }
 
 SceneNode* Scene::CreateNode(std::string name) { return AddRoot(std::make_unique<SceneNode>(std::move(name))); }

@@ -233,8 +233,8 @@ std::optional<Vec2> UiSystem::FindButtonCentre(std::string_view nameOrPath) {
     for (const UiItem& item : _items) {
         SceneNode* n = item.Node;
         if (!n->IsAlive() || (n->Name != nameOrPath && n->Path() != nameOrPath)) continue;
-        auto* button = EnabledComponent<Button>(n);
-        if (!button || !button->IsInteractable()) continue;
+        auto* widget = EnabledComponent<Selectable>(n);
+        if (!widget || !widget->IsInteractable()) continue;
         if (item.Group.Alpha <= 0 || !item.Group.BlocksRaycasts) continue;
         Vec2 centre = ui::Apply(item.ToScreen, item.Rect.Center());
         if (item.Clipped && !item.Clip.Contains(centre)) continue;

@@ -54,7 +54,8 @@ public:
     bool IsPointerOverUI(Vec2 screenPos);
     /// The top-most node whose graphic takes hits at the point, or null.
     SceneNode* Raycast(Vec2 screenPos);
-    /// The screen centre (pixels) of the first active, visible, interactable button, in draw order,
+    /// The screen centre (pixels) of the first active, visible, interactable button (or other
+    /// widget a player presses: a text field, a slider), in draw order,
     /// whose node name or path ("/Canvas/Panel/Button") is nameOrPath and whose centre a click
     /// would reach (nothing on top of it); nullopt when none is.
     std::optional<Vec2> FindButtonCentre(std::string_view nameOrPath);

@@ -66,6 +66,8 @@ void FlyInput::OnDisabled() {
 
 void FlyInput::OnFrame() {
     if (!_aiming) return;
+    // Paused: the aim waits, so letting go of the key on the pause screen does not throw.
+    if (engine::Time::TimeScale() <= 0) return;
     float fill = Fill();
     float step = engine::Time::DeltaTime() * Speed;
     if (_moveForward) {

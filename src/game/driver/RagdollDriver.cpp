@@ -1,6 +1,9 @@
 #include "game/driver/RagdollDriver.h"
 
+#include "game/damage/GlassDO.h"
+
 #include <algorithm>
+#include <cmath>
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/OrbitCamera.h"
@@ -19,10 +22,12 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/cameras/CameraController.h"
+#include "game/damage/GlassDO.h"
 #include "game/driver/FlyInput.h"
 #include "game/driver/PhysicsEvents.h"
 #include "game/frame/Extensions.h"
 #include "game/frame/Layer.h"
+#include "game/hud/Popup.h"
 #include "game/main/GameServices.h"
 #include "game/player/PlayerController.h"
 #include "game/vehicle/CarController.h"
@@ -201,10 +206,33 @@ void RagdollDriver::KickDriver(float angle) {
     else if (Contains(WomenSkins, skin)) PlayRandom(WomanKickSounds);
     PlayRandom(KickSounds);
 
+    BreakWindscreen(*car);
     _isKicked = true;
     _lastTimeKick = engine::Time::RealtimeSinceStartup();
     _onDriverKicked.Invoke();
-    // The HUD's popup clears the stunt popup here (ShowPopup("", "", 999, 0, true)).
+    // A score counting up at the kick is cleared; the popup refuses new ones while he flies.
+    if (Popup* popup = Popup::Instance()) popup->ShowPopup("", "", 999, 0, true);
+}
+
+void RagdollDriver::BreakWindscreen(CarController& car) {
+    // The glass named "Windscreen"; a car that names it otherwise gives up the glass furthest
+    // ahead of its middle line, which is where the driver goes through.
+    GlassDO* best = nullptr;
+    float bestAhead = -1e9f;
+    for (GlassDO* glass : car.Node()->GetComponentsInChildren<GlassDO>(true)) {
+        if (glass->Node()->Name == "Windscreen") {
+            best = glass;
+            break;
+        }
+        engine::Vec3 local = car.Node()->InverseTransformPoint(glass->Node()->Position());
+        if (std::abs(local.x) > 0.3f) continue;
+        if (local.z > bestAhead) {
+            bestAhead = local.z;
+            best = glass;
+        }
+    }
+    // Through the part's own death, so it counts, sounds and restores like any broken glass.
+    if (best) best->Kill();
 }
 
 void RagdollDriver::FreeFlightSwitch() {

@@ -92,6 +92,7 @@ protected:
 
 private:
     void OnAngleSelected(float angle);
+    void BreakWindscreen(CarController& car);
     void FreeFlightSwitch();
     void Launch();
     void Fly();

@@ -1,5 +1,6 @@
 #include "game/economy/Economics.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -153,19 +154,24 @@ void Economics::SmoothAdd(bool dollars, int value) {
     else SetRPStatic(stored);
     // Every tick of this count-up shares one shown figure; each clamps to the balance stored at its
     // moment, so the label never shows more than is stored and the last tick lands on it.
-    for (int64_t offset = 0; offset < value; offset += static_cast<int64_t>(c.Step)) {
+    // A huge reward would start one timer per step; past MaxTicks the steps grow instead, and the
+    // last tick still lands on the stored balance.
+    constexpr int64_t MaxTicks = 1000;
+    const int64_t step = std::max<int64_t>(static_cast<int64_t>(c.Step), (static_cast<int64_t>(value) + MaxTicks - 1) / MaxTicks);
+    const float perUnit = c.SecondsPerUnit * c.Step / static_cast<float>(step);
+    for (int64_t offset = 0; offset < value; offset += step) {
         Extensions::Timer(
             this,
-            [this, shown, dollars, c] {
+            [this, shown, dollars, step] {
                 engine::Text* label = dollars ? _dollarsText.Get() : _rpText.Get();
                 if (!label) return;
                 float balance = dollars ? DollarsStatic() : RPStatic();
-                *shown += c.Step;
+                *shown += static_cast<float>(step);
                 if (*shown > balance) *shown = balance;
                 if (*shown < 0) *shown = 0;
                 label->Content = FormatCeil(*shown);
             },
-            static_cast<float>(offset) * c.SecondsPerUnit);
+            static_cast<float>(offset) * perUnit);
     }
 }
 

@@ -5,64 +5,7 @@
 
 namespace game {
 
-namespace {
 using ojson = nlohmann::ordered_json;
-
-ojson DefaultGarageData() {
-    ojson range = {{"min", 0}, {"max", 0}};
-    ojson j;
-    j["CountryIcon"] = "";
-    j["TopSpeed"] = 0;
-    j["Power"] = 0;
-    j["Control"] = 0;
-    j["Stats"] = {{"TopSpeed", range}, {"Power", range}, {"Control", range}};
-    j["Renderers"] = ojson::array();
-    j["WheelsRenders"] = ojson::array();
-    j["BrakesRenders"] = ojson::array();
-    return j;
-}
-
-template <class T>
-void ReadIf(const nlohmann::json& j, const char* key, T& out) {
-    auto it = j.find(key);
-    if (it == j.end()) return;
-    if constexpr (std::is_same_v<T, bool>) {
-        if (it->is_boolean()) out = it->get<bool>();
-    } else if constexpr (std::is_same_v<T, std::string>) {
-        if (it->is_string()) out = it->get<std::string>();
-    } else {
-        if (it->is_number()) out = static_cast<T>(it->get<double>());
-    }
-}
-}  // namespace
-
-ojson UniversalItem::ToJson() const {
-    ojson j;
-    j["Name"] = Name;
-    j["Icon"] = Icon;
-    j["Price"] = Price;
-    j["Currency"] = static_cast<int>(Currency);
-    j["AdToWatch"] = AdToWatch;
-    j["IsBought"] = IsBought;
-    j["IsSelected"] = IsSelected;
-    j["GarageData"] = GarageData.empty() ? DefaultGarageData() : GarageData;
-    return j;
-}
-
-bool UniversalItem::FromJson(const nlohmann::json& j, UniversalItem& out) {
-    if (!j.is_object()) return false;
-    ReadIf(j, "Name", out.Name);
-    ReadIf(j, "Icon", out.Icon);
-    ReadIf(j, "Price", out.Price);
-    int currency = static_cast<int>(out.Currency);
-    ReadIf(j, "Currency", currency);
-    if (currency >= 0 && currency <= 2) out.Currency = static_cast<Economics::Currency>(currency);
-    ReadIf(j, "AdToWatch", out.AdToWatch);
-    ReadIf(j, "IsBought", out.IsBought);
-    ReadIf(j, "IsSelected", out.IsSelected);
-    if (auto g = j.find("GarageData"); g != j.end() && g->is_object()) out.GarageData = ojson::parse(g->dump());
-    return true;
-}
 
 std::string UniversalTuningSaver::StoreKey(const std::string& key, const std::string& vehicle) {
     return "UniversalTuning_" + key + "_" + vehicle;

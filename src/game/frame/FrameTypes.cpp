@@ -6,7 +6,6 @@
 #include "engine/ui/Text.h"
 #include "game/frame/AskScreen.h"
 #include "game/frame/CanvasGroupController.h"
-#include "game/frame/EscapeToMenu.h"
 #include "game/frame/GameController.h"
 #include "game/player/PlayerController.h"
 #include "game/vehicle/CarController.h"
@@ -42,7 +41,6 @@ void DescribeAskScreen(engine::TypeBuilder<AskScreen>& t) {
 void DescribeNothing(engine::TypeBuilder<Init>&) {}
 void DescribeKeep(engine::TypeBuilder<KeepAcrossScenes>&) {}
 void DescribeFadeCompanion(engine::TypeBuilder<CanvasGroupController>&) {}
-void DescribeEscape(engine::TypeBuilder<EscapeToMenu>& t) { t.Field("MenuScene", &EscapeToMenu::MenuScene); }
 void DescribeInitializePlayer(engine::TypeBuilder<InitializePlayer>& t) {
     t.Field("TargetVehicle", &InitializePlayer::TargetVehicle);
 }
@@ -71,7 +69,6 @@ void RegisterFrameTypes() {
     WP_REGISTER_COMPONENT(Init, "Init", DescribeNothing);
     WP_REGISTER_COMPONENT(KeepAcrossScenes, "KeepAcrossScenes", DescribeKeep);
     WP_REGISTER_COMPONENT(CanvasGroupController, "CanvasGroupController", DescribeFadeCompanion);
-    WP_REGISTER_COMPONENT(EscapeToMenu, "EscapeToMenu", DescribeEscape);
     WP_REGISTER_COMPONENT(InitializePlayer, "InitializePlayer", DescribeInitializePlayer);
     WP_REGISTER_COMPONENT(PlayerController, "PlayerController", DescribePlayerController);
     WP_REGISTER_COMPONENT(GameController, "GameController", DescribeGameController);

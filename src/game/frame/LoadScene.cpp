@@ -8,7 +8,12 @@
 #include "engine/scene/SceneNode.h"
 #include "game/frame/AskScreen.h"
 #include "game/frame/Extensions.h"
+#include "game/garage/AutoPark.h"
+#include "game/garage/CarTransfer.h"
+#include "game/garage/Garage.h"
+#include "game/garage/SkinTransfer.h"
 #include "game/main/GameServices.h"
+#include "game/menu/Menu.h"
 #include "game/frame/LoadingScreen.h"
 #include "platform/AnalyticsLog.h"
 
@@ -40,6 +45,9 @@ void LoadScene::LoadSteps(const std::string& requested) {
     if (!loadingScreen) loadingScreen.Reset(LoadingScreen::Instance());
     std::string name = requested == "current" ? engine::SceneManager::ActiveSceneName() : requested;
     if (!loadingScreen) {
+        // Left from the pause screen or the kick's slow motion, the next scene must not start frozen.
+        engine::Time::SetTimeScale(1);
+        engine::AudioListener::SetVolume(1);
         engine::SceneManager::LoadScene(name);
         return;
     }
@@ -49,69 +57,78 @@ void LoadScene::LoadSteps(const std::string& requested) {
     engine::AudioListener::SetVolume(1);
 }
 
-void LoadScene::ChangeSceneHeld(const std::string& name) {
-    if (!loadingScreen) loadingScreen.Reset(LoadingScreen::Instance());
-    if (!loadingScreen) {
-        engine::SceneManager::LoadScene(name);
-        return;
-    }
-    loadingScreen->EnableLoadingScreen(true, false);
-    s_lock = StartRoutine(LoadSceneAsync(name, false));
-}
-
-bool LoadScene::CaptureVehicle(bool withDriver) {
-    if (!GameServices::Get().Park) return false;
-    engine::SceneNode* vehicle = GameServices::Get().Park->GetCurrentVehicle();
-    if (!vehicle) {
+bool LoadScene::CanCapture(bool withDriver) {
+    AutoPark* park = AutoPark::Instance();
+    if (!park) return false;
+    if (!park->GetCurrentVehicle()) {
         engine::Log::Error("No active vehicle found");
         return false;
     }
-    ICarTransfer* transfer = GameServices::Get().CarTransfer;
-    if (!transfer) {
+    if (!CarTransfer::Instance()) {
         engine::Log::Error("CarTransfer script is not found");
         return false;
     }
-    if (withDriver) {
-        if (!GameServices::Get().SkinTransfer) {
-            engine::Log::Error("SkinTransfer script is not found");
-            return false;
-        }
-        transfer->SetSkinTransfer(GameServices::Get().SkinTransfer);
+    if (withDriver && !SkinTransfer::Instance()) {
+        engine::Log::Error("SkinTransfer script is not found");
+        return false;
     }
+    return true;
+}
+
+void LoadScene::CaptureVehicle(bool withDriver) {
+    engine::SceneNode* vehicle = AutoPark::Instance()->GetCurrentVehicle();
+    CarTransfer* transfer = CarTransfer::Instance();
+    SkinTransfer* skin = SkinTransfer::Instance();
+    if (withDriver) transfer->Skin.Reset(skin);
     transfer->GetRenders(vehicle);
     transfer->GetStats(vehicle);
     transfer->GetWheelsScale(vehicle);
     transfer->GetWheelsMaterials(vehicle);
     if (withDriver) {
-        GameServices::Get().SkinTransfer->GetCurrentSkinRenders();
+        // The driver-skin window hands its chosen reference here once it exists; until then the
+        // transfer keeps the reference it has.
+        skin->GetRenders(skin->Reference);
         if (auto* a = platform::AnalyticsLog::Instance()) a->LogEvent("player_play");
     }
-    return true;
 }
 
-void LoadScene::LoadWithVehicle(const std::string& name) {
+void LoadScene::LoadWithCapture(const std::string& name, bool withDriver) {
     if (LoadLock()) return;
-    if (!CaptureVehicle(false)) return;
-    ChangeSceneHeld(name);
+    if (!CanCapture(withDriver)) return;
+    // The load starts before the capture: the capture takes the menu car's wheels, so a scene that
+    // cannot be loaded must be known while the car still has them.
+    auto load = engine::SceneManager::LoadSceneAsync(name);
+    if (!load) {
+        engine::Log::Error("LoadScene: scene \"" + name + "\" cannot be loaded");
+        return;
+    }
+    load->AllowSceneActivation = false;
+    CaptureVehicle(withDriver);
+    if (!loadingScreen) loadingScreen.Reset(LoadingScreen::Instance());
+    if (!loadingScreen) {
+        load->AllowSceneActivation = true;
+        return;
+    }
+    loadingScreen->EnableLoadingScreen(true, false);
+    s_lock = StartRoutine(LoadSceneAsync(name, false, load));
 }
 
-void LoadScene::LoadWithVehicleDriver(const std::string& name) {
-    if (LoadLock()) return;
-    if (!CaptureVehicle(true)) return;
-    ChangeSceneHeld(name);
-}
+void LoadScene::LoadWithVehicle(const std::string& name) { LoadWithCapture(name, false); }
+
+void LoadScene::LoadWithVehicleDriver(const std::string& name) { LoadWithCapture(name, true); }
 
 void LoadScene::LoadWithVehicleDriverSelect(const std::string& name) {
-    if (!GameServices::Get().Garage) {
+    Garage* garage = Garage::Instance();
+    if (!garage) {
         engine::Log::Warning("LoadWithVehicleDriverSelect: no garage in this scene");
         return;
     }
     engine::Ref<LoadScene> self(this);
-    GameServices::Get().Garage->SetReadyAction([self, name] {
+    garage->ReadyAction = [self, name] {
         if (self) self->LoadWithVehicleDriver(name);
-    });
-    GameServices::Get().Garage->RefreshItemPreview();
-    if (GameServices::Get().Menu) GameServices::Get().Menu->OpenWindow("Garage");
+    };
+    garage->LoadItemPreview(garage->GetSelectedItem(), false, false);
+    if (Menu* menu = Menu::Instance()) menu->OpenWindow("Garage");
 }
 
 void LoadScene::LoadChallenge(const std::string&) { LoadWithVehicleDriverSelect("Challenges"); }
@@ -147,11 +164,13 @@ void LoadScene::LoadByIndex(int index) {
     s_lock = StartRoutine(LoadIndexRoutine(index));
 }
 
-engine::TimedRoutine LoadScene::LoadSceneAsync(std::string name, bool) {
-    auto load = engine::SceneManager::LoadSceneAsync(name);
+engine::TimedRoutine LoadScene::LoadSceneAsync(std::string name, bool, std::shared_ptr<engine::AsyncLoad> started) {
+    auto load = started ? started : engine::SceneManager::LoadSceneAsync(name);
     if (!load) {
-        // No such scene: end and leave the lock clear so later loads still work.
+        // No such scene: end and leave the lock clear so later loads still work, and take the
+        // overlay away again so the player is not left in front of it.
         engine::Log::Error("LoadScene: scene \"" + name + "\" cannot be loaded");
+        if (auto* screen = LoadingScreen::Instance()) screen->EnableLoadingScreen(false, false);
         co_return;
     }
     load->AllowSceneActivation = false;

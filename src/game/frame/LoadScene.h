@@ -5,6 +5,7 @@
 #include "engine/core/Events.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "engine/data/AsyncLoad.h"
 #include "engine/scene/SceneScript.h"
 
 namespace engine {
@@ -44,10 +45,13 @@ public:
 
 private:
     void LoadSteps(const std::string& name);
-    bool CaptureVehicle(bool withDriver);
-    void ChangeSceneHeld(const std::string& name);
+    /// The park's car and the transfers are there (the failure lines are logged here).
+    bool CanCapture(bool withDriver);
+    void CaptureVehicle(bool withDriver);
+    void LoadWithCapture(const std::string& name, bool withDriver);
     void OnActiveSceneChanged(engine::Scene* scene);
-    engine::TimedRoutine LoadSceneAsync(std::string name, bool showAds);
+    /// Waits for the overlay, then lets `started` (or a load started here) activate.
+    engine::TimedRoutine LoadSceneAsync(std::string name, bool showAds, std::shared_ptr<engine::AsyncLoad> started = {});
     engine::TimedRoutine LoadIndexRoutine(int index);
 
     engine::ScopedConnection _sceneChanged;

@@ -5,6 +5,7 @@
 #include "engine/scene/SceneNode.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UiSystem.h"
+#include "game/economy/QuestSystem.h"
 #include "game/frame/Extensions.h"
 
 namespace game {
@@ -38,7 +39,7 @@ void LoadingScreen::EnableLoadingScreen(bool enable, bool forceShow) {
     }
     LoadingScreenStatusChanged().Invoke(enable);
     isEnabled = enable;
-    // The daily-quest overlay (economy) fades out here: SmoothDisappear(its group, 5).
+    if (QuestSystem* quests = QuestSystem::Instance()) Extensions::SmoothDisappear(quests->Overlay().Group.Get(), 5);
 }
 
 void LoadingScreen::OnFrame() {

@@ -4,7 +4,7 @@
 #include "engine/data/Layers.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/SceneNode.h"
-#include "game/vehicle/QuestEvents.h"
+#include "game/economy/QuestSystem.h"
 
 namespace game {
 
@@ -13,7 +13,7 @@ void CarShredderTrigger::OnTriggerEnter(engine::Collider& other) {
     const double now = engine::Time::RealtimeSinceStartup();
     if (now <= _lastTimeEnter) return;
     _lastTimeEnter = now + Cooldown;
-    QuestEvents::Log("ShredderCar", 1);
+    if (QuestSystem* quests = QuestSystem::Instance()) quests->LogEvent(MissionInfo::ActionType::ShredderCar, 1);
 }
 
 }  // namespace game

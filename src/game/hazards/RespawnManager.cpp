@@ -1,7 +1,5 @@
 #include "game/hazards/RespawnManager.h"
 
-#include "game/cameras/ShredderCamera.h"
-
 #include <limits>
 
 #include "engine/anim/OrbitCamera.h"
@@ -18,6 +16,7 @@
 #include "game/main/GameServices.h"
 #include "game/modes/StuntPopup.h"
 #include "game/frame/LoadingScreen.h"
+#include "game/hazards/VehicleHealth.h"
 #include "game/player/PlayerController.h"
 #include "game/vehicle/CarController.h"
 
@@ -124,9 +123,13 @@ void RespawnManager::RespawnBody() {
     if (driver) driver->RestartDriver(newDriver);
     if (car && seat) seat->SetSitPoint(car->Node());
 
-    if (car) car->RestoreVehicle();  // the car sound's Restart() (effects) goes here once it has one
+    if (car) {
+        car->RestoreVehicle();  // the car sound's Restart() (effects) goes here once it has one
+        // A repaired car with the old wreck's health would die at the next knock.
+        if (auto* health = car->Node()->GetComponent<VehicleHealth>()) health->RestoreHealth();
+    }
     _lastRespawnTime = engine::Time::RealtimeSinceStartup() + RespawnCooldown;
-    // The driver-throw challenges' Reset() (modes) go here.
+    // The driver-throw challenges' Reset() (modes) goes here.
     StuntPopup::Clear();
     engine::Time::SetTimeScale(1);
     // With a driver, the record display's HideRecord(2) (modes) goes here.

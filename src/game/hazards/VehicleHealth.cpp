@@ -39,8 +39,15 @@ void VehicleHealth::OnStart() {
 void VehicleHealth::OnImpact(const engine::Collision& collision) {
     const double now = engine::Time::RealtimeSinceStartup();
     if (_lastTimeImpact != 0 && _lastTimeImpact > now) return;
-    const float impulse = glm::length(collision.Impulse);
-    if (impulse < MinImpactImpulse) return;
+    // The solver may spread one crash over two or three steps, each below the threshold (which
+    // step the car meets the wall in depends on the frame rate), so the steps of one impact add up.
+    const double gameNow = engine::Time::GameTime();
+    if (_pendingImpulse > 0 && gameNow - _pendingSince > ImpactGatherTime) _pendingImpulse = 0;
+    if (_pendingImpulse == 0) _pendingSince = gameNow;
+    _pendingImpulse += glm::length(collision.Impulse);
+    if (_pendingImpulse < MinImpactImpulse) return;
+    const float impulse = _pendingImpulse;
+    _pendingImpulse = 0;
     _lastTimeImpact = now + ImpactCooldown;
     AddHealth(-std::abs(std::min(impulse / ImpulsePerHealth, MaxImpactCost) * EngineFX.HealthModifier));
     OnImpactEvent.Invoke();

@@ -44,6 +44,7 @@ public:
     static constexpr float ImpulsePerHealth = 30000;  ///< N·s per health point (before the modifier)
     static constexpr float MaxImpactCost = 100;       ///< health points per impact at most (before the modifier)
     static constexpr float ImpactCooldown = 0.1f;     ///< s of real time after a counted impact
+    static constexpr float ImpactGatherTime = 0.1f;   ///< s of game time over which one impact's steps add up
 
     HealthLimits HealthLimit;
     EngineFXSettings EngineFX;
@@ -75,6 +76,8 @@ private:
     engine::ScopedConnection _collisionConnection;
     float _health = 0;
     double _lastTimeImpact = 0;
+    float _pendingImpulse = 0;  // steps of an impact still below the threshold
+    double _pendingSince = 0;
 };
 
 }  // namespace game

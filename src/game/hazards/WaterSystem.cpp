@@ -14,7 +14,7 @@
 #include "game/frame/Layer.h"
 #include "game/player/PlayerController.h"
 #include "game/vehicle/CarController.h"
-#include "game/vehicle/QuestEvents.h"
+#include "game/economy/QuestSystem.h"
 
 namespace game {
 
@@ -119,7 +119,7 @@ void WaterSystem::HandleWaterTrigger(bool isRagdoll) {
 engine::TimedRoutine WaterSystem::Drown() {
     co_await engine::Seconds(1);
     if (auto* respawn = RespawnManager::Instance()) respawn->RespawnCar(false);
-    QuestEvents::Log("DrownCar", 1);
+    if (QuestSystem* quests = QuestSystem::Instance()) quests->LogEvent(MissionInfo::ActionType::DrownCar, 1);
     _drown = engine::RoutineHandle();
     co_await engine::Seconds(0.5);
     if (_car && _car->RB()) {

@@ -8,11 +8,13 @@
 #include "engine/core/Format.h"
 #include "content/maps/MapMeshes.h"
 #include "content/meshes/ContentMeshes.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/types/EngineTypes.h"
 #include "engine/ui/UiTypes.h"
 #include "game/ai/AITypes.h"
 #include "game/cameras/CameraTypes.h"
+#include "game/cameras/PreviewCamera.h"
 #include "game/damage/CrashTypes.h"
 #include "game/damage/DamageReport.h"
 #include "game/parts/DamageTypes.h"
@@ -22,11 +24,20 @@
 #include "game/modes/ModesReport.h"
 #include "game/driver/DriverReport.h"
 #include "game/driver/DriverTypes.h"
+#include "engine/app/AppOptions.h"
+#include "game/economy/EconomyReport.h"
 #include "game/economy/EconomyTypes.h"
+#include "game/economy/Promocode.h"
 #include "game/effects/EffectsTypes.h"
 #include "game/frame/FrameTypes.h"
+#include "game/garage/GarageTypes.h"
+#include "game/menu/MenuReport.h"
+#include "game/menu/MenuTypes.h"
 #include "game/player/PlayerController.h"
 #include "game/frame/Settings.h"
+#include "game/hud/HudReport.h"
+#include "game/hud/HudTypes.h"
+#include "game/hud/MobileUI.h"
 #include "game/vehicle/CarController.h"
 #include "game/vehicle/VehicleTypes.h"
 #include "game/vehicle/Wheel.h"
@@ -65,7 +76,12 @@ void SetupGame(const std::string& assetsDir) {
     RegisterVehicleTypes();
     RegisterAITypes();
     RegisterEffectsTypes();
+    RegisterHudTypes();
+    // Every run starts without touch, also when runs share a process (tests); --touch comes below.
+    MobileUI::SetTouchInUse(false);
     RegisterEconomyTypes();
+    RegisterGarageTypes();
+    RegisterMenuTypes();
     RegisterModesTypes();
     content::RegisterAudioClips();
     content::RegisterMeshes();
@@ -81,7 +97,16 @@ void AddAIReport(nlohmann::json& report) {
 }
 }  // namespace
 
+void ApplyGameOptions(const engine::AppOptions& options) {
+    Promocode::DeveloperCodesFile = options.DevCodesFile;
+    MobileUI::SetTouchInUse(options.Touch);
+    PreviewCamera::SkipIntro = options.SkipIntro;
+}
+
 void AddGameReport(nlohmann::json& report) {
+    AddMenuReport(report);
+    AddHudReport(report);
+    AddEconomyReport(report);
     AddAIReport(report);
     AddModesReport(report);
     DriverReportData driver = DriverReport();
@@ -94,6 +119,9 @@ void AddGameReport(nlohmann::json& report) {
     CarController* car = pc ? pc->Car.Get() : nullptr;
     if (!car || !car->Node()) return;
     nlohmann::json p;
+    p["car"] = car->Node()->Name;
+    if (auto* body = car->Node()->FindChild("Body"))
+        if (auto* r = body->GetComponent<engine::MeshRenderer>(); r && r->SharedMaterial()) p["paint"] = r->SharedMaterial()->Name;
     p["speed"] = car->CurrentSpeed;
     auto pos = car->Node()->Position();
     p["position"] = nlohmann::json::array({pos.x, pos.y, pos.z});

@@ -3,9 +3,15 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+namespace engine {
+struct AppOptions;
+}
+
 namespace game {
 /// Registers every game type and points the shared settings at the assets folder.
 void SetupGame(const std::string& assetsDir);
+/// Hands the game the command-line options it reads (the developer promo codes file, --touch).
+void ApplyGameOptions(const engine::AppOptions& options);
 /// The game's part of the --report JSON ("player", ...).
 void AddGameReport(nlohmann::json& report);
 }  // namespace game

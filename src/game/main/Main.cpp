@@ -5,7 +5,6 @@
 
 #include "engine/app/App.h"
 #include "engine/app/AppOptions.h"
-#include "game/cameras/PreviewCamera.h"
 #include "game/main/GameSetup.h"
 
 int main(int argc, char** argv) {
@@ -18,7 +17,7 @@ int main(int argc, char** argv) {
     engine::App app(options);
     app.OnSetup = [](engine::App& a) {
         game::SetupGame(a.AssetsDir());
-        game::PreviewCamera::SkipIntro = a.Options().SkipIntro;
+        game::ApplyGameOptions(a.Options());
     };
     app.OnReport = [](nlohmann::json& report) { game::AddGameReport(report); };
     return app.Run();

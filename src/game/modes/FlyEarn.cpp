@@ -6,6 +6,7 @@
 #include "engine/data/SceneManager.h"
 #include "engine/scene/SceneNode.h"
 #include "game/damage/VehicleDamageController.h"
+#include "game/economy/QuestSystem.h"
 #include "game/frame/Extensions.h"
 #include "game/frame/LoadingScreen.h"
 #include "game/hazards/RespawnManager.h"
@@ -13,7 +14,6 @@
 #include "game/modes/StuntPopup.h"
 #include "game/player/PlayerController.h"
 #include "game/vehicle/CarController.h"
-#include "game/vehicle/QuestEvents.h"
 
 namespace game {
 
@@ -21,7 +21,9 @@ void FlyEarn::OnStart() {
     const std::string scene = engine::SceneManager::ActiveSceneName();
     if (const FlyMoneyScale* s = FindScale(MoneyScales, scene)) _moneyScale = s->Scale;
     else engine::Log::Info("FlyEarn: no flight scale for scene " + scene + "; flights score nothing here");
-    _quest = OnStuntEnd.AddListener([](int value) { QuestEvents::Log("FlyTotal", value); });
+    _quest = OnStuntEnd.AddListener([](int value) {
+        if (QuestSystem* quests = QuestSystem::Instance()) quests->LogEvent(MissionInfo::ActionType::FlyTotal, value);
+    });
     Extensions::Timer(this, [this] { _bindDue = true; }, 0.5f);
 }
 

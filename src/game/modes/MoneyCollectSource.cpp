@@ -14,8 +14,8 @@
 #include "game/cameras/ShredderCamera.h"
 #include "game/economy/Economics.h"
 #include "game/economy/MoneyLootSaver.h"
+#include "game/economy/QuestSystem.h"
 #include "game/modes/RPCounter.h"
-#include "game/vehicle/QuestEvents.h"
 #include "platform/AnalyticsLog.h"
 
 namespace game {
@@ -70,7 +70,7 @@ void MoneyCollectSource::PlayAudio() {
             const auto& clip = Clips[static_cast<size_t>(engine::Random::Global().Range(0, static_cast<int>(Clips.size())))];
             source->PlayOneShot(clip);
         }
-    QuestEvents::Log("CollectRP", 1);
+    if (QuestSystem* quests = QuestSystem::Instance()) quests->LogEvent(MissionInfo::ActionType::CollectRP, 1);
     const size_t n = MoneyLootSaver::Add({engine::SceneManager::ActiveSceneName(), Node()->SiblingIndex()});
     if (IsAnalyticsMilestone(n))
         if (auto* a = platform::AnalyticsLog::Instance()) a->LogEvent(engine::Format("player_collect_{0}rp", n));

@@ -1,6 +1,7 @@
 #include "game/modes/StuntPopup.h"
 
 #include "game/hazards/RespawnManager.h"
+#include "game/hud/Popup.h"
 #include "game/main/GameServices.h"
 #include "platform/Localizer.h"
 
@@ -19,23 +20,25 @@ Shown& Last() {
 
 bool StuntPopup::Show(const std::string& title, const std::string& value, float appearSpeed, float autoHideSeconds,
                       bool ignoreDriver) {
-    IRespawnDriver* driver = GameServices::Get().Driver;
-    if (!ignoreDriver && driver && driver->DriverIsKicked()) return false;
+    if (Popup* popup = Popup::Instance()) {
+        if (!popup->ShowPopup(title, value, appearSpeed, autoHideSeconds, ignoreDriver)) return false;
+    } else {
+        // No HUD in the scene (tests, tools): the same refusal rule, nothing drawn.
+        IRespawnDriver* driver = GameServices::Get().Driver;
+        if (!ignoreDriver && driver && driver->DriverIsKicked()) return false;
+    }
     Last().title = title;
     Last().value = value;
-    // Popup::Instance()->ShowPopup(title, value, appearSpeed, autoHideSeconds, ignoreDriver) (hud) draws it here.
-    (void)appearSpeed;
-    (void)autoHideSeconds;
     return true;
 }
 
 void StuntPopup::Progress(float fill) {
     Last().progress = fill;
-    // Popup::Instance()->ChangeProgressBar(fill) (hud) draws it here.
+    if (Popup* popup = Popup::Instance()) popup->ChangeProgressBar(fill);
 }
 
 void StuntPopup::Clear() {
-    // Popup::Instance()->ShowPopup("", "", 9999, 0, true) (hud) clears it here.
+    if (Popup* popup = Popup::Instance()) popup->ShowPopup("", "", 9999, 0, true);
     Last().title.clear();
     Last().value.clear();
     Last().progress = 0;

@@ -3,8 +3,9 @@
 
 namespace game {
 
-/// The stunt watchers' way to the HUD's info popup: one place that knows the refusal rule (nothing
-/// is shown while the driver is out of the car, unless ignoreDriver) and remembers the last text.
+/// The stunt watchers' way to the HUD's info popup (Popup): it remembers the last text shown, and in
+/// a scene without a HUD keeps the popup's refusal rule (nothing while the driver is out of the car,
+/// unless ignoreDriver).
 class StuntPopup {
 public:
     /// Shows title and value; false (nothing shown) while the driver has been kicked out.

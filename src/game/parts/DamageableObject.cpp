@@ -40,9 +40,11 @@ void DamageableObject::SetDamage(float damage) {
 
 void DamageableObject::Kill() {
     if (IsDead()) return;
-    OnChangeHealthAction.SafeInvoke(-Health);
+    // Listeners read the new health, as after any other damage (the dashboard colours the part from it).
+    float lost = Health;
     HealthPercent = 0;
     Health = 0;
+    OnChangeHealthAction.SafeInvoke(-lost);
     OnDeathAction.SafeInvoke();
     DoDeath();
 }

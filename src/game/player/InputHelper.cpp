@@ -15,7 +15,8 @@ int InputHelper::GetGamepadNames(std::vector<std::string>& names) {
 engine::Vec3 InputHelper::GetAccelerometerData() { return engine::Input::Acceleration(); }
 
 engine::Vec2 InputHelper::GetNearestTouchPosition(const engine::Vec2& pos) {
-    if (!VehicleSettings::IsMobilePlatform) return engine::Input::MousePosition();
+    // A desktop with a touch screen steers by the finger while one is down.
+    if (!VehicleSettings::IsMobilePlatform && engine::Input::TouchCount() == 0) return engine::Input::MousePosition();
     engine::Vec2 best(0);
     float bestSqr = engine::Infinity;
     for (const auto& t : engine::Input::Touches()) {

@@ -106,6 +106,8 @@ public:
     void ExitFromCar();
     void PlayBackfireWithProbability() { PlayBackfireWithProbability(Engine.ProbabilityBackfire); }
     void PlayBackfireWithProbability(float probability);
+    /// Takes changed engine values (torque, boost) into the running engine.
+    void RebuildEngine() { BuildEngine(); }
 
     // --- Lifecycle ---
     void OnCreated() override;

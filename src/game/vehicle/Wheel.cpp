@@ -8,7 +8,7 @@
 #include "engine/scene/SceneNode.h"
 #include "game/vehicle/GroundDetection.h"
 #include "game/vehicle/IGroundEntity.h"
-#include "game/vehicle/QuestEvents.h"
+#include "game/economy/QuestSystem.h"
 #include "game/vehicle/VehicleController.h"
 #include "game/vehicle/WheelRules.h"
 
@@ -213,7 +213,7 @@ void Wheel::DoDeath() {
         body->SetMass(_wheel ? _wheel->Mass : 20.0f);
         if (WheelHub) WheelHub->SetParent(WheelView.Get(), true);
     }
-    QuestEvents::Log("LoseWheel", 1);
+    if (QuestSystem* quests = QuestSystem::Instance()) quests->LogEvent(MissionInfo::ActionType::LoseWheel, 1);
 }
 
 void Wheel::RestoreObject() {

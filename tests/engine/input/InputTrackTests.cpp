@@ -83,6 +83,8 @@ TEST_F(InputFixture, BadTrackNamesFileAndEventAndLoadsNothing) {
         {R"({"events":[{"t":0,"mouse":[1,2],"buttonIndex":9,"down":true}]})", "event 0: \"buttonIndex\" must be 0..4"},
         {R"({"events":[{"t":0,"button":"HandBrake","down":1}]})", "event 0: \"down\" must be true or false"},
         {R"({"events":[{"t":0,"click":""}]})", "event 0: \"click\" must be a UI button's name or path"},
+        {R"({"events":[{"t":0,"accel":[0.3,0]}]})", "event 0: \"accel\" must be [x, y, z] in g"},
+        {R"({"events":[{"t":0,"text":"A","submit":"yes"}]})", "event 0: \"submit\" must be true or false"},
         {R"({"evts":[]})", "expected {\"events\": [...]}"},
         {R"({"events":[)", "not valid JSON"},
     };
@@ -128,6 +130,30 @@ TEST_F(InputFixture, TrackClickPressesAndReleasesOnTheFoundButton) {
     EXPECT_TRUE(input->TrackFinished());
     EXPECT_EQ(asked, (std::vector<std::string>{"Nowhere", "Shop Button", "Shop Button"}));
     EXPECT_EQ(engine::Log::ErrorCount(), 1);
+}
+
+TEST_F(InputFixture, TrackTextGoesToTheTextTarget) {
+    std::vector<std::pair<std::string, bool>> typed;
+    input->SetTextTarget([&](const std::string& text, bool submit) { typed.emplace_back(text, submit); });
+    ASSERT_TRUE(input->LoadTrack(WriteTemp("text.json", R"({"events":[{"t":0,"text":"AB"},{"t":0.5,"text":"C","submit":true}]})")));
+    Tick(1, Dt);
+    EXPECT_EQ(typed, (std::vector<std::pair<std::string, bool>>{{"AB", false}}));
+    Tick(1, Dt);
+    EXPECT_EQ(typed.size(), 2u);
+    EXPECT_EQ(typed.back(), (std::pair<std::string, bool>{"C", true}));
+}
+
+// A tilt from a track holds until the next one, like the device's sensor.
+TEST_F(InputFixture, TrackAccelerationHoldsUntilTheNextSample) {
+    std::string path = WriteTemp("tilt.json", R"({"events":[{"t":0.5,"accel":[0.3,0,-0.95]},{"t":1.5,"accel":[0,0,-1]}]})");
+    ASSERT_TRUE(input->LoadTrack(path));
+    Tick(1, Dt);
+    EXPECT_FLOAT_EQ(Input::Acceleration().x, 0);
+    Tick(3, Dt);  // t = 1.0
+    EXPECT_FLOAT_EQ(Input::Acceleration().x, 0.3f);
+    EXPECT_FLOAT_EQ(Input::Acceleration().z, -0.95f);
+    Tick(3, Dt);  // t = 1.75
+    EXPECT_FLOAT_EQ(Input::Acceleration().x, 0);
 }
 
 TEST(InputTrackParse, SortsByTimeKeepingFileOrderForTies) {

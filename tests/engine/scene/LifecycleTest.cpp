@@ -118,3 +118,26 @@ TEST_F(Lifecycle, SceneChangeDestroysOldKeepsPersistent) {
     EXPECT_LT(j.Index("changed"), j.Index("fresh:frame"));
     EXPECT_TRUE(j.Has("kept:frame"));
 }
+
+namespace {
+// Keeps its own node across scenes as soon as it is created (as single-instance services do).
+struct KeepsItself : Recorder {
+    using Recorder::Recorder;
+    void OnCreated() override {
+        Recorder::OnCreated();
+        engine::Engine::Instance()->KeepAcrossScenes(Node());
+    }
+};
+}  // namespace
+
+TEST_F(Lifecycle, ARootKeptAcrossScenesWhileTheSceneComesAliveDoesNotSkipTheNext) {
+    auto next = std::make_unique<engine::Scene>("Next");
+    next->CreateNode("Service")->AddComponent<KeepsItself>(&j, "service");
+    next->CreateNode("Boot")->AddComponent<Recorder>(&j, "boot");
+    engine->SetActiveScene(std::move(next));
+    EXPECT_TRUE(j.Has("service:created"));
+    EXPECT_TRUE(j.Has("boot:created"));
+    Tick();
+    EXPECT_TRUE(j.Has("boot:start"));
+    EXPECT_TRUE(j.Has("service:start"));
+}

@@ -94,6 +94,17 @@ TEST_F(EconomicsTest, TwoCountUpsNeverShowMoreThanIsStored) {
     EXPECT_EQ(dollarsLabel->Content, "3000");
 }
 
+TEST_F(EconomicsTest, AHugeRewardCountsUpInLargerStepsToTheSameEnd) {
+    MakeEconomics();
+    Tick();
+    Economics::Instance()->SmoothAddDollars(10'000'000);
+    RunFor(2.5, 0.05f);
+    EXPECT_GT(std::stof(dollarsLabel->Content), 1000.0f);
+    EXPECT_LT(std::stof(dollarsLabel->Content), 10'001'000.0f);
+    RunFor(3.0, 0.05f);
+    EXPECT_EQ(dollarsLabel->Content, "10001000");
+}
+
 TEST_F(EconomicsTest, CountUpStoppedByASceneChangeLeavesTheFinalBalance) {
     auto* e = MakeEconomics();
     Tick();

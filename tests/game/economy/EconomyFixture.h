@@ -6,7 +6,9 @@
 #include "game/economy/Economics.h"
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
+#include "platform/Localizer.h"
 #include "platform/PrefsStore.h"
+#include "support/TestPaths.h"
 #include "support/EngineFixture.h"
 
 // A headless engine with an in-memory save store and a fake calendar clock.
@@ -16,6 +18,8 @@ protected:
         EngineFixture::SetUp();
         store = std::make_unique<platform::PrefsStore>();
         platform::PrefsStore::SetInstance(store.get());
+        localizer = std::make_unique<platform::Localizer>(testsupport::AssetsDir() + "/lang");
+        platform::Localizer::SetInstance(localizer.get());
         clock.Set(platform::DateTime::FromParts(2027, 1, 5, 10, 0, 0)->ToUnixSeconds());
         platform::DateTime::SetClockForTests(&clock);
     }
@@ -23,6 +27,7 @@ protected:
         EngineFixture::TearDown();
         platform::DateTime::SetClockForTests(nullptr);
         platform::PrefsStore::SetInstance(nullptr);
+        platform::Localizer::SetInstance(nullptr);
         store.reset();
     }
     // An Economics script with both balance labels.
@@ -37,6 +42,7 @@ protected:
     }
 
     std::unique_ptr<platform::PrefsStore> store;
+    std::unique_ptr<platform::Localizer> localizer;
     platform::FakeClock clock;
     engine::Text* dollarsLabel = nullptr;
     engine::Text* rpLabel = nullptr;

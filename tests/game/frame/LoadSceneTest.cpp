@@ -9,6 +9,10 @@
 #include "game/main/GameServices.h"
 #include "game/frame/LoadScene.h"
 #include "game/frame/LoadingScreen.h"
+#include "game/garage/AutoPark.h"
+#include "game/garage/CarTransfer.h"
+#include "game/garage/Garage.h"
+#include "game/garage/SkinTransfer.h"
 
 using namespace engine;
 using namespace game;
@@ -18,26 +22,13 @@ struct FakeAds : IAdManager {
     int requests = 0;
     void LoadInterstitial(std::function<void()>, std::function<void()>) override { ++requests; }
 };
-struct FakePark : IVehiclePark {
-    SceneNode* car = nullptr;
-    SceneNode* GetCurrentVehicle() override { return car; }
-};
-struct FakeTransfer : ICarTransfer {
+// A transfer that records what the loader asks of it.
+struct RecordingTransfer : CarTransfer {
     std::vector<std::string> calls;
-    void SetSkinTransfer(ISkinTransfer*) override { calls.push_back("skin"); }
-    void GetRenders(SceneNode*) override { calls.push_back("renders"); }
+    void GetRenders(SceneNode*) override { calls.push_back(Skin ? "renders+skin" : "renders"); }
     void GetStats(SceneNode*) override { calls.push_back("stats"); }
     void GetWheelsScale(SceneNode*) override { calls.push_back("scale"); }
     void GetWheelsMaterials(SceneNode*) override { calls.push_back("materials"); }
-};
-struct FakeSkin : ISkinTransfer {
-    int taken = 0;
-    void GetCurrentSkinRenders() override { ++taken; }
-};
-struct FakeGarage : IGarage {
-    std::function<void()> ready;
-    void SetReadyAction(std::function<void()> a) override { ready = std::move(a); }
-    void RefreshItemPreview() override {}
 };
 }  // namespace
 
@@ -171,41 +162,46 @@ TEST_F(LoadSceneTest, AskAgreeLoadsDisagreeStays) {
 TEST_F(LoadSceneTest, ChallengeReadyActionAlwaysEndsInChallenges) {
     Boot();
     RunFor(3);
-    FakeGarage garage;
-    FakePark park;
-    FakeTransfer transfer;
-    FakeSkin skin;
-    park.car = SceneNode::Create("Car");
-    GameServices::Get().Garage = &garage;
+    auto* garage = SceneNode::Create("Garage")->AddComponent<Garage>();
     Loader()->LoadChallenge("BarrelJump");
-    ASSERT_TRUE(garage.ready);
+    ASSERT_TRUE(garage->ReadyAction);
     EXPECT_EQ(ActiveName(), "Menu");  // nothing loads before the ready button
 
-    // Without the transfers the ready action logs and stays.
-    GameServices::Get().Park = &park;
-    garage.ready();
+    // Without the park the ready action does nothing; without the transfers it logs and stays.
+    garage->ReadyAction();
+    EXPECT_FALSE(LoadScene::LoadLock());
+    auto* park = SceneNode::Create("Park")->AddComponent<AutoPark>();
+    SceneNode* car = SceneNode::Create("Car");
+    park->_vehicles.push_back({});
+    park->_vehicles.back().Name = "Car";
+    park->_vehicles.back().Object.Reset(car);
+    garage->ReadyAction();
     EXPECT_EQ(Log::CountContaining("CarTransfer script is not found"), 1);
-    GameServices::Get().CarTransfer = &transfer;
-    garage.ready();
+    auto* transfer = SceneNode::Create("Transfer")->AddComponent<RecordingTransfer>();
+    garage->ReadyAction();
     EXPECT_EQ(Log::CountContaining("SkinTransfer script is not found"), 1);
     EXPECT_FALSE(LoadScene::LoadLock());
+    EXPECT_TRUE(transfer->calls.empty());
 
-    GameServices::Get().SkinTransfer = &skin;
-    garage.ready();
-    EXPECT_EQ(transfer.calls, (std::vector<std::string>{"skin", "renders", "stats", "scale", "materials"}));
-    EXPECT_EQ(skin.taken, 1);
+    SceneNode::Create("Skin")->AddComponent<SkinTransfer>();
+    garage->ReadyAction();
+    EXPECT_EQ(transfer->calls, (std::vector<std::string>{"renders+skin", "stats", "scale", "materials"}));
+    EXPECT_EQ(park->DisplayedVehicle(), "Car");
     EXPECT_GT(RunUntilScene("Challenges"), 0);
 }
 
 TEST_F(LoadSceneTest, NoCurrentVehicleLogsAndStays) {
     Boot();
     RunFor(3);
-    FakePark park;
-    FakeTransfer transfer;
-    GameServices::Get().Park = &park;
-    GameServices::Get().CarTransfer = &transfer;
+    auto* park = SceneNode::Create("Park")->AddComponent<AutoPark>();
+    SceneNode* car = SceneNode::Create("Car");
+    car->SetActive(false);
+    park->_vehicles.push_back({});
+    park->_vehicles.back().Name = "Car";
+    park->_vehicles.back().Object.Reset(car);
+    auto* transfer = SceneNode::Create("Transfer")->AddComponent<RecordingTransfer>();
     Loader()->LoadWithVehicle("StuntPark");
     EXPECT_EQ(Log::CountContaining("No active vehicle found"), 1);
     EXPECT_FALSE(LoadScene::LoadLock());
-    EXPECT_TRUE(transfer.calls.empty());
+    EXPECT_TRUE(transfer->calls.empty());
 }

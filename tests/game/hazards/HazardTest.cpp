@@ -19,6 +19,7 @@
 #include "game/hazards/WaterSystem.h"
 #include "game/player/PlayerController.h"
 #include "game/vehicle/CarController.h"
+#include "support/game/QuestCounter.h"
 #include "support/PhysicsFixture.h"
 #include "support/TestPaths.h"
 
@@ -31,7 +32,8 @@ struct FakeDriver : game::IRespawnDriver {
     bool DriverIsKicked() const override { return Kicked; }
     engine::OrbitCamera* DriverOrbitCam() const override { return nullptr; }
     engine::SceneNode* DriverHips() const override { return nullptr; }
-    engine::SceneNode* DriverRagdollNode() const override { return nullptr; }
+    engine::SceneNode* DriverRagdollNode() const override { return Body; }
+    engine::SceneNode* Body = nullptr;
     bool ResetKickBar() override { return true; }
     void RestartDriver(engine::SceneNode*) override {}
 };
@@ -44,6 +46,7 @@ protected:
         engine::AssetDatabase::SetRoot(testsupport::AssetsDir());  // the game's layer names
         input = std::make_unique<engine::InputModule>(false);
         engine->AddModule(input.get(), -100);
+        quests = std::make_unique<testsupport::QuestCounter>();
         game::GameServices::Reset();
 
         auto* ground = engine::SceneNode::Create("Ground");
@@ -64,6 +67,7 @@ protected:
     void TearDown() override {
         game::GameServices::Reset();
         PhysicsFixture::TearDown();
+        quests.reset();
         input.reset();
     }
 
@@ -95,13 +99,14 @@ protected:
         Tick();
     }
 
-    /// Quest reports of one action (each hazard reports one at a time).
-    static int Reports(const std::string& action) { return engine::Log::CountContaining("Quest action " + action + " x1"); }
+    /// Quest reports of one action, as the day pack counted them.
+    int Reports(const std::string& action) const { return quests->Count(*game::MissionInfo::ActionFromName(action)); }
 
     std::unique_ptr<engine::InputModule> input;
     game::CarController* car = nullptr;
     game::RespawnManager* respawn = nullptr;
     int restarts = 0;
+    std::unique_ptr<testsupport::QuestCounter> quests;
 };
 
 engine::Collision Impact(float impulse) {
@@ -146,6 +151,23 @@ TEST_F(HazardFixture, ImpactsWithinATenthOfASecondCountOnce) {
     health->OnImpact(Impact(60000));
     EXPECT_FLOAT_EQ(health->health(), 96);
     EXPECT_EQ(events, 2);
+}
+
+TEST_F(HazardFixture, ACrashSpreadOverStepsCountsAsOneImpact) {
+    auto* health = car->Node()->AddComponent<game::VehicleHealth>();
+    health->HealthLimit = {0, 100};
+    Tick();
+    // Two steps of one crash, each under the threshold: together they cost 18000 / 30000.
+    health->OnImpact(Impact(9000));
+    Tick();
+    health->OnImpact(Impact(9000));
+    EXPECT_FLOAT_EQ(health->health(), 100 - 0.6f);
+    // Light knocks far apart never add up to an impact.
+    RunFor(0.5);
+    health->OnImpact(Impact(9000));
+    RunFor(0.5);
+    health->OnImpact(Impact(9000));
+    EXPECT_FLOAT_EQ(health->health(), 100 - 0.6f);
 }
 
 TEST_F(HazardFixture, HealthBarTakesTheColourOfItsBand) {
@@ -226,6 +248,52 @@ TEST_F(HazardFixture, OutOfBoundsBlocksThePlayersCarAndRLetsItBackAtOnce) {
     RunFor(1.2);
     EXPECT_EQ(restarts, 2) << "a blocked car may respawn inside the cool-down";
     EXPECT_FALSE(car->BlockControl);
+    RunFor(3.0);
+    EXPECT_EQ(restarts, 2) << "the respawn the volume had asked for stands down once R brought the car back";
+    EXPECT_FLOAT_EQ(health->health(), 100) << "a respawned car starts with full health";
+}
+
+TEST_F(HazardFixture, LeavingTheMapRespawnsWithoutR) {
+    auto* health = car->Node()->AddComponent<game::VehicleHealth>();
+    auto* bounds = engine::SceneNode::Create("Bounds")->AddComponent<game::OutOfBounds>();
+    bounds->Triggers.emplace_back(MakeVolume("Bounds Volume", {0, 0.5f, 20}, {60, 4, 4}));
+    RunFor(0.6);
+    car->Node()->SetPosition({0, 0.5f, 10});
+    car->RB()->SetVelocity({0, 0, 20});
+    RunFor(0.8);
+    ASSERT_TRUE(car->BlockControl);
+    RunFor(bounds->RespawnDelay + 1.2);  // the delay, then the respawn behind the loading screen
+    EXPECT_EQ(restarts, 1);
+    EXPECT_FALSE(car->BlockControl);
+    EXPECT_FLOAT_EQ(health->health(), 100);
+}
+
+TEST_F(HazardFixture, AThrownDriverLeavingTheMapEndsHisAttempt) {
+    FakeDriver driver;
+    game::GameServices::Get().Driver = &driver;
+    auto* bounds = engine::SceneNode::Create("Bounds")->AddComponent<game::OutOfBounds>();
+    bounds->Triggers.emplace_back(MakeVolume("Bounds Volume", {0, 0.5f, 30}, {60, 4, 4}));
+    auto* body = engine::SceneNode::Create("Thrown Body");
+    body->SetPosition({0, 1, 22});
+    auto* limb = body->AddComponent<engine::RigidBody>();
+    body->AddComponent<engine::BoxCollider>()->Size = {0.4f, 0.4f, 0.4f};
+    driver.Body = body;
+    RunFor(0.6);
+
+    limb->SetVelocity({0, 0, 15});  // not yet kicked: a body that is not the thrown driver
+    RunFor(0.8);
+    RunFor(bounds->RespawnDelay + 1.5);
+    EXPECT_EQ(restarts, 0);
+
+    driver.Kicked = true;
+    body->SetPosition({0, 1, 22});
+    limb->SetVelocity({0, 0, 15});
+    RunFor(0.8);
+    EXPECT_EQ(restarts, 0) << "the respawn waits a moment";
+    RunFor(bounds->RespawnDelay + 1.5);
+    EXPECT_EQ(restarts, 1);
+    EXPECT_FALSE(car->BlockControl) << "the car was never blocked";
+    game::GameServices::Get().Driver = nullptr;
 }
 
 TEST_F(HazardFixture, NearestRespawnPointWinsEvenRightUnderTheCar) {

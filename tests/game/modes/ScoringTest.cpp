@@ -10,6 +10,7 @@
 #include "game/modes/MoneyCollectSource.h"
 #include "game/modes/RPCounter.h"
 #include "ModesFixture.h"
+#include "support/game/QuestCounter.h"
 
 namespace {
 
@@ -69,7 +70,9 @@ TEST_F(ScoringTest, AMapWithoutAScaleEntryScoresNoCrashesAndNoFlights) {
 }
 
 TEST_F(ScoringTest, FlightsAreReportedRoundedToEvenWhenWorthTwoOrMore) {
+    testsupport::QuestCounter quests;
     auto* f = MakeFlyEarn(1);
+    int flown = 0;
     struct Case {
         float seconds;
         int stunts;
@@ -79,7 +82,6 @@ TEST_F(ScoringTest, FlightsAreReportedRoundedToEvenWhenWorthTwoOrMore) {
     for (Case c : {Case{2.5f, 1, 2}, Case{3.5f, 1, 4}, Case{1.9f, 0, 0}, Case{2.51f, 1, 3}}) {
         SCOPED_TRACE(c.seconds);
         game::StuntPopup::Reset();
-        engine::Log::Reset();
         f->Step(false, c.seconds);
         EXPECT_EQ(game::StuntPopup::LastTitle().empty(), c.stunts == 0) << "the popup shows flights worth 2 or more";
         f->Step(true, 0.016f);
@@ -87,7 +89,8 @@ TEST_F(ScoringTest, FlightsAreReportedRoundedToEvenWhenWorthTwoOrMore) {
         EXPECT_EQ(f->Stunts(), stunts);
         if (c.stunts) {
             EXPECT_EQ(f->LastStunt(), c.reported);
-            EXPECT_TRUE(engine::Log::CountContaining("Quest action FlyTotal x" + std::to_string(c.reported)) == 1);
+            flown += c.reported;
+            EXPECT_EQ(quests.Count(game::MissionInfo::ActionType::FlyTotal), flown) << "the FlyTotal quest advances by the value";
         }
     }
 }
@@ -102,6 +105,7 @@ TEST_F(ScoringTest, AHitEndsAFlightInTheAir) {
 }
 
 TEST_F(ScoringTest, PickupsPayOnceAreRememberedAndLogTheirMilestones) {
+    testsupport::QuestCounter quests;
     auto* parent = SceneNode::Create("Pickups");
     std::vector<game::MoneyCollectSource*> pickups;
     for (int i = 0; i < 11; ++i) pickups.push_back(SceneNode::Create("RP", parent)->AddComponent<game::MoneyCollectSource>());
@@ -109,6 +113,7 @@ TEST_F(ScoringTest, PickupsPayOnceAreRememberedAndLogTheirMilestones) {
     for (int i = 0; i < 9; ++i) pickups[static_cast<size_t>(i)]->PlayAudio();
     pickups[0]->PlayAudio();  // a second shape of the same car
     EXPECT_FLOAT_EQ(game::Economics::RPStatic(), 9);
+    EXPECT_EQ(quests.Count(game::MissionInfo::ActionType::CollectRP), 9);
     events.clear();
     pickups[9]->PlayAudio();
     ASSERT_EQ(events.size(), 1u);

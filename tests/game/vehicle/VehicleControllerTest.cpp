@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/physics/Collision.h"
+#include "support/game/QuestCounter.h"
 #include "TestCar.h"
 
 namespace {
@@ -146,6 +147,7 @@ TEST_F(CarFixture, TornOffWheelBecomesALooseBodyAndRestores) {
     auto* view = w->WheelView.Get();
     auto* rim = view->FindChild("Rim");
     auto* shape = rim->GetComponent<engine::SphereCollider>();
+    testsupport::QuestCounter quests;
     RunFor(0.5);
     ASSERT_TRUE(w->IsGrounded());
 
@@ -159,7 +161,7 @@ TEST_F(CarFixture, TornOffWheelBecomesALooseBodyAndRestores) {
     EXPECT_EQ(view->Parent(), nullptr);
     EXPECT_NE(view->GetComponent<engine::RigidBody>(), nullptr);
     EXPECT_TRUE(shape->Enabled());
-    EXPECT_EQ(engine::Log::CountContaining("Quest action LoseWheel x1"), 1);
+    EXPECT_EQ(quests.Count(testsupport::QuestCounter::Action::LoseWheel), 1);
     w->SetSteerAngle(20);
     w->SetMotorTorque(300, true);
     EXPECT_FLOAT_EQ(w->PhysicsWheel()->SteerAngle, 0);

@@ -18,12 +18,13 @@ TEST(BootScene, InitLoadsMenuBehindTheLoadingScreenWithoutErrors) {
     EXPECT_EQ(run.Report["log"]["errors"], 0) << run.LogText;
 }
 
-// A click on the menu's free-ride button, played from an input track, takes the player to the car.
-TEST(BootScene, MenuButtonClickedFromATrackStartsTheDrive) {
+// Clicks from a track take the player from the main screen through the map list and the garage's
+// ready button to the car.
+TEST(BootScene, MenuClicksFromATrackStartTheDrive) {
     engine::AppOptions o;
-    o.Seconds = 7;
-    o.InputFile = WriteTrack(R"({"events":[{"t":3.0,"mouse":[353,386],"buttonIndex":0,"down":true},)"
-                             R"({"t":3.1,"mouse":[353,386],"buttonIndex":0,"down":false}]})");
+    o.Seconds = 9;
+    o.InputFile = WriteTrack(R"({"events":[{"t":3.0,"click":"Free Ride Button"},)"
+                             R"({"t":3.8,"click":"PrototypeScene Button"},{"t":4.6,"click":"Main Button"}]})");
     auto run = PlayGame(o);
     ASSERT_EQ(run.ExitCode, 0);
     EXPECT_EQ(run.Report["scene"], "PrototypeScene");
@@ -31,14 +32,55 @@ TEST(BootScene, MenuButtonClickedFromATrackStartsTheDrive) {
     EXPECT_EQ(run.Report["log"]["errors"], 0) << run.LogText;
 }
 
-// Escape in the play scene goes back to the menu.
-TEST(BootScene, EscapeLeavesThePlaySceneForTheMenu) {
+// Escape in the play scene pauses; the pause screen's Menu button asks first and only the agree
+// answer leaves for the menu.
+TEST(BootScene, PauseMenuButtonAsksBeforeLeavingForTheMenu) {
+    // Free ride from the menu through the garage, then Escape, Menu, and an answer in the dialog (1280x720 pixels).
+    auto click = [](double t, int x, int y) {
+        std::string at = "[" + std::to_string(x) + "," + std::to_string(y) + "]";
+        return "{\"t\":" + std::to_string(t) + ",\"mouse\":" + at + ",\"buttonIndex\":0,\"down\":true}," +
+               "{\"t\":" + std::to_string(t + 0.1) + ",\"mouse\":" + at + ",\"buttonIndex\":0,\"down\":false}";
+    };
+    const std::string toPause = std::string(R"({"t":3.0,"click":"Free Ride Button"},{"t":3.8,"click":"PrototypeScene Button"},{"t":4.6,"click":"Main Button"})") + R"(,{"t":8.0,"key":"Escape","down":true},{"t":8.1,"key":"Escape","down":false},)" +
+                                click(9.0, 400, 497);
     engine::AppOptions o;
-    o.Scene = "PrototypeScene";
-    o.Seconds = 2;
-    o.InputFile = WriteTrack(R"({"events":[{"t":1.0,"key":"Escape","down":true},{"t":1.1,"key":"Escape","down":false}]})");
+    o.Seconds = 14;
+    o.InputFile = WriteTrack("{\"events\":[" + toPause + "," + click(10.5, 767, 433) + "]}");
+    auto stayed = PlayGame(o);
+    EXPECT_EQ(stayed.Report["scene"], "PrototypeScene");
+    EXPECT_EQ(stayed.Report["hud"]["paused"], true);
+    EXPECT_EQ(stayed.Report["hud"]["timeScale"], 0.0);
+    EXPECT_EQ(stayed.Report["log"]["errors"], 0) << stayed.LogText;
+
+    o.InputFile = WriteTrack("{\"events\":[" + toPause + "," + click(10.5, 513, 433) + "]}");
+    auto left = PlayGame(o);
+    ASSERT_EQ(left.ExitCode, 0);
+    EXPECT_EQ(left.Report["scene"], "Menu");
+    EXPECT_EQ(left.Report["hud"]["timeScale"], 1.0);
+    EXPECT_EQ(left.Report["log"]["errors"], 0) << left.LogText;
+}
+
+// Escape while the restart's load runs is ignored: a pause then would stop the load's clock and
+// leave the player on a frozen loading screen.
+TEST(BootScene, EscapeDuringTheRestartsLoadDoesNotPause) {
+    auto click = [](double t, int x, int y) {
+        std::string at = "[" + std::to_string(x) + "," + std::to_string(y) + "]";
+        return "{\"t\":" + std::to_string(t) + ",\"mouse\":" + at + ",\"buttonIndex\":0,\"down\":true}," +
+               "{\"t\":" + std::to_string(t + 0.1) + ",\"mouse\":" + at + ",\"buttonIndex\":0,\"down\":false}";
+    };
+    auto escape = [](double t) {
+        return "{\"t\":" + std::to_string(t) + ",\"key\":\"Escape\",\"down\":true},{\"t\":" + std::to_string(t + 0.05) +
+               ",\"key\":\"Escape\",\"down\":false}";
+    };
+    engine::AppOptions o;
+    o.Seconds = 15;
+    o.InputFile = WriteTrack("{\"events\":[" + std::string(R"({"t":3.0,"click":"Free Ride Button"},{"t":3.8,"click":"PrototypeScene Button"},{"t":4.6,"click":"Main Button"})") + "," + escape(8.0) + "," + click(9.0, 400, 350) + "," +
+                             escape(9.4) + "]}");
     auto run = PlayGame(o);
     ASSERT_EQ(run.ExitCode, 0);
-    EXPECT_EQ(run.Report["scene"], "Menu");
+    EXPECT_EQ(run.Report["scene"], "PrototypeScene");
+    EXPECT_EQ(run.Report["hud"]["paused"], false);
+    EXPECT_EQ(run.Report["hud"]["timeScale"], 1.0);
+    EXPECT_LT(run.Report["player"]["position"][2].get<double>(), 1.0);  // at the start again, not frozen mid-drive
     EXPECT_EQ(run.Report["log"]["errors"], 0) << run.LogText;
 }

@@ -115,7 +115,7 @@ TEST(DriverScene, TemplatesInstantiateWithoutErrors) {
          [](engine::SceneNode& n) {
              auto* oob = n.GetComponent<game::OutOfBounds>();
              ASSERT_NE(oob, nullptr);
-             ASSERT_EQ(oob->Triggers.size(), 4u);
+             ASSERT_EQ(oob->Triggers.size(), 5u) << "four edges and the floor";
              for (auto& t : oob->Triggers) {
                  ASSERT_TRUE(t);
                  EXPECT_TRUE(t->IsTrigger);
@@ -195,6 +195,7 @@ TEST(DriverScene, DriveAimAndThrowLandsTheDriverAheadOfTheStart) {
     // The hazards stand off the straight run: the car kept its health and reached the wall's side.
     EXPECT_FLOAT_EQ(r.Report.at("player").at("health").get<float>(), 100.0f);
     EXPECT_GT(r.Report.at("player").at("position")[2].get<float>(), 50.0f);
+    EXPECT_EQ(r.Report.at("player").at("damage").at("brokenGlass").get<int>(), 1) << "he went out through the windscreen";
 }
 
 // R after the landing: the car comes back with a fresh, seated driver and the bar can aim again.
@@ -216,8 +217,9 @@ TEST(DriverScene, RespawnAfterTheThrowSeatsAFreshDriver) {
     EXPECT_TRUE(freshSeated) << r.Log;
     EXPECT_TRUE(freshDisabled) << "the seated driver should be animated, not a ragdoll";
     EXPECT_FALSE(kickedAfter);
-    // The respawn put the car back at the first point.
+    // The respawn put the car back at the first point, windscreen whole again.
     EXPECT_LT(std::abs(r.Report.at("player").at("position")[2].get<float>()), 3.0f);
+    EXPECT_EQ(r.Report.at("player").at("damage").at("brokenGlass").get<int>(), 0);
 }
 
 // Light barrels: the wall stands at rest until something hits it.

@@ -164,8 +164,15 @@ TEST(StuntPark, TheGauntletGivesAFlightACrashAndPickupsThatStayCollected) {
     EXPECT_GE(score["lastStunt"].get<int>(), 2);
     EXPECT_GE(score["fly"].get<int>(), 2);
     EXPECT_GT(score["crash"].get<int>(), 0) << "the wall at the end";
-    EXPECT_NE(run.LogText.find("Quest action FlyTotal"), std::string::npos) << run.LogText;
     const int collected = run.Report["pickups"]["collected"];
+    // A fresh save starts on day 1, whose quests count flights and pickups.
+    int flyProgress = -1, rpProgress = -1;
+    for (const auto& q : run.Report["economy"]["quests"]) {
+        if (q["action"] == "FlyTotal") flyProgress = q["progress"];
+        if (q["action"] == "CollectRP") rpProgress = q["progress"];
+    }
+    EXPECT_GE(flyProgress, score["lastStunt"].get<int>()) << run.Report["economy"].dump();
+    EXPECT_EQ(rpProgress, collected);
     EXPECT_GE(collected, 2);
     EXPECT_EQ(run.Report["pickups"]["total"], 33);
     EXPECT_FLOAT_EQ(rp, static_cast<float>(collected)) << "1 RP each";

@@ -6,7 +6,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Time.h"
-#include "game/cameras/PreviewCamera.h"
 #include "game/main/GameSetup.h"
 #include "support/TestPaths.h"
 
@@ -28,7 +27,7 @@ GameRun PlayGame(engine::AppOptions o, const std::function<void(engine::App&)>& 
         engine::App app(o);
         app.OnSetup = [&setup](engine::App& a) {
             game::SetupGame(a.AssetsDir());
-            game::PreviewCamera::SkipIntro = a.Options().SkipIntro;
+            game::ApplyGameOptions(a.Options());
             if (setup) setup(a);
         };
         app.OnReport = [&](nlohmann::json& r) {

@@ -1,0 +1,96 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Events.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/scene/SceneScript.h"
+#include "engine/ui/PointerEvents.h"
+#include "game/garage/VehicleInfo.h"
+
+namespace engine {
+class Camera;
+class CanvasGroup;
+class Image;
+class PointerEventReceiver;
+}  // namespace engine
+
+namespace game {
+
+class Menu;
+class CarStand;
+
+/// The menu camera: flies between named spots as windows open, breathes its zoom while idle,
+/// spins the car stand on drags and opens the customisation screen when the car is tapped.
+class GarageCamera : public engine::SceneScript {
+public:
+    enum class CameraPosition {
+        Overview = 0,
+        Front = 1,
+        Rear = 2,
+        SideLeft = 3,
+        SideRight = 4,
+        Driver = 5,
+        EdgeFrontRight = 6,
+        OverviewWithMenu = 7,
+    };
+    struct CameraPositionReference {
+        CameraPosition Position = CameraPosition::Overview;
+        engine::Ref<engine::SceneNode> Destination;
+    };
+    struct CameraWindowReference {
+        std::string WindowName;
+        CameraPosition Position = CameraPosition::Overview;
+    };
+    struct DestinationInfo {
+        engine::Vec3 Position{0};
+        engine::Vec3 Rotation{0};  ///< Euler degrees
+    };
+
+    static GarageCamera* Instance() { return s_instance.Get(); }
+
+    MinMax _idleZoom{40, 45};     ///< field of view range, degrees
+    float _idleZoomSpeed = 2;     ///< degrees per second
+    float _moveSpeed = 2;
+    float _carStandSensitivity = 2;
+    std::vector<CameraPositionReference> _cameraPosReferences;
+    std::vector<CameraWindowReference> _cameraWindowReferences;
+    engine::Ref<CarStand> _carStand;
+    engine::Ref<engine::Image> _buttonImage;  ///< invisible image over the car taking taps and drags
+    engine::Ref<engine::CanvasGroup> _group;  ///< clickable once the privacy policy is closed
+    engine::Ref<engine::SceneNode> target;    ///< the car on show
+
+    virtual void SetDestination(CameraPosition pos);
+    virtual void BackToOriginal();
+    CameraPosition CurrentPosition() const { return _currentCameraPosition; }
+    const DestinationInfo& Destination() const { return _destInfo; }
+    bool IsPressing() const { return isPressing; }
+
+    void OnPointerDown(const engine::PointerEventData& e);
+    void OnPointerUp(const engine::PointerEventData& e);
+
+    void OnCreated() override;
+    void OnStart() override;
+    void OnPhysicsStep() override;
+    void OnFrame() override;
+
+    /// Seconds a tap must stay still before it opens "Customize".
+    static constexpr float TapDelay = 0.1f;
+
+private:
+    void WindowOpened(const std::string& name);
+
+    engine::Ref<engine::Camera> _camera;
+    engine::Ref<Menu> _menu;
+    CameraPosition _currentCameraPosition = CameraPosition::Overview;
+    bool _zoomScaling = true;
+    DestinationInfo _originalPose;
+    DestinationInfo _destInfo;
+    engine::Vec3 _mouseReference{0};
+    bool isPressing = false;
+    engine::ScopedConnection _windowConnection, _customConnection, _downConnection, _upConnection;
+    static inline engine::Ref<GarageCamera> s_instance;
+};
+
+}  // namespace game

@@ -1,0 +1,182 @@
+#include "game/garage/GarageTypes.h"
+
+#include "engine/data/TypeRegistry.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/economy/EconomyTypes.h"
+#include "game/garage/AutoPark.h"
+#include "game/garage/Garage.h"
+#include "game/garage/GarageCamera.h"
+#include "game/garage/GarageUIElement.h"
+#include "game/garage/MenuDecor.h"
+#include "game/garage/Picture.h"
+#include "game/garage/CarTransfer.h"
+#include "game/garage/SkinTransfer.h"
+#include "game/garage/UniversalTuning.h"
+
+namespace game {
+
+namespace {
+void DescribeMinMax(engine::TypeBuilder<MinMax>& t) { t.Field("min", &MinMax::min).Field("max", &MinMax::max); }
+void DescribeStats(engine::TypeBuilder<StatsInfo>& t) {
+    t.Field("TopSpeed", &StatsInfo::TopSpeed).Field("Power", &StatsInfo::Power).Field("Control", &StatsInfo::Control);
+}
+void DescribeVehicleInfo(engine::TypeBuilder<VehicleInfo>& t) {
+    t.Field("CountryIcon", &VehicleInfo::CountryIcon)
+        .Field("TopSpeed", &VehicleInfo::TopSpeed)
+        .Field("Power", &VehicleInfo::Power)
+        .Field("Control", &VehicleInfo::Control)
+        .Field("Stats", &VehicleInfo::Stats)
+        .Field("Renderers", &VehicleInfo::Renderers)
+        .Field("WheelsRenders", &VehicleInfo::WheelsRenders)
+        .Field("BrakesRenders", &VehicleInfo::BrakesRenders);
+}
+void DescribeItem(engine::TypeBuilder<UniversalItem>& t) {
+    t.Field("Name", &UniversalItem::Name)
+        .Field("Icon", &UniversalItem::Icon)
+        .Field("Price", &UniversalItem::Price)
+        .Field("Currency", &UniversalItem::Currency)
+        .Field("AdToWatch", &UniversalItem::AdToWatch)
+        .Field("IsBought", &UniversalItem::IsBought)
+        .Field("IsSelected", &UniversalItem::IsSelected)
+        .Field("GarageData", &UniversalItem::GarageData);
+}
+void DescribeItemsInfo(engine::TypeBuilder<AutoPark::ItemsInfo>& t) {
+    t.Field("SaveManagerKey", &AutoPark::ItemsInfo::SaveManagerKey).Field("Items", &AutoPark::ItemsInfo::Items);
+}
+void DescribeParkVehicle(engine::TypeBuilder<AutoPark::VehicleInfo>& t) {
+    t.Field("Name", &AutoPark::VehicleInfo::Name)
+        .Field("Object", &AutoPark::VehicleInfo::Object)
+        .Field("Icon", &AutoPark::VehicleInfo::Icon)
+        .Field("Items", &AutoPark::VehicleInfo::Items);
+}
+void DescribePark(engine::TypeBuilder<AutoPark>& t) {
+    t.Field("_vehicles", &AutoPark::_vehicles).Field("_spawnHeightOffset", &AutoPark::_spawnHeightOffset);
+    t.Operation("ShowVehicle", &AutoPark::ShowVehicle).Operation("HideAllVehicles", &AutoPark::HideAllVehicles);
+}
+void DescribeVehicleRef(engine::TypeBuilder<AutoParkMenuRef::VehicleRef>& t) {
+    t.Field("Name", &AutoParkMenuRef::VehicleRef::Name).Field("SceneObject", &AutoParkMenuRef::VehicleRef::SceneObject);
+}
+void DescribeParkRef(engine::TypeBuilder<AutoParkMenuRef>& t) { t.Field("Refs", &AutoParkMenuRef::Refs); }
+void DescribeStand(engine::TypeBuilder<CarStand>&) {}
+void DescribeStatsUI(engine::TypeBuilder<UniversalTuning::VehicleStatsUI>& t) {
+    using S = UniversalTuning::VehicleStatsUI;
+    t.Field("VehicleNameText", &S::VehicleNameText)
+        .Field("TopSpeedBar", &S::TopSpeedBar)
+        .Field("PowerBar", &S::PowerBar)
+        .Field("ControlBar", &S::ControlBar)
+        .Field("CustomizeButton", &S::CustomizeButton)
+        .Field("UniversalButton", &S::UniversalButton)
+        .Field("UniversalButtonText", &S::UniversalButtonText)
+        .Field("GetForAdButton", &S::GetForAdButton)
+        .Field("CountryImage", &S::CountryImage);
+}
+void DescribeTuning(engine::TypeBuilder<UniversalTuning>& t) {
+    t.Field("_elementTemplate", &UniversalTuning::_elementTemplate)
+        .Field("_contentNode", &UniversalTuning::_contentNode)
+        .Field("_isVehicleStatsNeeded", &UniversalTuning::_isVehicleStatsNeeded)
+        .Field("_withStatsObject", &UniversalTuning::_withStatsObject)
+        .Field("_withoutStatsObject", &UniversalTuning::_withoutStatsObject)
+        .Field("_universalButtonGroup", &UniversalTuning::_universalButtonGroup)
+        .Field("_statsUI", &UniversalTuning::_statsUI)
+        .Field("_saveManagerKey", &UniversalTuning::_saveManagerKey)
+        .Field("_customWindowType", &UniversalTuning::_customWindowType)
+        .Field("_onBuySounds", &UniversalTuning::_onBuySounds)
+        .Field("_rect", &UniversalTuning::_rect)
+        .Field("_items", &UniversalTuning::_items)
+        .Field("_loadSaveOnStart", &UniversalTuning::_loadSaveOnStart)
+        .Field("_useVehicleKeyOnSave", &UniversalTuning::_useVehicleKeyOnSave)
+        .Field("_shouldFollowListOrder", &UniversalTuning::_shouldFollowListOrder);
+    t.Operation("FillContent", &UniversalTuning::FillContent).Operation("ReturnSelectedItem", &UniversalTuning::ReturnSelectedItem);
+}
+void DescribeGarage(engine::TypeBuilder<Garage>& t) {
+    t.Base<UniversalTuning>().Field("_confettiEffectOnBuy", &Garage::_confettiEffectOnBuy);
+}
+void DescribeRow(engine::TypeBuilder<GarageUI_Element>& t) {
+    using R = GarageUI_Element;
+    t.Field("_universalButton", &R::_universalButton)
+        .Field("_universalButtonText", &R::_universalButtonText)
+        .Field("_iconButton", &R::_iconButton)
+        .Field("_iconImage", &R::_iconImage)
+        .Field("_lockImage", &R::_lockImage)
+        .Field("_nameText", &R::_nameText)
+        .Field("_whiteImage", &R::_whiteImage)
+        .Field("_countryIconImage", &R::_countryIconImage)
+        .Field("_buyButton", &R::_buyButton)
+        .Field("_buyCostText", &R::_buyCostText)
+        .Field("_dollarIconObject", &R::_dollarIconObject)
+        .Field("_rpIconObject", &R::_rpIconObject)
+        .Field("_adIconObject", &R::_adIconObject)
+        .Field("_nonBarSprite", &R::_nonBarSprite)
+        .Field("_withBarSprite", &R::_withBarSprite)
+        .Field("_image", &R::_image);
+}
+void DescribePosRef(engine::TypeBuilder<GarageCamera::CameraPositionReference>& t) {
+    t.Field("Position", &GarageCamera::CameraPositionReference::Position)
+        .Field("Destination", &GarageCamera::CameraPositionReference::Destination);
+}
+void DescribeWindowRef(engine::TypeBuilder<GarageCamera::CameraWindowReference>& t) {
+    t.Field("WindowName", &GarageCamera::CameraWindowReference::WindowName)
+        .Field("Position", &GarageCamera::CameraWindowReference::Position);
+}
+void DescribeCamera(engine::TypeBuilder<GarageCamera>& t) {
+    t.Field("_idleZoom", &GarageCamera::_idleZoom)
+        .Field("_idleZoomSpeed", &GarageCamera::_idleZoomSpeed)
+        .Field("_moveSpeed", &GarageCamera::_moveSpeed)
+        .Field("_carStandSensitivity", &GarageCamera::_carStandSensitivity)
+        .Field("_cameraPosReferences", &GarageCamera::_cameraPosReferences)
+        .Field("_cameraWindowReferences", &GarageCamera::_cameraWindowReferences)
+        .Field("_carStand", &GarageCamera::_carStand)
+        .Field("_buttonImage", &GarageCamera::_buttonImage)
+        .Field("_group", &GarageCamera::_group);
+    t.Operation("BackToOriginal", &GarageCamera::BackToOriginal);
+}
+void DescribeLight(engine::TypeBuilder<ShopLight>& t) { t.Field("DegreesPerSecond", &ShopLight::DegreesPerSecond); }
+void DescribeScrollHandle(engine::TypeBuilder<DynamicScrollHandle>&) {}
+void DescribePicture(engine::TypeBuilder<UiPicture>& t) { t.Field("Picture", &UiPicture::Picture); }
+void DescribeTransfer(engine::TypeBuilder<CarTransfer>& t) {
+    t.Field("_respawnFX", &CarTransfer::_respawnFX).Field("_resourcesMaterials", &CarTransfer::_resourcesMaterials);
+}
+void DescribeSkinTransfer(engine::TypeBuilder<SkinTransfer>&) {}
+}  // namespace
+
+void RegisterGarageTypes() {
+    RegisterEconomyTypes();  // prices name the economy's currencies
+    WP_REGISTER_ENUM(GarageCamera::CameraPosition, "CameraPosition",
+                     {{"Overview", GarageCamera::CameraPosition::Overview},
+                      {"Front", GarageCamera::CameraPosition::Front},
+                      {"Rear", GarageCamera::CameraPosition::Rear},
+                      {"SideLeft", GarageCamera::CameraPosition::SideLeft},
+                      {"SideRight", GarageCamera::CameraPosition::SideRight},
+                      {"Driver", GarageCamera::CameraPosition::Driver},
+                      {"EdgeFrontRight", GarageCamera::CameraPosition::EdgeFrontRight},
+                      {"OverviewWithMenu", GarageCamera::CameraPosition::OverviewWithMenu}});
+    WP_REGISTER_RECORD(MinMax, "MinMax", DescribeMinMax);
+    WP_REGISTER_RECORD(StatsInfo, "StatsInfo", DescribeStats);
+    WP_REGISTER_RECORD(VehicleInfo, "Garage.VehicleInfo", DescribeVehicleInfo);
+    WP_REGISTER_RECORD(UniversalItem, "UniversalItem", DescribeItem);
+    WP_REGISTER_RECORD(AutoPark::ItemsInfo, "AutoPark.ItemsInfo", DescribeItemsInfo);
+    WP_REGISTER_RECORD(AutoPark::VehicleInfo, "AutoPark.VehicleInfo", DescribeParkVehicle);
+    WP_REGISTER_RECORD(AutoParkMenuRef::VehicleRef, "VehicleRef", DescribeVehicleRef);
+    WP_REGISTER_RECORD(UniversalTuning::VehicleStatsUI, "UniversalTuning.VehicleStatsUI", DescribeStatsUI);
+    WP_REGISTER_RECORD(GarageCamera::CameraPositionReference, "CameraPositionReference", DescribePosRef);
+    WP_REGISTER_RECORD(GarageCamera::CameraWindowReference, "CameraWindowReference", DescribeWindowRef);
+    WP_REGISTER_COMPONENT(AutoPark, "AutoPark", DescribePark);
+    WP_REGISTER_COMPONENT(AutoParkMenuRef, "AutoParkMenuRef", DescribeParkRef);
+    WP_REGISTER_COMPONENT(CarStand, "CarStand", DescribeStand);
+    WP_REGISTER_COMPONENT(UniversalTuning, "UniversalTuning", DescribeTuning);
+    WP_REGISTER_COMPONENT(Garage, "Garage", DescribeGarage);
+    WP_REGISTER_COMPONENT(GarageUI_Element, "GarageUI_Element", DescribeRow);
+    WP_REGISTER_COMPONENT(GarageCamera, "GarageCamera", DescribeCamera);
+    WP_REGISTER_COMPONENT(ShopLight, "ShopLight", DescribeLight);
+    WP_REGISTER_COMPONENT(DynamicScrollHandle, "DynamicScrollHandle", DescribeScrollHandle);
+    WP_REGISTER_COMPONENT(UiPicture, "UiPicture", DescribePicture);
+    WP_REGISTER_COMPONENT(CarTransfer, "CarTransfer", DescribeTransfer);
+    WP_REGISTER_COMPONENT(SkinTransfer, "SkinTransfer", DescribeSkinTransfer);
+}
+
+}  // namespace game

@@ -1,0 +1,12 @@
+#include "game/garage/RewardedVideo.h"
+
+namespace game {
+
+void RewardedVideo::Init() { StartRoutine(Run()); }
+
+engine::TimedRoutine RewardedVideo::Run() {
+    co_await engine::RealSeconds(Seconds);
+    OnSuccess.Invoke();
+}
+
+}  // namespace game
