@@ -11,6 +11,7 @@
 #include "engine/scene/SceneNode.h"
 #include "game/damage/VehicleDamageController.h"
 #include "game/frame/Extensions.h"
+#include "game/hazards/RespawnManager.h"
 #include "game/modes/StuntPopup.h"
 #include "game/player/PlayerController.h"
 #include "game/vehicle/CarController.h"
@@ -26,6 +27,9 @@ void DamageEarn::OnStart() {
         engine::Log::Info("DamageEarn: no crash scale for scene " + scene + "; crashes score nothing here");
     }
     Extensions::Timer(this, [this] { _bindDue = true; }, 0.5f);
+    if (RespawnManager* respawn = RespawnManager::Instance())
+        _restart = respawn->OnRestart.AddListener(
+            [this] { _lastTimeImpact = engine::Time::RealtimeSinceStartup() + RespawnQuiet; });
 }
 
 void DamageEarn::Bind() {

@@ -24,6 +24,8 @@ public:
     static constexpr float MaxImpactValue = 350;   ///< before the scene's factor
     static constexpr float ImpactCooldown = 0.5f;  ///< s of real time
     static constexpr float Window = 3;             ///< s of real time a crash sum stays open
+    /// s of real time after a respawn in which the car's drop onto the spot scores nothing.
+    static constexpr float RespawnQuiet = 1.5f;
 
     /// Real time at which the crash window closes.
     double LastTimeDamage() const { return _lastTimeDamage; }
@@ -49,6 +51,7 @@ public:
 private:
     engine::Ref<CarController> _car;
     engine::ScopedConnection _listener;
+    engine::ScopedConnection _restart;
     MinMax _moneyScale;
     bool _hasScale = false;
     bool _bindDue = false;

@@ -25,6 +25,11 @@ void FlyEarn::OnStart() {
         if (QuestSystem* quests = QuestSystem::Instance()) quests->LogEvent(MissionInfo::ActionType::FlyTotal, value);
     });
     Extensions::Timer(this, [this] { _bindDue = true; }, 0.5f);
+    if (RespawnManager* respawn = RespawnManager::Instance())
+        _restart = respawn->OnRestart.AddListener([this] {
+            _lastFly = 0;
+            _quietUntil = engine::Time::RealtimeSinceStartup() + 1.5;
+        });
 }
 
 void FlyEarn::Bind() {
@@ -78,7 +83,7 @@ void FlyEarn::OnFrame() {
         if (pc && pc->Car.Get() != _car.Get()) Bind();
     }
     if (!_car) return;
-    Step(CarOnGround(), engine::Time::DeltaTime());
+    Step(CarOnGround() || engine::Time::RealtimeSinceStartup() < _quietUntil, engine::Time::DeltaTime());
 }
 
 }  // namespace game

@@ -46,6 +46,8 @@ private:
     engine::Ref<CarController> _car;
     engine::ScopedConnection _collision;
     engine::ScopedConnection _quest;
+    engine::ScopedConnection _restart;
+    double _quietUntil = 0;  // the respawn's drop onto the spot is no flight
     float _moneyScale = 0;
     float _lastFly = 0;
     double _lastTimeFly = 0;

@@ -5,6 +5,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "game/economy/Economics.h"
 #include "game/economy/MoneyLootSaver.h"
+#include "game/hazards/RespawnManager.h"
 #include "game/modes/DamageEarn.h"
 #include "game/modes/FlyEarn.h"
 #include "game/modes/MoneyCollectSource.h"
@@ -54,6 +55,17 @@ TEST_F(ScoringTest, CrashValuesFromImpacts) {
     d->OnImpact(80000);
     EXPECT_FLOAT_EQ(d->LastDamage(), 1) << "after the 3 s window a new sum starts";
     EXPECT_EQ(d->LastShown(), 35) << "a sum of exactly 1 is not shown";
+}
+
+TEST_F(ScoringTest, TheRespawnsDropOntoTheSpotScoresNoCrash) {
+    auto* respawn = SceneNode::Create("Respawn")->AddComponent<game::RespawnManager>();
+    auto* d = MakeDamageEarn(1);
+    respawn->OnRestart.Invoke();
+    d->OnImpact(1e6f);
+    EXPECT_FLOAT_EQ(d->LastDamage(), 0);
+    RunFor(1.6);
+    d->OnImpact(1e6f);
+    EXPECT_FLOAT_EQ(d->LastDamage(), 12.5f);
 }
 
 TEST_F(ScoringTest, AMapWithoutAScaleEntryScoresNoCrashesAndNoFlights) {

@@ -223,7 +223,7 @@ TEST(MenuLoop, ReadyForAMissingMapStaysInTheGarageWithTheCarWhole) {
     };
     size_t before = 0, after = 0;
     PlayGame(Options(4, R"({"events":[]})"), {}, [&] { before = wheelRenderers(); });
-    auto run = PlayGame(Options(8, Clicks({{3.0, "Free Ride Button"}, {3.8, "StuntPark Button"}, {4.6, "Main Button"}})),
+    auto run = PlayGame(Options(8, Clicks({{3.0, "Challenges Button"}, {3.8, "BarrelJump Button"}, {4.6, "Main Button"}})),
                         {}, [&] {
                             overlay = game::LoadingScreen::Instance() && game::LoadingScreen::Instance()->IsEnabled();
                             after = wheelRenderers();
@@ -234,7 +234,17 @@ TEST(MenuLoop, ReadyForAMissingMapStaysInTheGarageWithTheCarWhole) {
     EXPECT_FALSE(overlay);
     EXPECT_GE(before, 4u);
     EXPECT_EQ(after, before);
-    EXPECT_NE(run.LogText.find("\"StuntPark\" cannot be loaded"), std::string::npos) << run.LogText;
+    EXPECT_NE(run.LogText.find("\"Challenges\" cannot be loaded"), std::string::npos) << run.LogText;
+}
+
+// A free-ride map from the menu: the ready button drives into it with the garage's car.
+TEST(MenuLoop, ReadyForStuntParkDrivesIntoThePark) {
+    auto run = PlayGame(Options(12, Clicks({{3.0, "Free Ride Button"}, {3.8, "StuntPark Button"}, {4.6, "Main Button"}})));
+    ASSERT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.Errors, 0) << run.LogText;
+    EXPECT_EQ(run.Report["scene"], "StuntPark");
+    EXPECT_TRUE(run.Report.contains("player")) << run.Report.dump();
+    EXPECT_EQ(run.Report["pickups"]["total"], 33);
 }
 
 }  // namespace
