@@ -260,6 +260,20 @@ def ai_loop(name, points, speed):
              "children": wps}]
 
 
+def ai_cars(proto, path, spots):
+    """Race cars on a drive line, painted like PrototypeScene's first AI car."""
+    base = proto.get("AICar1")
+    cars = []
+    for i, ((x, z), heading) in enumerate(spots):
+        car = json.loads(json.dumps(base))
+        car["name"] = "AICar%d" % (i + 1)
+        car["position"] = v3(x, 0.3, z)
+        car["rotation"] = [0, heading, 0]
+        car["components"] = [{"type": "RaceAIControl", "AIPath": {"ref": path}}]
+        cars.append(car)
+    return cars
+
+
 def common(proto, start):
     """The nodes every driving scene shares with PrototypeScene; the garage's cars wait at the first start."""
     keep = ["SceneLoader", "DriverCamera", "Driver", "KickHud", "PauseScreen", "Quest System"]
@@ -375,7 +389,7 @@ def stunt_park(proto):
     nodes += [group("Gauntlet", gauntlet), group("RampAlley", alley + kickers), group("HalfPipe", pipe), group("WaterJump", water),
               group("BigAirJump", big), group("Movers", movers), group("CrashYard", walls), pickups(p), trees(tree_pts),
               hills(14, 275, 3), out_of_bounds(250)]
-    nodes += shredder((-120, -120)) + respawns(points) + ai_loop("DriveLine", loop, 22) + common(proto, points[0]) + intro(view, 9)
+    nodes += shredder((-120, -120)) + respawns(points) + ai_loop("DriveLine", loop, 22) + ai_cars(proto, "DriveLine", [((-20, -72), 90), ((20, 70), -90)]) + common(proto, points[0]) + intro(view, 9)
     return write_scene("StuntPark", "The stunt park: 600 m of grass round an asphalt plaza with a ramp alley, kickers, a half-pipe, "
                        "a water jump, a big air ramp, moving and sweeping obstacles, crash walls, crates and a shredder.", nodes)
 
