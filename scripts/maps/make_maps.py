@@ -232,18 +232,19 @@ def barrel_row(name, x, z, count):
 
 
 def ramp(name, size, pos, heading=0, material="materials/RampPaint", ground="Asphalt"):
-    asset = {"1m": "meshes/Props/Ramp1m", "2m": "meshes/Props/Ramp2m", "3m": "meshes/Props/Ramp3m",
+    asset = {"1m": "meshes/Maps/Ramp1m", "2m": "meshes/Maps/Ramp2m", "3m": "meshes/Maps/Ramp3m",
              "kicker": "meshes/Props/Kicker", "big": "meshes/Maps/BigAir", "pipe": "meshes/Maps/QuarterPipe"}[size]
     return mesh(name, asset, [material], pos, rot=(0, heading, 0), collider="mesh", ground=ground)
 
 
-RAMPS = {"1m": (6, 1), "2m": (9, 2), "3m": (12, 3), "big": (28, 9), "kicker": (3, 1.1)}
+# length, height and the slope at the lip (the map ramps curve up to 1.5 × height / length, the big air 1.6 ×).
+RAMPS = {"1m": (6, 1, 0.25), "2m": (9, 2, 0.333), "3m": (12, 3, 0.375), "big": (28, 9, 0.514), "kicker": (3, 1.1, 0.733)}
 
 
 def jump_apex(size, start, heading, speed):
     """Where the car's centre tops out after leaving a ramp placed at start (x, z) facing heading."""
-    length, height = RAMPS[size]
-    angle = math.atan2(height, length)
+    length, height, slope = RAMPS[size]
+    angle = math.atan(slope)
     vy, vh = speed * math.sin(angle), speed * math.cos(angle)
     t = vy / G
     d = length + vh * t
@@ -461,7 +462,7 @@ def rings(proto):
         ring("Gate%d" % i, (0, 3.2, z), 0)
         pts.append((0, 1.2, z + 7))
     # North straight: a 3 m ramp and a 2 m ramp, a ring at the top of each jump.
-    for i, (size, z, speed) in enumerate([("3m", -25, 20), ("2m", 30, 18)]):
+    for i, (size, z, speed) in enumerate([("2m", -42, 19), ("3m", 20, 20)]):
         jumps.append(ramp("NorthRamp%d" % i, size, (0, 0, z), 0, material="materials/maps/RampBlue"))
         a = jump_apex(size, (0, z), 0, speed)
         ring("JumpRing%d" % i, (a[0], a[1] + 0.3, a[2]), 0)

@@ -48,6 +48,25 @@ engine::MeshPtr QuarterPipe(float radius, float width) {
     return b.Finish(true);
 }
 
+// A ramp rising along +Z whose face curves up from flat at its foot to slope k × height / length at
+// its lip: a car at speed rolls onto it instead of digging its nose into a crease.
+engine::MeshPtr SmoothRamp(float length, float width, float height, float k) {
+    MeshBuilder b("SmoothRamp");
+    const float h = width * 0.5f, a = 3 - k, c = k - 2;
+    auto y = [&](float u) { return height * (a * u * u + c * u * u * u); };
+    const int n = std::max(8, static_cast<int>(length * 2));
+    b.AddGrid(0, 4, n, [&](float u, float v) { return Vec3(-h + width * u, y(v), length * v); }, {0, 1, -0.2f},
+              {width, length * 1.05f});
+    b.AddQuad(0, {-h, 0, length}, {h, 0, length}, {h, height, length}, {-h, height, length}, {0, 0, 1});
+    for (float s : {-1.0f, 1.0f}) {
+        for (int i = 0; i < n; ++i) {
+            const float z0 = length * i / n, z1 = length * (i + 1) / n;
+            b.AddQuad(0, {s * h, 0, z0}, {s * h, 0, z1}, {s * h, y(float(i + 1) / n), z1}, {s * h, y(float(i) / n), z0}, {s, 0, 0});
+        }
+    }
+    return b.Finish(true);
+}
+
 // A torus about the Z axis: major radius r, tube radius t.
 engine::MeshPtr Torus(const char* name, float r, float t, int seg, int tube) {
     MeshBuilder b(name);
@@ -187,7 +206,10 @@ const std::vector<std::pair<std::string, std::function<engine::MeshPtr()>>>& Mak
         {"meshes/Maps/Plaza", [] { return FlatPatch("Plaza", 160, 160, 0.02f, 4); }},
         {"meshes/Maps/Strip", [] { return FlatPatch("Strip", 40, 200, 0.02f, 4); }},
         {"meshes/Maps/QuarterPipe", [] { return QuarterPipe(5, 12); }},
-        {"meshes/Maps/BigAir", [] { return PropMeshes::Wedge(28, 10, 9); }},
+        {"meshes/Maps/BigAir", [] { return SmoothRamp(28, 10, 9, 1.6f); }},
+        {"meshes/Maps/Ramp1m", [] { return SmoothRamp(6, 5, 1, 1.5f); }},
+        {"meshes/Maps/Ramp2m", [] { return SmoothRamp(9, 5, 2, 1.5f); }},
+        {"meshes/Maps/Ramp3m", [] { return SmoothRamp(12, 6, 3, 1.5f); }},
         {"meshes/Maps/Ring", [] { return Torus("Ring", 3, 0.28f, 40, 10); }},
         {"meshes/Maps/Coin", &Coin},
         {"meshes/Maps/Pad", &Pad},
