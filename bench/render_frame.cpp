@@ -1,6 +1,9 @@
 // Render cost: CPU time of culling and submission for a yard of ~300 renderers, and whole
 // 1280x720 offscreen frames per second (on this machine: Mesa's software rasteriser).
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 #include <benchmark/benchmark.h>
@@ -8,12 +11,14 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/mesh/MeshHolder.h"
+#include "engine/mesh/VertexOcclusion.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderWindow.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneNode.h"
 
@@ -58,7 +63,7 @@ struct Yard {
     std::unique_ptr<RenderWindow> Window;
     std::unique_ptr<RenderModule> Render;
 
-    explicit Yard(bool withWindow, int renderers = 300) {
+    explicit Yard(bool withWindow, int renderers = 300, bool staticParts = false) {
         Log::SetEcho(false);
         Time::ResetForTests();
         Engine = std::make_unique<engine::Engine>();
@@ -97,8 +102,22 @@ struct Yard {
 
         MeshPtr part = Box(6);  // 432 triangles
         std::vector<MaterialPtr> paints;
+        // A bumpy tile so the normal-map cost is real.
+        std::vector<uint8_t> bumpPx(64 * 64 * 4);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                uint8_t* p = &bumpPx[(y * 64 + x) * 4];
+                p[0] = static_cast<uint8_t>(128 + 90 * std::sin(x * 0.4f)), p[1] = static_cast<uint8_t>(128 + 90 * std::cos(y * 0.4f));
+                p[2] = 230, p[3] = 255;
+            }
+        auto bump = std::make_shared<Texture>(64, 64, bumpPx);
+        bump->Srgb = false;
+        ground->SetTexture("_BumpMap", bump);
         for (int i = 0; i < 8; ++i) {
             auto m = std::make_shared<Material>("Paint");
+            m->SetTexture("_BumpMap", bump);
+            // Two of the paints glow, as lamps do, so bloom has something to spread.
+            if (i % 4 == 3) m->SetColor("_EmissionColor", Color(3, 2, 0.5f));
             m->SetMainColor({0.2f + 0.1f * i, 0.3f, 0.9f - 0.1f * i});
             m->SetFloat("_Metallic", i % 2 ? 0.8f : 0.0f);
             m->SetFloat("_Glossiness", 0.3f + 0.08f * i);
@@ -113,7 +132,9 @@ struct Yard {
             n->SetEulerAngles({0, static_cast<float>(i * 37 % 360), 0});
             n->SetLocalScale({1.8f, 1.5f, 3.5f});
             n->AddComponent<MeshHolder>()->SetSharedMesh(part);
-            n->AddComponent<MeshRenderer>()->SetSharedMaterial(paints[static_cast<size_t>(i) % paints.size()]);
+            auto* r = n->AddComponent<MeshRenderer>();
+            r->SetSharedMaterial(paints[static_cast<size_t>(i) % paints.size()]);
+            r->Static = staticParts;
         }
         auto* smoke = SceneNode::Create("Smoke");
         smoke->SetPosition({0, 1, 0});
@@ -175,6 +196,102 @@ void BM_OffscreenFrame720p(benchmark::State& state) {
     state.SetLabel(yard.Window->GpuName());
 }
 BENCHMARK(BM_OffscreenFrame720p)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// The cost of each effect on the High preset (range(0) the effect), whole 1280x720 frames. The
+// frames alternate between the effect on and off, so a busy machine slows both alike; on_ms and
+// off_ms are the means, cost_ms their difference.
+enum Effect { Ssao, Bloom, Cascades, NormalMaps, Msaa, Fxaa, Clouds, EffectCount };
+const char* const EffectNames[] = {"ssao", "bloom", "3 cascades vs 1", "normal maps", "msaa 4x vs none",
+                                   "fxaa (msaa off)", "clouds"};
+
+void SetEffect(Yard& yard, Effect effect, bool on) {
+    QualitySettings& q = yard.Render->Quality;
+    switch (effect) {
+        case Ssao: q.Ssao = on; break;
+        case Bloom: q.Bloom = on; break;
+        case Cascades: q.ShadowCascades = on ? 3 : 1; break;
+        case NormalMaps: q.NormalMaps = on; break;
+        case Msaa: q.Msaa = on ? 4 : 0, q.Fxaa = false; break;
+        case Fxaa: q.Msaa = 0, q.Fxaa = on; break;
+        case Clouds: yard.Render->Environment.CloudCover = on ? 0.35f : 0.0f; break;
+        default: break;
+    }
+}
+
+void BM_EffectCost720p(benchmark::State& state) {
+    const auto effect = static_cast<Effect>(state.range(0));
+    Yard yard(true, 300);
+    if (!yard.Window) {
+        state.SkipWithError("no offscreen GL context on this machine");
+        return;
+    }
+    yard.Render->SetQualityLevel(2);
+    double ms[2] = {0, 0};
+    int frames[2] = {0, 0};
+    int draws[2] = {0, 0};
+    auto frame = [&](bool on) {
+        SetEffect(yard, effect, on);
+        auto t0 = std::chrono::steady_clock::now();
+        yard.Engine->Tick(1.0f / 60);
+        yard.Window->Finish();
+        ms[on] += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        ++frames[on];
+        draws[on] = yard.Render->Stats().DrawCalls;
+    };
+    for (int i = 0; i < 4; ++i) frame(i % 2 == 0);  // uploads, targets and the first batch build
+    ms[0] = ms[1] = 0;
+    frames[0] = frames[1] = 0;
+    bool on = true;
+    for (auto _ : state) {
+        frame(on);
+        on = !on;
+    }
+    double onMs = frames[1] ? ms[1] / frames[1] : 0, offMs = frames[0] ? ms[0] / frames[0] : 0;
+    state.counters["on_ms"] = onMs;
+    state.counters["off_ms"] = offMs;
+    state.counters["cost_ms"] = onMs - offMs;
+    state.counters["draws_on"] = draws[1];
+    state.counters["draws_off"] = draws[0];
+    state.SetLabel(EffectNames[effect]);
+}
+BENCHMARK(BM_EffectCost720p)->DenseRange(0, EffectCount - 1, 1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(6.0);
+
+// The yard's 300 parts as static geometry (range(0) 1) or as separate renderers (0). Batching
+// is a property of the scene, so this compares two runs rather than alternating frames.
+void BM_StaticBatching720p(benchmark::State& state) {
+    Yard yard(true, 300, state.range(0) != 0);
+    if (!yard.Window) {
+        state.SkipWithError("no offscreen GL context on this machine");
+        return;
+    }
+    yard.Render->SetQualityLevel(2);
+    for (int i = 0; i < 3; ++i) yard.Engine->Tick(1.0f / 60);
+    yard.Window->Finish();
+    for (auto _ : state) {
+        yard.Engine->Tick(1.0f / 60);
+        yard.Window->Finish();
+    }
+    Counters(state, yard, 0, 0);
+    state.SetLabel(state.range(0) ? "static batching on" : "static batching off");
+}
+BENCHMARK(BM_StaticBatching720p)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// Baking vertex occlusion over a map's static geometry happens once at load.
+void BM_BakeVertexOcclusion(benchmark::State& state) {
+    MeshPtr box = Box(6);
+    std::vector<MeshPtr> parts;
+    for (int i = 0; i < 100; ++i) {
+        auto m = box->Clone();
+        for (Vec3& v : m->Vertices) v = v * Vec3(1.8f, 1.5f, 3.5f) + Vec3((i % 10) * 4.0f, 0.75f, (i / 10) * 4.0f);
+        parts.push_back(m);
+    }
+    std::vector<Mesh*> targets;
+    std::vector<const Mesh*> occluders;
+    for (auto& m : parts) targets.push_back(m.get()), occluders.push_back(m.get());
+    for (auto _ : state) BakeVertexOcclusion(targets, occluders);
+    state.counters["vertices"] = static_cast<double>(parts.size() * box->Vertices.size());
+}
+BENCHMARK(BM_BakeVertexOcclusion)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

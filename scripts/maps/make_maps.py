@@ -32,10 +32,13 @@ def look_rotation(frm, to):
     return v3(pitch, yaw, 0)
 
 
-def mesh(name, asset, materials, pos, rot=None, scale=None, collider=None, ground=None, shadows=True):
-    """A drawn piece. collider: "mesh", "box" (a unit box scaled by the node) or None."""
+def mesh(name, asset, materials, pos, rot=None, scale=None, collider=None, ground=None, shadows=True, static=True):
+    """A drawn piece. collider: "mesh", "box" (a unit box scaled by the node) or None. Fixed pieces are
+    static, so the renderer merges them by material."""
     comps = [{"type": "MeshHolder", "Mesh": {"asset": asset}},
              {"type": "MeshRenderer", "Materials": [{"asset": m} for m in materials]}]
+    if static:
+        comps[1]["Static"] = True
     if not shadows:
         comps[1]["CastShadows"] = False
     if collider == "mesh":
@@ -83,7 +86,7 @@ def write_templates():
             "nodes": [{"name": "Ring", "components": [
                 {"type": "BoxCollider", "IsTrigger": True, "Size": [5, 5, 2]},
                 {"type": "RingTrigger"}],
-                "children": [mesh("Hoop", "meshes/Maps/Ring", ["materials/maps/RingGlow"], (0, 0, 0))]}]},
+                "children": [mesh("Hoop", "meshes/Maps/Ring", ["materials/RingGlow"], (0, 0, 0))]}]},
         "Trampoline": {
             "// what": "An 8 m trampoline flush with the ground: a car or body dropping onto the bed is thrown up at 13 m/s and the pad counts once per run.",
             "nodes": [{"name": "Trampoline", "components": [
@@ -131,13 +134,20 @@ def ground_detection():
         {"Caption": "Sand", "GroundType": "Sand", "WheelStiffness": 0.55, "SpeedDependent": True}]}]}
 
 
+def look(zenith, horizon, fog, density, clouds):
+    """The map's sky and fog (docs/ArtDirection.md, light per map)."""
+    return {"name": "SceneLook", "components": [{"type": "SceneLook", "SkyZenith": zenith, "SkyHorizon": horizon, "Ground": "#5d5a52",
+            "CloudCover": clouds, "Fog": True, "FogColor": fog, "FogDensity": density, "AmbientIntensity": 1.0,
+            "BloomThreshold": 1.0, "BloomIntensity": 0.6}]}
+
+
 def sun(pitch, yaw, colour, intensity):
     return {"name": "Sun", "rotation": [pitch, yaw, 0], "components": [{"type": "Light", "Type": "Directional",
             "LightColor": colour, "Intensity": intensity, "Shadows": True, "ShadowStrength": 0.8, "ShadowBias": 0.05}]}
 
 
 def field():
-    return mesh("GroundField", "meshes/Maps/Field", ["materials/maps/Grass"], (0, 0, 0), collider="mesh", ground="Ground")
+    return mesh("GroundField", "meshes/Maps/Field", ["materials/Grass"], (0, 0, 0), collider="mesh", ground="Ground")
 
 
 def out_of_bounds(half):
@@ -192,23 +202,34 @@ def pickups(points):
 
 
 def trees(points):
-    return group("Trees", [mesh("Tree%02d" % i, "meshes/Maps/Tree", ["materials/maps/Trunk", "materials/maps/Leaves"], (x, 0, z),
-                                rot=(0, (i * 47) % 360, 0), scale=(s, s, s)) for i, (x, z, s) in enumerate(points)])
+    kinds = ["templates/props/Tree", "templates/props/TreeB", "templates/props/Tree", "templates/props/Bush"]
+    nodes = []
+    for i, (x, z, _) in enumerate(points):
+        nodes.append(place(kinds[i % 4], "Tree%02d" % i, (x, 0, z), (0, (i * 47) % 360, 0)))
+        # A bush or two at the foot of each tree.
+        nodes.append(place("templates/props/Bush", "Bush%02d" % i, (x + 3.5, 0, z - 2), (0, (i * 31) % 360, 0)))
+    return group("Trees", nodes)
 
 
 def hills(count, radius, seed):
     nodes = []
     for i in range(count):
         a = 2 * math.pi * (i + 0.5 * ((seed * (i + 3)) % 7) / 7) / count
-        r = radius + 25 * ((i * seed) % 3)
-        s = 0.8 + 0.35 * ((i * 5 + seed) % 4) / 3
-        nodes.append(mesh("Hill%02d" % i, "meshes/Maps/Hill", ["materials/maps/Hill"], (r * math.sin(a), -1, r * math.cos(a)),
-                          scale=(s, s * (0.7 + 0.1 * (i % 3)), s), shadows=False))
+        large = (i + seed) % 3 != 0
+        # A hill's foot stays beyond the field's edge (HillLarge is 240 m across, HillSmall 120 m).
+        r = (radius + 100 if large else radius + 30) + 20 * ((i * seed) % 3)
+        kind = "templates/props/HillLarge" if large else "templates/props/HillSmall"
+        nodes.append(place(kind, "Hill%02d" % i, (r * math.sin(a), 0, r * math.cos(a)), (0, (i * 73) % 360, 0)))
     return group("Horizon", nodes)
 
 
+def props(kind, name, points):
+    """Fixed props of the library: points are (x, z, heading)."""
+    return [place("templates/props/" + kind, "%s%02d" % (name, i), (x, 0, z), (0, h, 0)) for i, (x, z, h) in enumerate(points)]
+
+
 def box(name, pos, size, material, rot=None, mass=None, ground=None):
-    n = mesh(name, "meshes/Props/Box", [material], pos, rot=rot, scale=size, collider="box", ground=ground)
+    n = mesh(name, "meshes/Props/Box", [material], pos, rot=rot, scale=size, collider="box", ground=ground, static=not mass)
     if mass:
         n["components"].insert(2, {"type": "RigidBody", "Mass": mass})
     return n
@@ -298,9 +319,9 @@ def write_scene(name, what, nodes):
 # --- StuntPark --------------------------------------------------------------------------------
 
 def stunt_park(proto):
-    nodes = [sun(55, 120, "#fff6e8", 1.2), ground_detection(), field(),
+    nodes = [sun(55, 120, "#fff6e8", 1.2), look("#3a78d6", "#bcd8f0", "#c8dbeb", 0.0025, 0.3), ground_detection(), field(),
              mesh("Plaza", "meshes/Maps/Plaza", ["materials/Asphalt"], (0, 0, 0), collider="mesh", ground="Asphalt"),
-             mesh("DirtEast", "meshes/Maps/Strip", ["materials/maps/Dirt"], (130, 0, 0), scale=(1.4, 1, 1), collider="mesh", ground="Dirt"),
+             mesh("DirtEast", "meshes/Maps/Strip", ["materials/Dirt"], (130, 0, 0), scale=(1.4, 1, 1), collider="mesh", ground="Dirt"),
              mesh("SandWest", "meshes/Maps/Strip", ["materials/Sand"], (-115, 0, 10), collider="mesh", ground="Sand")]
 
     # The gauntlet: the straight from the main start over a 2 m ramp to the crash wall.
@@ -336,7 +357,7 @@ def stunt_park(proto):
         n["components"].append({"type": "MoveRB", "StartPosition": v3(a, 0.75, z), "EndPosition": v3(b, 0.75, z), "Speed": 6,
                                 "UseRBMovePosition": True})
         movers.append(n)
-    lift = box("Lift", (100, 0.25, 40), (8, 0.5, 8), "materials/maps/Steel", ground="Asphalt")
+    lift = box("Lift", (100, 0.25, 40), (8, 0.5, 8), "materials/Steel", ground="Asphalt")
     lift["components"].insert(2, {"type": "RigidBody", "Mass": 2000, "IsKinematic": True})
     lift["components"].append({"type": "MoveRB", "StartPosition": [100, 0.25, 40], "EndPosition": [100, 0.25, 70], "Speed": 3,
                                "UseRBMovePosition": True})
@@ -345,14 +366,12 @@ def stunt_park(proto):
         arm = box("SweeperArm", (0, 0.7, 0), (12, 0.8, 0.8), "materials/WarningStripes")
         arm["components"].insert(2, {"type": "RigidBody", "Mass": 800, "IsKinematic": True})
         movers.append({"name": "Sweeper%d" % i, "position": v3(x, 0, z), "components": [{"type": "RotateGO", "Speed": s}],
-                       "children": [arm, box("Hub", (0, 0.75, 0), (1.2, 1.5, 1.2), "materials/maps/Steel")]})
+                       "children": [arm, box("Hub", (0, 0.75, 0), (1.2, 1.5, 1.2), "materials/Steel")]})
 
     # Crash walls and containers around the edges.
-    walls = [box("ContainerRow%d" % i, (x, 1.3, z), (6.06, 2.59, 2.44), m, rot=(0, r, 0)) for i, (x, z, r, m) in enumerate([
-        (-90, -90, 0, "materials/maps/ContainerRed"), (-83.5, -90, 0, "materials/maps/ContainerBlue"),
-        (-90, -86, 90, "materials/maps/ContainerGreen"), (90, 90, 45, "materials/maps/ContainerBlue"),
-        (95, -95, 10, "materials/maps/ContainerRed"), (-60, 95, 0, "materials/maps/ContainerGreen"),
-        (-53.5, 95, 0, "materials/maps/ContainerRed")])]
+    walls = [place("templates/props/Container" + c, "Container%d" % i, (x, 0, z), (0, r, 0)) for i, (x, z, r, c) in enumerate([
+        (-90, -90, 0, "Red"), (-83.5, -90, 0, "Blue"), (-90, -86, 90, "Green"), (90, 90, 45, "Blue"),
+        (95, -95, 10, "Red"), (-60, 95, 0, "Green"), (-53.5, 95, 0, "Red")])]
     walls += [mesh("SideWall%d" % i, "meshes/Props/CrashWall", ["materials/WarningStripes"], (x, 2, z), rot=(0, r, 0), ground="Asphalt")
               for i, (x, z, r) in enumerate([(75, -110, 0), (-150, 80, 90)])]
     for w in walls[-2:]:
@@ -387,9 +406,19 @@ def stunt_park(proto):
             ((80, 22, 190), (60, 6, 110)), ((-60, 30, 150), (-110, 0, 40)), ((-150, 26, -40), (-100, 0, -90)),
             ((0, 12, -95), (0, 2, 0))]
 
-    nodes += [group("Gauntlet", gauntlet), group("RampAlley", alley + kickers), group("HalfPipe", pipe), group("WaterJump", water),
+    dress = [place("templates/props/StartGantry", "StartGantry", (0, 0, -52)),
+             place("templates/props/DecalStartLine", "StartLine", (0, 0, -55))]
+    dress += [place("templates/props/Road40", "GauntletRoad%d" % i, (0, 0, z)) for i, z in enumerate((-40, 0, 40))]
+    dress += props("LightPole", "Pole", [(x, z, h) for x in (-84, 84) for z, h in ((-60, 0), (-20, 0), (20, 0), (60, 0))])
+    dress += props("Billboard", "Board", [(-40, 100, 180), (40, -100, 0), (-100, -40, 90), (160, 30, -90)])
+    dress += props("Grandstand", "Stand", [(-20, 110, 180), (130, -60, 0)])
+    dress += props("JerseyBarrier", "PipeRail", [(123, z, 90) for z in range(-10, 12, 2)] + [(137, z, 90) for z in range(-10, 12, 2)])
+    dress += props("TyreStack", "Tyres", [(x, 76, 0) for x in (-11, -10, 10, 11)] + [(-104, 36, 0), (-116, 36, 0), (-104, 54, 0), (-116, 54, 0)])
+    dress += props("Cone", "Cone", [(x, -30, 0) for x in (-4, 4)] + [(x, 0, 0) for x in (-4, 4)] + [(-50 + dx, -48, 0) for dx in (-3, 3)])
+    dress += props("RockLarge", "Rock", [(-150, -20, 30), (150, 140, 100), (-140, 160, 200)])
+    nodes += [group("Dressing", dress), group("Gauntlet", gauntlet), group("RampAlley", alley + kickers), group("HalfPipe", pipe), group("WaterJump", water),
               group("BigAirJump", big), group("Movers", movers), group("CrashYard", walls), pickups(p), trees(tree_pts),
-              hills(14, 275, 3), out_of_bounds(250)]
+              hills(14, 330, 3), out_of_bounds(250)]
     nodes += shredder((-120, -120)) + respawns(points) + ai_loop("DriveLine", loop, 22) + ai_cars(proto, "DriveLine", [((-20, -72), 90), ((20, 70), -90)]) + common(proto, points[0]) + intro(view, 9)
     return write_scene("StuntPark", "The stunt park: 600 m of grass round an asphalt plaza with a ramp alley, kickers, a half-pipe, "
                        "a water jump, a big air ramp, moving and sweeping obstacles, crash walls, crates and a shredder.", nodes)
@@ -405,7 +434,7 @@ def bounce_length(speed):
 
 
 def trampoline(proto):
-    nodes = [sun(30, 250, "#ffd9a8", 1.1), ground_detection(), field(),
+    nodes = [sun(30, 250, "#ffd9a8", 1.1), look("#4a6fc4", "#f0c9a0", "#e8cfb0", 0.004, 0.45), ground_detection(), field(),
              mesh("Runway", "meshes/Maps/Plaza", ["materials/Asphalt"], (0, 0, -140), scale=(1, 1, 0.35), collider="mesh", ground="Asphalt"),
              mesh("LandingSandN", "meshes/Maps/Strip", ["materials/Sand"], (0, 0, 150), rot=(0, 90, 0), scale=(1.2, 1, 0.9),
                   collider="mesh", ground="Sand")]
@@ -429,8 +458,10 @@ def trampoline(proto):
              ramp("LaunchE", "2m", (150, 0, -20), 0, material="materials/maps/RampBlue", ground="Asphalt"),
              ramp("KickerN", "kicker", (-30, 0, 120), 180), ramp("KickerN2", "kicker", (30, 0, 120), 180)]
     pts += [jump_apex("2m", (-150, -20), 0, 18), jump_apex("2m", (150, -20), 0, 18)]
-    dress = [box("Grandstand%d" % i, (x, 2, z), (20, 4, 6), "materials/maps/ContainerBlue", rot=(0, r, 0)) for i, (x, z, r) in
-             enumerate([(-80, -140, 0), (80, -140, 0), (-170, 60, 90), (170, 60, 90)])]
+    dress = props("Grandstand", "Stand", [(-80, -165, 0), (80, -165, 0), (-170, 60, 90), (170, 60, -90)])
+    dress += props("LightPole", "Pole", [(x, z, 0) for x in (-60, -30, 0, 30, 60) for z in (-110, 110)])
+    dress += props("Billboard", "Board", [(-120, 120, 150), (120, 120, 210)])
+    dress += [place("templates/props/StartGantry", "Gantry%d" % i, (x, 0, -108)) for i, x in enumerate((-45, -15, 15, 45))]
     dress += crate_stack("Stack", 0, 185, 4) + barrel_row("Barrels", -40, 185, 12) + barrel_row("BarrelsE", 32, 185, 12)
     tree_pts = [(x, z, 0.9 + ((i * 3) % 4) * 0.1) for i, (x, z) in enumerate(
         [(-190, -150), (-180, -60), (-185, 40), (-175, 130), (-100, 190), (0, 205), (100, 190), (180, 130), (185, 30),
@@ -438,10 +469,10 @@ def trampoline(proto):
 
     points = [("Lane%d" % i, (x, z), 0) for i, (x, z, _) in enumerate(lanes)]
     points += [("Runway", (0, -140), 0), ("FreeWest", (-140, -60), 30), ("FreeEast", (140, -80), -30)]
-    view = [((0, 70, -260), (0, 0, 0)), ((-130, 40, -120), (-30, 0, -40)), ((-80, 18, 40), (15, 4, 0)),
-            ((120, 28, 120), (40, 0, 0)), ((60, 16, -150), (0, 4, -80))]
+    view = [((0, 45, -175), (0, 0, -20)), ((-95, 30, -100), (-30, 0, -40)), ((-70, 16, 30), (15, 4, 0)),
+            ((95, 24, 95), (30, 0, 10)), ((40, 12, -150), (-15, 2, -100))]
     nodes += [group("Trampolines", pads), group("Ramps", ramps), group("Dressing", dress), pickups(pts), trees(tree_pts),
-              hills(12, 270, 5), out_of_bounds(240), {"name": "Records", "components": [{"type": "TrampolineRecordManager"}]}]
+              hills(12, 330, 5), out_of_bounds(240), {"name": "Records", "components": [{"type": "TrampolineRecordManager"}]}]
     nodes += respawns(points) + common(proto, points[0]) + intro(view, 8)
     return write_scene("Trampoline", "The trampoline field at sunset: four lanes of pads spaced for 11, 13, 15 and 17 m/s, free pads, "
                        "launch ramps, sand to land on; each pad bounced in one run counts towards the record.", nodes)
@@ -450,7 +481,7 @@ def trampoline(proto):
 # --- Rings ------------------------------------------------------------------------------------
 
 def rings(proto):
-    nodes = [sun(25, 80, "#ffe6cc", 1.0), ground_detection(), field(),
+    nodes = [sun(25, 80, "#ffe6cc", 1.0), look("#6a8fd8", "#e6d6e8", "#dcd4e4", 0.005, 0.25), ground_detection(), field(),
              mesh("Course", "meshes/Maps/Plaza", ["materials/Asphalt"], (0, 0, 0), scale=(1.5, 1, 1.6), collider="mesh", ground="Asphalt")]
     ring_nodes, jumps, pts = [], [], []
 
@@ -496,18 +527,23 @@ def rings(proto):
         pts.append((a[0], a[1] + 0.3, a[2]))
     pts += [(-150, 1.2, -150), (150, 1.2, 150), (150, 1.2, -150)]
 
-    dress = [box("Tower%d" % i, (x, 6, z), (3, 12, 3), "materials/maps/Steel") for i, (x, z) in
+    dress = [box("Tower%d" % i, (x, 6, z), (3, 12, 3), "materials/Steel") for i, (x, z) in
              enumerate([(-130, -130), (130, -130), (-130, 130), (130, 130)])]
+    dress += [place("templates/props/StartGantry", "StartGantry", (0, 0, -100)), place("templates/props/DecalStartLine", "StartLine", (0, 0, -103))]
+    dress += props("LightPole", "Pole", [(x, z, 0) for x in (-122, 122) for z in (-120, -60, 0, 60, 120)])
+    dress += props("JerseyBarrier", "Slalom", [(x, z, 0) for x, z in ((80, -57), (100, -72), (80, -87), (100, -102))])
+    dress += props("Billboard", "Board", [(-60, 140, 180), (60, -140, 0)])
+    dress += props("Cone", "Cone", [(x, z, 0) for z in (-90, -75, -60) for x in (-4, 4)])
     dress += crate_stack("Stack", -30, -110, 4) + barrel_row("Barrels", 25, -110, 12)
     tree_pts = [(x, z, 0.9 + ((i * 5) % 4) * 0.1) for i, (x, z) in enumerate(
         [(-190, -120), (-185, -20), (-180, 80), (-160, 170), (-60, 195), (40, 200), (140, 180), (190, 90), (185, -10),
          (180, -110), (150, -185), (50, -195), (-50, -190), (-150, -180)])]
     points = [("Start", (0, -110), 0), ("EastReturn", (90, 130), 180), ("WestAirRun", (-90, -140), 0),
               ("MiddleW", (-45, -70), 0), ("MiddleE", (45, 95), 180)]
-    view = [((0, 40, -190), (0, 5, -40)), ((-70, 30, -40), (0, 8, 40)), ((60, 35, 160), (0, 12, 100)),
-            ((140, 22, 20), (90, 4, -40)), ((20, 10, -120), (0, 3, -70))]
+    view = [((-25, 22, -125), (0, 4, -70)), ((-55, 22, -45), (0, 6, 10)), ((45, 28, 140), (0, 12, 100)),
+            ((125, 18, 10), (90, 4, -50)), ((15, 8, -122), (0, 3, -80))]
     nodes += [group("Rings", ring_nodes), group("Jumps", jumps), group("Dressing", dress), pickups(pts), trees(tree_pts),
-              hills(12, 265, 7), out_of_bounds(240), {"name": "Records", "components": [{"type": "RingRecordManager"}]}]
+              hills(12, 330, 7), out_of_bounds(240), {"name": "Records", "components": [{"type": "RingRecordManager"}]}]
     nodes += respawns(points) + common(proto, points[0]) + intro(view, 8)
     return write_scene("Rings", "The ring course at dusk: rings in the air above ramps, kickers and two big air ramps, a gate line and "
                        "a slalom on the ground; every ring passed in one run counts towards the record.", nodes)

@@ -1,6 +1,10 @@
 #include "content/driver/DriverCharacter.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "content/meshes/MeshBuilder.h"
 #include "engine/anim/Animator.h"
@@ -22,8 +26,12 @@ using engine::Vec3;
 
 const std::vector<DriverSkin>& DriverSkins() {
     static const std::vector<DriverSkin> skins{
-        {"DriverMan", false, {0.93f, 0.76f, 0.62f}, {0.2f, 0.35f, 0.8f}, {0.15f, 0.15f, 0.18f}, {0.2f, 0.12f, 0.06f}},
-        {"DriverWoman", true, {0.88f, 0.68f, 0.55f}, {0.85f, 0.2f, 0.3f}, {0.25f, 0.22f, 0.35f}, {0.55f, 0.3f, 0.1f}},
+        // A racing-blue jacket over dark jeans, white trainers, black driving gloves.
+        {"DriverMan", false, {0.93f, 0.76f, 0.62f}, {0.12f, 0.37f, 0.84f}, {0.16f, 0.2f, 0.3f}, {0.2f, 0.12f, 0.06f},
+         {0.93f, 0.93f, 0.9f}, {0.1f, 0.1f, 0.11f}},
+        // A red top over purple trousers, yellow trainers, bare hands.
+        {"DriverWoman", true, {0.88f, 0.68f, 0.55f}, {0.86f, 0.15f, 0.2f}, {0.33f, 0.22f, 0.5f}, {0.55f, 0.3f, 0.1f},
+         {0.96f, 0.77f, 0.1f}, {0.88f, 0.68f, 0.55f}},
     };
     return skins;
 }
@@ -36,61 +44,134 @@ const DriverSkin& FindDriverSkin(const std::string& name) {
 
 namespace {
 
-engine::MeshPtr Box(const std::string& name, const Vec3& center, const Vec3& size) {
-    MeshBuilder b(name);
-    b.AddBox(0, center, size, 0.1f);
+// A solid turned about +Y from (y, radius) points walked bottom to top, then squashed in x/z.
+engine::MeshPtr Turned(const std::string& name, const std::vector<engine::Vec2>& profile, int segments,
+                       const Vec3& scale = Vec3(1), int slot = 0, int slots = 1) {
+    MeshBuilder b(name, slots);
+    b.AddLathe(slot, profile, segments);
+    auto& m = b.Get();
+    // The lathe turns about X; stand it up (X -> Y).
+    for (auto& v : m.Vertices) v = Vec3(v.y * scale.x, v.x * scale.y, v.z * scale.z);
+    // Wind outward (positive signed volume) so back faces cull and normals face out.
+    double volume = 0;
+    for (const auto& sm : m.SubMeshes)
+        for (size_t i = 0; i + 2 < sm.Indices.size(); i += 3)
+            volume += glm::dot(m.Vertices[sm.Indices[i]], glm::cross(m.Vertices[sm.Indices[i + 1]], m.Vertices[sm.Indices[i + 2]]));
+    if (volume < 0)
+        for (auto& sm : m.SubMeshes)
+            for (size_t i = 0; i + 2 < sm.Indices.size(); i += 3) std::swap(sm.Indices[i + 1], sm.Indices[i + 2]);
     return b.Finish(true);
 }
 
-engine::MeshPtr HeadMesh() {
-    // A rounded head along +Y: the lathe runs along X, so the profile is turned upright below.
-    MeshBuilder b("Driver Head");
-    std::vector<engine::Vec2> profile;
-    const int steps = 8;
+// A capsule hanging from the joint down to -length: a limb.
+engine::MeshPtr Limb(const std::string& name, float length, float r0, float r1) {
+    std::vector<engine::Vec2> p;
+    const int cap = 4;
+    for (int i = 0; i <= cap; ++i) {  // bottom cap
+        float a = (static_cast<float>(i) / cap) * 1.5707963f;
+        p.push_back({-length + r1 - std::cos(a) * r1, std::max(0.001f, std::sin(a) * r1)});
+    }
+    for (int i = 0; i <= cap; ++i) {  // top cap
+        float a = (static_cast<float>(i) / cap) * 1.5707963f;
+        p.push_back({-r0 + std::sin(a) * r0 + 0.02f, std::max(0.001f, std::cos(a) * r0)});
+    }
+    return Turned(name, p, 12);
+}
+
+// A rounded body part: an ellipsoid-like lathe between y0 and y1.
+engine::MeshPtr Rounded(const std::string& name, float y0, float y1, float r, const Vec3& scale) {
+    std::vector<engine::Vec2> p;
+    const int steps = 10;
     for (int i = 0; i <= steps; ++i) {
         float t = static_cast<float>(i) / steps;
         float a = t * 3.14159265f;
-        profile.push_back({-std::cos(a) * 0.12f, std::max(0.001f, std::sin(a) * 0.1f)});
+        // Flatter than a sphere: a superellipse profile keeps shoulders and hips square-ish.
+        float rr = r * std::pow(std::sin(a), 0.45f);
+        p.push_back({y0 + (y1 - y0) * (0.5f - 0.5f * std::cos(a)), std::max(0.001f, rr)});
     }
-    b.AddLathe(0, profile, 12);
-    auto mesh = b.Finish(true);
-    auto& verts = mesh->Vertices;
-    auto& normals = mesh->Normals;
-    for (size_t i = 0; i < verts.size(); ++i) {
-        verts[i] = Vec3(verts[i].y, verts[i].x + 0.12f, verts[i].z);
-        if (i < normals.size()) normals[i] = Vec3(normals[i].y, normals[i].x, normals[i].z);
+    return Turned(name, p, 14, scale);
+}
+
+void AppendPiece(MeshBuilder& b, const engine::Mesh& piece, const Vec3& offset, int slot) {
+    uint32_t base = static_cast<uint32_t>(b.Get().Vertices.size());
+    for (size_t i = 0; i < piece.Vertices.size(); ++i) b.AddVertex(piece.Vertices[i] + offset, piece.Normals[i], piece.Uvs[i]);
+    for (const auto& sm : piece.SubMeshes)
+        for (size_t t = 0; t + 2 < sm.Indices.size(); t += 3)
+            b.AddTriangle(slot, base + sm.Indices[t], base + sm.Indices[t + 1], base + sm.Indices[t + 2]);
+}
+
+// Head along +Y from the neck, face to +Z: slot 0 skin, 1 eyes and brows, 2 eye whites, 3 mouth.
+engine::MeshPtr HeadMesh() {
+    // Sized so a seated driver's hair clears the hatchback's roof (1.38 m above the ground).
+    MeshBuilder b("Driver Head", 4);
+    AppendPiece(b, *Rounded("neck", -0.02f, 0.07f, 0.048f, Vec3(1)), {0, 0, 0}, 0);
+    AppendPiece(b, *Rounded("skull", 0.045f, 0.25f, 0.098f, Vec3(0.95f, 1, 1.02f)), {0, 0, 0}, 0);
+    for (float s : {-1.0f, 1.0f}) {
+        AppendPiece(b, *Rounded("white", -0.017f, 0.017f, 0.02f, Vec3(1, 1, 0.5f)), {s * 0.036f, 0.158f, 0.086f}, 2);
+        AppendPiece(b, *Rounded("pupil", -0.009f, 0.009f, 0.01f, Vec3(1, 1, 0.5f)), {s * 0.036f, 0.156f, 0.097f}, 1);
+        AppendPiece(b, *Rounded("brow", -0.005f, 0.005f, 0.022f, Vec3(1.2f, 1, 0.3f)), {s * 0.038f, 0.186f, 0.09f}, 1);
+        AppendPiece(b, *Rounded("ear", -0.023f, 0.023f, 0.019f, Vec3(0.4f, 1, 0.8f)), {s * 0.094f, 0.15f, 0.0f}, 0);
     }
-    mesh->RecalculateBounds();
-    return mesh;
+    AppendPiece(b, *Rounded("nose", -0.02f, 0.018f, 0.015f, Vec3(0.9f, 1, 1.2f)), {0, 0.135f, 0.097f}, 0);
+    AppendPiece(b, *Rounded("mouth", -0.005f, 0.005f, 0.028f, Vec3(1.1f, 1, 0.3f)), {0, 0.097f, 0.088f}, 3);
+    return b.Finish(false);
 }
 
 engine::MeshPtr MakeMesh(const std::string& key) {
-    if (key == "Torso") return Box("Driver Torso", {0, 0.25f, 0}, {0.36f, 0.5f, 0.22f});
-    if (key == "Pelvis") return Box("Driver Pelvis", {0, 0.02f, 0}, {0.34f, 0.16f, 0.22f});
+    if (key == "Torso") return Rounded("Driver Torso", 0.0f, 0.5f, 0.19f, Vec3(1, 1, 0.62f));
+    if (key == "Pelvis") return Rounded("Driver Pelvis", -0.08f, 0.14f, 0.17f, Vec3(1, 1, 0.7f));
     if (key == "Head") return HeadMesh();
-    if (key == "UpperArm") return Box("Driver Upper Arm", {0, -0.14f, 0}, {0.09f, 0.28f, 0.09f});
-    if (key == "LowerArm") return Box("Driver Lower Arm", {0, -0.14f, 0}, {0.08f, 0.28f, 0.08f});
-    if (key == "UpperLeg") return Box("Driver Upper Leg", {0, -0.21f, 0}, {0.13f, 0.42f, 0.13f});
-    if (key == "LowerLeg") return Box("Driver Lower Leg", {0, -0.22f, 0}, {0.11f, 0.44f, 0.11f});
-    if (key == "Foot") return Box("Driver Foot", {0, -0.03f, 0.06f}, {0.1f, 0.06f, 0.22f});
-    if (key == "Hair") return Box("Driver Hair", {0, 0.2f, -0.02f}, {0.2f, 0.08f, 0.2f});
-    if (key == "LongHair") return Box("Driver Long Hair", {0, 0.12f, -0.09f}, {0.22f, 0.26f, 0.06f});
+    if (key == "UpperArm") return Limb("Driver Upper Arm", 0.29f, 0.055f, 0.048f);
+    if (key == "LowerArm") return Limb("Driver Lower Arm", 0.27f, 0.046f, 0.038f);
+    if (key == "UpperLeg") return Limb("Driver Upper Leg", 0.43f, 0.075f, 0.062f);
+    if (key == "LowerLeg") return Limb("Driver Lower Leg", 0.44f, 0.06f, 0.048f);
+    if (key == "Foot") {
+        // A trainer: a rounded upper on a flat sole, toe forward.
+        MeshBuilder b("Driver Shoe", 2);
+        AppendPiece(b, *Rounded("upper", -0.045f, 0.03f, 0.06f, Vec3(0.85f, 1, 2.0f)), {0, -0.02f, 0.05f}, 0);
+        b.AddBox(1, {0, -0.065f, 0.05f}, {0.1f, 0.02f, 0.25f}, 0.1f);
+        return b.Finish(false);
+    }
+    if (key == "Hand") {
+        MeshBuilder b("Driver Hand");
+        AppendPiece(b, *Rounded("palm", -0.09f, 0.0f, 0.042f, Vec3(1, 1, 0.55f)), {0, 0, 0}, 0);
+        AppendPiece(b, *Rounded("thumb", -0.05f, 0.0f, 0.016f, Vec3(1)), {0.035f, -0.02f, 0.01f}, 0);
+        return b.Finish(false);
+    }
+    if (key == "Hair") {
+        // A short cut: a cap over the top and back of the skull.
+        MeshBuilder b("Driver Hair");
+        AppendPiece(b, *Rounded("cap", 0.12f, 0.262f, 0.104f, Vec3(1.0f, 1, 1.05f)), {0, 0, -0.012f}, 0);
+        return b.Finish(false);
+    }
+    if (key == "LongHair") {
+        MeshBuilder b("Driver Long Hair");
+        AppendPiece(b, *Rounded("fall", 0.0f, 0.22f, 0.095f, Vec3(1.1f, 1, 0.5f)), {0, 0.02f, -0.065f}, 0);
+        AppendPiece(b, *Rounded("bun", -0.035f, 0.035f, 0.04f, Vec3(1)), {0, 0.215f, -0.1f}, 0);
+        return b.Finish(false);
+    }
     return nullptr;
 }
 
-constexpr const char* MeshKeys[] = {"Torso", "Pelvis", "Head", "UpperArm", "LowerArm", "UpperLeg", "LowerLeg", "Foot", "Hair", "LongHair"};
+constexpr const char* MeshKeys[] = {"Torso", "Pelvis", "Head", "UpperArm", "LowerArm", "UpperLeg", "LowerLeg", "Foot", "Hand", "Hair", "LongHair"};
 
 engine::MeshPtr MeshFor(const std::string& key) {
     auto mesh = engine::ProceduralMeshes::Make("meshes/Driver/" + key);
     return mesh ? mesh : MakeMesh(key);
 }
 
-void AddView(SceneNode* bone, const std::string& key, const engine::Color& color) {
+// One material per colour, in slot order; cloth is matte, skin a little glossier.
+void AddView(SceneNode* bone, const std::string& key, std::vector<engine::Color> colors, float gloss = 0.25f) {
     auto* view = SceneNode::Create(key + " View", bone);
     view->AddComponent<engine::MeshHolder>()->SetSharedMesh(MeshFor(key));
-    auto material = std::make_shared<engine::Material>("Driver " + key);
-    material->SetMainColor(color);
-    view->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
+    std::vector<engine::MaterialPtr> mats;
+    for (size_t i = 0; i < colors.size(); ++i) {
+        auto material = std::make_shared<engine::Material>("Driver " + key + (i ? " " + std::to_string(i) : ""));
+        material->SetMainColor(colors[i]);
+        material->SetFloat("_Glossiness", gloss);
+        mats.push_back(material);
+    }
+    view->AddComponent<engine::MeshRenderer>()->SetSharedMaterials(std::move(mats));
 }
 
 SceneNode* Bone(const char* name, SceneNode* parent, const Vec3& local, const Vec3& euler = Vec3(0)) {
@@ -152,21 +233,25 @@ SceneNode* DriverCharacter::Build(const DriverSkin& skin, SceneNode* parent) {
     auto* rLowerLeg = Bone("RightLowerLeg", rUpperLeg, {0, -0.42f, 0}, {80, 0, 0});
     auto* rFoot = Bone("RightFoot", rLowerLeg, {0, -0.44f, 0});
 
-    AddView(pelvis, "Pelvis", skin.Trousers);
-    AddView(spine, "Torso", skin.Shirt);
-    AddView(head, "Head", skin.Skin);
-    AddView(head, skin.Female ? "LongHair" : "Hair", skin.Hair);
-    if (skin.Female) AddView(head, "Hair", skin.Hair);
-    AddView(lUpperArm, "UpperArm", skin.Shirt);
-    AddView(rUpperArm, "UpperArm", skin.Shirt);
-    AddView(lLowerArm, "LowerArm", skin.Skin);
-    AddView(rLowerArm, "LowerArm", skin.Skin);
-    AddView(lUpperLeg, "UpperLeg", skin.Trousers);
-    AddView(rUpperLeg, "UpperLeg", skin.Trousers);
-    AddView(lLowerLeg, "LowerLeg", skin.Trousers);
-    AddView(rLowerLeg, "LowerLeg", skin.Trousers);
-    AddView(lFoot, "Foot", skin.Hair);
-    AddView(rFoot, "Foot", skin.Hair);
+    const engine::Color eyes(0.08f, 0.06f, 0.05f), whites(0.96f, 0.96f, 0.94f), mouth(0.6f, 0.22f, 0.22f);
+    const engine::Color sole(0.2f, 0.2f, 0.2f);
+    AddView(pelvis, "Pelvis", {skin.Trousers});
+    AddView(spine, "Torso", {skin.Shirt});
+    AddView(head, "Head", {skin.Skin, eyes, whites, mouth}, 0.35f);
+    AddView(head, skin.Female ? "LongHair" : "Hair", {skin.Hair}, 0.4f);
+    if (skin.Female) AddView(head, "Hair", {skin.Hair}, 0.4f);
+    AddView(lUpperArm, "UpperArm", {skin.Shirt});
+    AddView(rUpperArm, "UpperArm", {skin.Shirt});
+    AddView(lLowerArm, "LowerArm", {skin.Shirt});
+    AddView(rLowerArm, "LowerArm", {skin.Shirt});
+    AddView(lHand, "Hand", {skin.Gloves}, 0.35f);
+    AddView(rHand, "Hand", {skin.Gloves}, 0.35f);
+    AddView(lUpperLeg, "UpperLeg", {skin.Trousers});
+    AddView(rUpperLeg, "UpperLeg", {skin.Trousers});
+    AddView(lLowerLeg, "LowerLeg", {skin.Trousers});
+    AddView(rLowerLeg, "LowerLeg", {skin.Trousers});
+    AddView(lFoot, "Foot", {skin.Shoes, sole});
+    AddView(rFoot, "Foot", {skin.Shoes, sole});
 
     auto* rigNode = SceneNode::Create("Rig", root);
     rigNode->AddComponent<engine::Rig>();

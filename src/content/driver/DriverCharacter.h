@@ -19,6 +19,8 @@ struct DriverSkin {
     engine::Color Shirt{0.2f, 0.35f, 0.8f};
     engine::Color Trousers{0.15f, 0.15f, 0.18f};
     engine::Color Hair{0.2f, 0.12f, 0.06f};
+    engine::Color Shoes{0.12f, 0.12f, 0.14f};
+    engine::Color Gloves{0.93f, 0.76f, 0.62f};  ///< bare hands when the same as Skin
 };
 
 /// The built-in skins: "DriverMan" (male) and "DriverWoman" (female).
@@ -28,7 +30,8 @@ const DriverSkin& FindDriverSkin(const std::string& name);
 
 /// Builds the seated driver: a node named after the skin with an Animator ("IsDriving",
 /// "Kicked"), a RigBuilder and an IK rig "Rig" with the chains "Left Hand", "Right Hand" and
-/// "Left Leg" (each with "Target" and "Hint" children), box and lathe meshes on eleven bones, and
+/// "Left Leg" (each with "Target" and "Hint" children), rounded limbs, hands, shoes and a head with
+/// a face and hair on the bones, and
 /// a RagdollAnimator whose physical skeleton starts inactive and whose script starts disabled.
 /// The root stands at the seat: +Z forward, hips at the root.
 class DriverCharacter {

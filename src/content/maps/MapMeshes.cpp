@@ -9,7 +9,6 @@
 #include "content/meshes/MeshBuilder.h"
 #include "content/meshes/PropMeshes.h"
 #include "engine/types/ProceduralAssets.h"
-#include "engine/render/Texture.h"
 
 namespace content {
 namespace {
@@ -112,94 +111,6 @@ engine::MeshPtr Pad() {
     return b.Finish(false);
 }
 
-// A round horizon hill: a dome of height h over a disc of radius r, flattened at the foot.
-engine::MeshPtr Hill(float r, float h) {
-    MeshBuilder b("Hill");
-    b.AddGrid(0, 32, 10,
-              [&](float u, float v) {
-                  const float a = -u * 2 * Pi, rr = r * v;
-                  const float y = h * std::pow(std::cos(v * Pi * 0.5f), 1.6f);
-                  return Vec3(rr * std::cos(a), y, rr * std::sin(a));
-              },
-              {0, 1, 0}, {20, 4});
-    return b.Finish(true);
-}
-
-// A stylised tree: a trunk (slot 0) and two stacked cones of leaves (slot 1).
-engine::MeshPtr Tree() {
-    MeshBuilder b("Tree", 2);
-    auto cone = [&](int slot, float y0, float y1, float r0, float r1) {
-        b.AddGrid(slot, 10, 1,
-                  [&](float u, float v) {
-                      const float a = -u * 2 * Pi, rr = r0 + (r1 - r0) * v;
-                      return Vec3(rr * std::cos(a), y0 + (y1 - y0) * v, rr * std::sin(a));
-                  },
-                  {1, 0, 0}, {1, 1});
-    };
-    cone(0, 0, 3.2f, 0.28f, 0.2f);
-    cone(1, 2.2f, 6.5f, 2.4f, 0.9f);
-    cone(1, 6.5f, 6.5f, 0.9f, 0.0f);
-    cone(1, 4.8f, 9.0f, 1.8f, 0.0f);
-    cone(1, 2.2f, 2.2f, 0.0f, 2.4f);
-    return b.Finish(true);
-}
-
-uint32_t Hash(int x, int y, uint32_t seed) {
-    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + seed * 2246822519u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    return h ^ (h >> 16);
-}
-
-float Noise(float x, float y, int period, uint32_t seed) {
-    const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
-    const float fx = x - x0, fy = y - y0;
-    auto v = [&](int i, int j) {
-        return (Hash(((i % period) + period) % period, ((j % period) + period) % period, seed) & 0xFFFF) / 65535.0f;
-    };
-    const float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
-    const float a = v(x0, y0) + (v(x0 + 1, y0) - v(x0, y0)) * sx;
-    const float c = v(x0, y0 + 1) + (v(x0 + 1, y0 + 1) - v(x0, y0 + 1)) * sx;
-    return a + (c - a) * sy;
-}
-
-engine::TexturePtr MakeTexture(const char* name, const std::function<engine::Color(float, float, float)>& colour) {
-    constexpr int Size = 256;
-    std::vector<uint8_t> px(Size * Size * 4);
-    for (int y = 0; y < Size; ++y)
-        for (int x = 0; x < Size; ++x) {
-            float n = 0, amp = 0.5f;
-            for (int o = 0, cells = 4; o < 5; ++o, cells *= 2, amp *= 0.5f)
-                n += amp * Noise(x * cells / float(Size), y * cells / float(Size), cells, 17 + o);
-            const float grain = (Hash(x, y, 3) & 255) / 255.0f;
-            const float blade = (Hash(x, y / 3, 8) & 255) / 255.0f;
-            engine::Color c = colour(n, grain, blade);
-            uint8_t* p = &px[(y * Size + x) * 4];
-            auto byte = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-            p[0] = byte(c.r), p[1] = byte(c.g), p[2] = byte(c.b), p[3] = 255;
-        }
-    auto t = std::make_shared<engine::Texture>(Size, Size, std::move(px));
-    t->Name = name;
-    return t;
-}
-
-engine::TexturePtr Grass() {
-    // Two greens mixed by noise, with lighter blades.
-    return MakeTexture("Grass", [](float n, float, float blade) {
-        const float t = std::clamp((n - 0.35f) * 2.2f, 0.0f, 1.0f);
-        const engine::Color light(0.373f, 0.659f, 0.227f, 1), dark(0.247f, 0.498f, 0.165f, 1);
-        engine::Color c(dark.r + (light.r - dark.r) * t, dark.g + (light.g - dark.g) * t, dark.b + (light.b - dark.b) * t, 1);
-        const float b = blade > 0.9f ? 1.1f : (blade < 0.08f ? 0.88f : 1.0f);
-        return engine::Color(c.r * b, c.g * b, c.b * b, 1);
-    });
-}
-
-engine::TexturePtr Dirt() {
-    return MakeTexture("Dirt", [](float n, float grain, float) {
-        const float v = 0.85f + 0.3f * (n - 0.5f) + (grain > 0.92f ? 0.1f : 0.0f) - (grain < 0.06f ? 0.1f : 0.0f);
-        return engine::Color(0.541f * v, 0.353f * v, 0.227f * v, 1);
-    });
-}
-
 const std::vector<std::pair<std::string, std::function<engine::MeshPtr()>>>& Makers() {
     static const std::vector<std::pair<std::string, std::function<engine::MeshPtr()>>> makers = {
         {"meshes/Maps/Field", [] { return FlatPatch("Field", 600, 600, 0, 12); }},
@@ -213,8 +124,6 @@ const std::vector<std::pair<std::string, std::function<engine::MeshPtr()>>>& Mak
         {"meshes/Maps/Ring", [] { return Torus("Ring", 3, 0.28f, 40, 10); }},
         {"meshes/Maps/Coin", &Coin},
         {"meshes/Maps/Pad", &Pad},
-        {"meshes/Maps/Hill", [] { return Hill(70, 38); }},
-        {"meshes/Maps/Tree", &Tree},
         {"meshes/Maps/Pillar", [] {
              MeshBuilder b("Pillar");
              b.AddBox(0, {0, 0.5f, 0}, {1, 1, 1}, 1);
@@ -228,8 +137,6 @@ const std::vector<std::pair<std::string, std::function<engine::MeshPtr()>>>& Mak
 
 void RegisterMapMeshes() {
     for (const auto& [key, maker] : Makers()) engine::ProceduralMeshes::Register(key, maker);
-    engine::ProceduralTextures::Register("textures/Maps/Grass", &Grass);
-    engine::ProceduralTextures::Register("textures/Maps/Dirt", &Dirt);
 }
 
 std::vector<std::string> MapMeshKeys() {

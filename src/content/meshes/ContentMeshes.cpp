@@ -40,10 +40,7 @@ std::vector<std::pair<std::string, std::function<engine::MeshPtr()>>> MeshMakers
 
 void RegisterMeshes() {
     for (auto& [key, maker] : MeshMakers()) engine::ProceduralMeshes::Register(key, maker);
-    engine::ProceduralTextures::Register("textures/Asphalt", &SurfaceTextures::Asphalt);
-    engine::ProceduralTextures::Register("textures/Sand", &SurfaceTextures::Sand);
-    engine::ProceduralTextures::Register("textures/Concrete", &SurfaceTextures::Concrete);
-    engine::ProceduralTextures::Register("textures/Stripes", &SurfaceTextures::Stripes);
+    SurfaceTextures::Register();
     MenuPictures::Register();
 }
 

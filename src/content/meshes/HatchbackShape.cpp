@@ -237,18 +237,32 @@ engine::MeshPtr HatchbackShape::BuildBody() {
             b.AddVertex(Point(ws[i], static_cast<float>(j)), Normal(ws[i], static_cast<float>(j)),
                         {static_cast<float>(j) / ring, Point(ws[i], 0).z});
     auto at = [&](size_t i, int j) { return static_cast<uint32_t>(i * ring + (j % ring)); };
+    std::vector<bool> sideWindow;
     for (size_t i = 0; i + 1 < ws.size(); ++i)
         for (int j = 0; j < ring; ++j) {
             float wm = 0.5f * (ws[i] + ws[i + 1]), jm = j + 0.5f;
             float k = jm <= KTop ? jm : RingQuads - jm;
             int slot = k < KSkirt ? 1 : 0;
+            bool open = false;
             for (const Part& p : Parts())
-                if (p.Type != Part::Kind::Lamp && InPart(p, wm, jm)) slot = 1;
+                if (p.Type != Part::Kind::Lamp && InPart(p, wm, jm)) {
+                    slot = 1;
+                    open = open || (p.Type == Part::Kind::Glass && p.Key.find("/Window") != std::string::npos);
+                }
             // Rings run bottom -> right -> top -> left: (i, j) -> (i, j+1) -> (i+1, j+1) faces out.
             b.AddTriangle(slot, at(i, j), at(i, j + 1), at(i + 1, j + 1));
             b.AddTriangle(slot, at(i, j), at(i + 1, j + 1), at(i + 1, j));
+            if (slot == 1) sideWindow.insert(sideWindow.end(), {open, open});
         }
     auto mesh = b.Finish(true);
+    // The shell stays open behind the side windows, so the driver shows through the glass. The
+    // normals were taken with the shell closed: the window edges shade as before.
+    auto& trim = mesh->SubMeshes[1].Indices;
+    std::vector<uint32_t> kept;
+    kept.reserve(trim.size());
+    for (size_t t = 0; t * 3 + 2 < trim.size(); ++t)
+        if (t >= sideWindow.size() || !sideWindow[t]) kept.insert(kept.end(), {trim[t * 3], trim[t * 3 + 1], trim[t * 3 + 2]});
+    trim = std::move(kept);
     return mesh;
 }
 

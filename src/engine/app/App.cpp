@@ -215,8 +215,10 @@ int App::Run() {
     I.physics = std::make_unique<PhysicsWorld>();
     I.physics->LoadLayerMatrixFile(_assetsDir + "/settings/physics.json");
     I.ui = std::make_unique<UiSystem>(I.engine.get(), 200);
-    I.audio = o.Headless ? AudioModule::CreateSilent() : std::make_unique<AudioModule>();
+    if (!o.AudioOut.empty()) I.audio = AudioModule::CreateCapture(o.AudioOut);
+    else I.audio = o.Headless ? AudioModule::CreateSilent() : std::make_unique<AudioModule>();
     I.render = std::make_unique<RenderModule>(I.window.get());
+    if (!o.Quality.empty()) I.render->SetQualityLevel(RenderModule::QualityFromName(o.Quality));
     I.render->SetOverlayCallback([&I]() -> const DrawList2D* {
         I.overlayList.Clear();
         I.ui->BuildDrawList(I.overlayList);
@@ -346,6 +348,23 @@ bool App::WriteReport(const std::string& path) const {
     log["warnings"] = Log::WarningCount();
     log["lines"] = Log::LastLines(20);
     r["log"] = log;
+    if (const RenderModule* render = _impl->render.get()) {
+        const RenderStats& s = render->Stats();
+        const QualitySettings& q = render->Quality;
+        r["render"] = {{"quality", RenderModule::QualityName(render->QualityLevel())},
+                       {"drawCalls", s.DrawCalls},
+                       {"triangles", s.Triangles},
+                       {"renderers", s.Renderers},
+                       {"visibleRenderers", s.VisibleRenderers},
+                       {"staticBatches", s.StaticBatches},
+                       {"staticRenderers", s.StaticRenderers},
+                       {"shadowCascades", q.ShadowResolution > 0 ? q.ShadowCascades : 0},
+                       {"msaa", q.Msaa},
+                       {"fxaa", q.Fxaa},
+                       {"bloom", q.Bloom},
+                       {"ssao", q.Ssao},
+                       {"normalMaps", q.NormalMaps}};
+    }
     if (OnReport) OnReport(r);
     std::ofstream out(path);
     if (!out) {

@@ -20,12 +20,15 @@ std::optional<std::string> ParseCommandLine(int argc, char** argv, AppOptions& o
     cli.add_option("--at-frame", o.AtFrame, "Frame of the screenshot")->check(CLI::NonNegativeNumber);
     cli.add_option("--data-dir", o.DataDir, "Save folder (default $XDG_DATA_HOME/wreckpark)");
     cli.add_option("--assets", o.AssetsDir, "Assets folder");
+    cli.add_option("--quality", o.Quality, "Render quality: low, medium or high")
+        ->check(CLI::IsMember({"low", "medium", "high", "Low", "Medium", "High"}));
     cli.add_option("--width", o.Width, "Window width")->check(CLI::Range(160, 16384));
     cli.add_option("--height", o.Height, "Window height")->check(CLI::Range(120, 16384));
     bool fullscreen = false, windowed = false;
     auto* fs = cli.add_flag("--fullscreen", fullscreen, "Start fullscreen");
     auto* win = cli.add_flag("--windowed", windowed, "Start in a window");
     cli.add_flag("--offscreen", o.Offscreen, "Render offscreen (no display needed)");
+    cli.add_option("--audio-out", o.AudioOut, "Mix the run's sound into a WAV file instead of the sound card");
     cli.add_flag("--touch", o.Touch, "Show the touch controls from the start (they also appear at the first touch)");
     cli.add_option("--now", o.Now, "Pretend the local date and time is this at start (2027-01-05T10:00:00)")
         ->check([](const std::string& v) {

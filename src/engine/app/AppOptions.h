@@ -23,6 +23,8 @@ struct AppOptions {
     int Width = 1280, Height = 720;
     std::optional<bool> Fullscreen;  ///< --fullscreen / --windowed; else the remembered setting
     bool Offscreen = false;       ///< --offscreen: render without a display (screenshots)
+    std::string Quality;          ///< --quality low|medium|high: render preset (default high)
+    std::string AudioOut;         ///< --audio-out FILE: mix the run's sound into a WAV file instead of the sound card
     bool Touch = false;           ///< --touch: show the touch controls from the start
     std::string Now;              ///< --now 2027-01-05T10:00:00: the calendar starts at this local time
     std::string DevCodesFile;     ///< --dev-codes FILE: developer promo codes (service commands)

@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <unordered_map>
+
+#include <dlfcn.h>
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -24,6 +27,23 @@ AudioModule* g_instance = nullptr;
 
 constexpr float MinPitch = 0.01f;
 constexpr float MaxPitch = 10.0f;  // past this OpenAL's resampler clamps anyway
+
+// The sound libraries print their own diagnostics to the console while they look for a device
+// (a dozen lines on a machine without one). The game says it once, in its own log.
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+void SilenceLibraryLogs() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    // Kept open: the handler lives in the library, which the sound library loads again later.
+    if (void* alsa = dlopen("libasound.so.2", RTLD_LAZY))
+        if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+            set(&QuietAlsa);
+}
 
 template <class F>
 F AlcProc(ALCdevice* device, const char* name) {
@@ -45,6 +65,11 @@ struct AudioModule::Impl {
         ALuint Id = 0;
     };
     std::unordered_map<uint64_t, Buffer> Buffers;
+    // Capture to a WAV file: the stream, frames written and the fraction of a frame owed.
+    std::ofstream Capture;
+    std::string CapturePath;
+    uint32_t CapturedFrames = 0;
+    double CaptureDebt = 0;
     Vec3 ListenerPosition{0};
     Quat ListenerRotation{1, 0, 0, 0};
 
@@ -234,11 +259,59 @@ AudioModule::AudioModule(AudioOutput output, int sampleRate) : _impl(std::make_u
     if (g_instance) Log::Warning("A second AudioModule replaces the first");
     g_instance = this;
     AudioListener::ResetGlobals();
+    // Before any call into the sound library: it reads its log setting once, at its first use.
+    if (output != AudioOutput::Silent) SilenceLibraryLogs();
     if (output == AudioOutput::Device) _impl->OpenDefault();
     else if (output == AudioOutput::Loopback) _impl->OpenLoopback(sampleRate);
 }
 
+namespace {
+void Put32(std::ofstream& f, uint32_t v) {
+    const char b[4] = {char(v & 255), char((v >> 8) & 255), char((v >> 16) & 255), char((v >> 24) & 255)};
+    f.write(b, 4);
+}
+void Put16(std::ofstream& f, uint16_t v) {
+    const char b[2] = {char(v & 255), char((v >> 8) & 255)};
+    f.write(b, 2);
+}
+// 16-bit stereo PCM; the sizes are written again when the capture closes.
+void WavHeader(std::ofstream& f, int rate, uint32_t frames) {
+    f.seekp(0);
+    f.write("RIFF", 4);
+    Put32(f, 36 + frames * 4);
+    f.write("WAVEfmt ", 8);
+    Put32(f, 16);
+    Put16(f, 1);
+    Put16(f, 2);
+    Put32(f, static_cast<uint32_t>(rate));
+    Put32(f, static_cast<uint32_t>(rate) * 4);
+    Put16(f, 4);
+    Put16(f, 16);
+    f.write("data", 4);
+    Put32(f, frames * 4);
+}
+}  // namespace
+
+std::unique_ptr<AudioModule> AudioModule::CreateCapture(const std::string& path, int sampleRate) {
+    auto m = CreateLoopback(sampleRate);
+    if (m->Output() != AudioOutput::Loopback) return m;
+    m->_impl->Capture.open(path, std::ios::binary | std::ios::trunc);
+    if (!m->_impl->Capture) {
+        Log::Error("Audio: cannot write the capture file " + path);
+        return m;
+    }
+    m->_impl->CapturePath = path;
+    WavHeader(m->_impl->Capture, sampleRate, 0);
+    return m;
+}
+
 AudioModule::~AudioModule() {
+    if (_impl->Capture.is_open()) {
+        WavHeader(_impl->Capture, _impl->Rate, _impl->CapturedFrames);
+        _impl->Capture.close();
+        Log::Info("Audio: wrote " + std::to_string(_impl->CapturedFrames / std::max(_impl->Rate, 1)) + " s of sound to " +
+                  _impl->CapturePath);
+    }
     for (AudioSource* s : std::vector<AudioSource*>(_impl->Sources)) {
         ReleaseVoice(s->MainVoice());
         for (auto& v : s->OneShots()) ReleaseVoice(v);
@@ -297,6 +370,24 @@ void AudioModule::AfterFrame() {
     for (AudioSource* s : done)
         if (s->Node()) SceneNode::Destroy(s->Node());
     if (m.Open()) m.SweepBuffers();
+    if (m.Capture.is_open()) {
+        m.CaptureDebt += static_cast<double>(dt) * m.Rate;
+        int frames = static_cast<int>(m.CaptureDebt);
+        m.CaptureDebt -= frames;
+        std::vector<float> mix = RenderSamples(frames);
+        std::vector<int16_t> pcm(mix.size());
+        for (size_t i = 0; i < mix.size(); ++i)
+            pcm[i] = static_cast<int16_t>(std::lround(math::Clamp(mix[i], -1.0f, 1.0f) * 32767.0f));
+        m.Capture.write(reinterpret_cast<const char*>(pcm.data()), static_cast<std::streamsize>(pcm.size() * 2));
+        m.CapturedFrames += static_cast<uint32_t>(frames);
+    }
+}
+
+int AudioModule::PlayingSourceCount() const {
+    int n = 0;
+    for (AudioSource* s : _impl->Sources)
+        if (s->IsPlaying()) ++n;
+    return n;
 }
 
 void AudioModule::RegisterSource(AudioSource* source) {

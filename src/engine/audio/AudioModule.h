@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/scene/EngineModule.h"
@@ -29,6 +30,9 @@ public:
     /// line) when the loopback extension is missing.
     static std::unique_ptr<AudioModule> CreateLoopback(int sampleRate = 48000);
     static std::unique_ptr<AudioModule> CreateSilent();
+    /// A loopback device whose mix of every frame (its real time) is written to a 16-bit stereo
+    /// WAV file at `path`, so a run can be listened to, or measured, afterwards.
+    static std::unique_ptr<AudioModule> CreateCapture(const std::string& path, int sampleRate = 48000);
 
     static AudioModule* Instance();
 
@@ -40,6 +44,8 @@ public:
     std::vector<float> RenderSamples(int frames);
 
     void AfterFrame() override;
+    /// Sources with their clip or a one-shot playing now.
+    int PlayingSourceCount() const;
 
     // Engine side, called by AudioSource and AudioListener.
     void RegisterSource(AudioSource* source);

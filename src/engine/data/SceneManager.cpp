@@ -1,5 +1,7 @@
 #include "engine/data/SceneManager.h"
 
+#include <algorithm>
+
 #include <filesystem>
 #include <future>
 #include <system_error>
@@ -17,6 +19,7 @@ namespace {
 struct BuildList {
     uint64_t generation = 0;
     std::vector<std::string> names;
+    std::vector<std::string> developer;  // loadable by name, not part of the game's list
 };
 BuildList& List() {
     static BuildList list;
@@ -29,6 +32,7 @@ const std::vector<std::string>& Names() {
     if (l.generation == gen) return l.names;
     l.generation = gen;
     l.names.clear();
+    l.developer.clear();
     const std::string label = "scenes/index.json";
     auto doc = SceneLoader::ReadJson(AssetDatabase::Root() + "/" + label, label);
     if (!doc) {
@@ -49,7 +53,17 @@ const std::vector<std::string>& Names() {
         }
         l.names.push_back(s.get<std::string>());
     }
+    if (auto dev = j.find("developer"); dev != j.end() && dev->is_array())
+        for (const Json& s : *dev)
+            if (s.is_string()) l.developer.push_back(s.get<std::string>());
     return l.names;
+}
+
+// Developer scenes (galleries, test beds) load by name with no build index.
+bool IsDeveloperScene(const std::string& name) {
+    Names();
+    const auto& dev = List().developer;
+    return std::find(dev.begin(), dev.end(), name) != dev.end();
 }
 
 std::string SceneLabel(const std::string& name) { return "scenes/" + name + ".json"; }
@@ -116,7 +130,7 @@ bool SceneManager::LoadScene(const std::string& name) {
     SceneManager* m = Require("LoadScene");
     if (!m) return false;
     int index = GetBuildIndexByName(name);
-    if (index < 0) {
+    if (index < 0 && !IsDeveloperScene(name)) {
         Log::Error("LoadScene: no scene \"" + name + "\" in the build list (scenes/index.json)");
         return false;
     }

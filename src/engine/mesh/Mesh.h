@@ -21,6 +21,8 @@ public:
     std::vector<Vec3> Vertices;
     std::vector<Vec3> Normals;
     std::vector<Vec2> Uvs;
+    /// Baked ambient occlusion per vertex, 0 (closed in) .. 1 (open sky); empty reads as 1.
+    std::vector<float> Occlusion;
     std::vector<SubMesh> SubMeshes;
     /// Game code may read and write vertices ("Read/Write Enabled").
     bool Readable = true;

@@ -3,24 +3,62 @@
 #include <algorithm>
 #include <cstddef>
 
-#include <epoxy/gl.h>
 #include <glm/gtc/matrix_inverse.hpp>
-#include <glm/gtc/matrix_transform.hpp>
-#include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/Log.h"
-#include "engine/render/Frustum.h"
+#include "engine/render/GlCommon.h"
 #include "engine/render/GlShaders.h"
 #include "engine/render/GpuGarbage.h"
 #include "engine/render/Material.h"
-#include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/render/RenderWindow.h"
 #include "engine/render/Texture.h"
-#include "engine/render/TrailRenderer.h"
 
 namespace engine {
+
+namespace gl {
+
+GLuint MakeTexture(int w, int h, const uint8_t* rgba, bool srgb, bool mips, bool repeat) {
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    if (mips) glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+    return t;
+}
+
+void MakeColorTarget(GLuint& fbo, GLuint& tex, int width, int height, GLenum format, GLenum type) {
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, GL_RGBA, type, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        Log::Error("Render: a colour target is incomplete");
+}
+
+void DeleteTarget(GLuint& fbo, GLuint& tex) {
+    if (fbo) glDeleteFramebuffers(1, &fbo);
+    if (tex) glDeleteTextures(1, &tex);
+    fbo = tex = 0;
+}
+
+}  // namespace gl
+
 namespace {
+
+using gl::MakeTexture;
+using gl::Uniform;
 
 GLuint Compile(GLenum type, const char* src, const char* name) {
     GLuint s = glCreateShader(type);
@@ -37,9 +75,6 @@ GLuint Compile(GLenum type, const char* src, const char* name) {
     }
     return s;
 }
-
-void Uniform(GLint loc, const Vec3& v) { glUniform3f(loc, v.x, v.y, v.z); }
-void Uniform(GLint loc, const Mat4& m) { glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(m)); }
 
 Color BlockOr(const std::map<std::string, Color>* block, const Material& m, const char* name, const Color& fallback) {
     if (block) {
@@ -63,20 +98,6 @@ std::vector<uint8_t> SoftDisc(int size) {
             px[i + 3] = static_cast<uint8_t>(a * 255.0f + 0.5f);
         }
     return px;
-}
-
-GLuint MakeTexture(int w, int h, const uint8_t* rgba, bool srgb, bool mips, bool repeat) {
-    GLuint t = 0;
-    glGenTextures(1, &t);
-    glBindTexture(GL_TEXTURE_2D, t);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    if (mips) glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
-    return t;
 }
 
 }  // namespace
@@ -116,7 +137,11 @@ GlDevice::GlDevice(RenderWindow* window) : _window(window) {
           Build(_sky, shaders::FullscreenVertex, shaders::SkyFragment, "sky") &&
           Build(_tonemap, shaders::FullscreenVertex, shaders::TonemapFragment, "tonemap") &&
           Build(_sprite, shaders::SpriteVertex, shaders::SpriteFragment, "sprite") &&
-          Build(_overlay, shaders::OverlayVertex, shaders::OverlayFragment, "overlay");
+          Build(_overlay, shaders::OverlayVertex, shaders::OverlayFragment, "overlay") &&
+          Build(_bright, shaders::FullscreenVertex, shaders::BrightFragment, "bright") &&
+          Build(_blur, shaders::FullscreenVertex, shaders::BlurFragment, "blur") &&
+          Build(_ssao, shaders::FullscreenVertex, shaders::SsaoFragment, "ssao") &&
+          Build(_fxaa, shaders::FullscreenVertex, shaders::FxaaFragment, "fxaa");
     glGenVertexArrays(1, &_emptyVao);
     const uint8_t white[4] = {255, 255, 255, 255};
     _whiteTex = MakeTexture(1, 1, white, false, false, true);
@@ -161,9 +186,9 @@ GlDevice::~GlDevice() {
     }
     for (auto& [k, t] : _overlayTextures) glDeleteTextures(1, &t.Handle);
     ReleaseTargets();
-    if (_shadowFbo) glDeleteFramebuffers(1, &_shadowFbo);
-    if (_shadowTex) glDeleteTextures(1, &_shadowTex);
-    for (Program* p : {&_lit, &_shadow, &_sky, &_tonemap, &_sprite, &_overlay})
+    ReleasePostTargets();
+    ReleaseShadowMaps();
+    for (Program* p : {&_lit, &_shadow, &_sky, &_tonemap, &_sprite, &_overlay, &_bright, &_blur, &_ssao, &_fxaa})
         if (p->Id) glDeleteProgram(p->Id);
     glDeleteVertexArrays(1, &_emptyVao);
     glDeleteVertexArrays(1, &_spriteVao);
@@ -180,75 +205,50 @@ void GlDevice::ReleaseTargets() {
     if (_sceneFbo) glDeleteFramebuffers(1, &_sceneFbo);
     if (_sceneColor) glDeleteRenderbuffers(1, &_sceneColor);
     if (_sceneDepth) glDeleteRenderbuffers(1, &_sceneDepth);
-    if (_resolveFbo) glDeleteFramebuffers(1, &_resolveFbo);
-    if (_resolveTex) glDeleteTextures(1, &_resolveTex);
-    if (_frameFbo) glDeleteFramebuffers(1, &_frameFbo);
-    if (_frameTex) glDeleteTextures(1, &_frameTex);
-    _sceneFbo = _sceneColor = _sceneDepth = _resolveFbo = _resolveTex = _frameFbo = _frameTex = 0;
+    if (_resolveDepth) glDeleteTextures(1, &_resolveDepth);
+    gl::DeleteTarget(_resolveFbo, _resolveTex);
+    gl::DeleteTarget(_frameFbo, _frameTex);
+    gl::DeleteTarget(_ldrFbo, _ldrTex);
+    _sceneFbo = _sceneColor = _sceneDepth = _resolveDepth = 0;
 }
 
-void GlDevice::EnsureTargets(int width, int height, int samples, int shadowRes) {
+void GlDevice::EnsureTargets(int width, int height, int samples) {
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     samples = std::min(samples <= 1 ? 0 : samples, static_cast<int>(maxSamples));
-    if (width != _width || height != _height || samples != _samples) {
-        ReleaseTargets();
-        _width = width;
-        _height = height;
-        _samples = samples;
-        glGenRenderbuffers(1, &_sceneColor);
-        glBindRenderbuffer(GL_RENDERBUFFER, _sceneColor);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA16F, width, height);
-        glGenRenderbuffers(1, &_sceneDepth);
-        glBindRenderbuffer(GL_RENDERBUFFER, _sceneDepth);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
-        glGenFramebuffers(1, &_sceneFbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, _sceneFbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _sceneColor);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _sceneDepth);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-            Log::Error("Render: the scene target is incomplete");
+    if (width == _width && height == _height && samples == _samples) return;
+    ReleaseTargets();
+    _width = width;
+    _height = height;
+    _samples = samples;
+    glGenRenderbuffers(1, &_sceneColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, _sceneColor);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA16F, width, height);
+    glGenRenderbuffers(1, &_sceneDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, _sceneDepth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+    glGenFramebuffers(1, &_sceneFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, _sceneFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _sceneColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _sceneDepth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        Log::Error("Render: the scene target is incomplete");
 
-        auto colorTarget = [&](GLuint& fbo, GLuint& tex, GLenum format, GLenum type) {
-            glGenTextures(1, &tex);
-            glBindTexture(GL_TEXTURE_2D, tex);
-            glTexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, GL_RGBA, type, nullptr);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-            glGenFramebuffers(1, &fbo);
-            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
-            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-                Log::Error("Render: a colour target is incomplete");
-        };
-        colorTarget(_resolveFbo, _resolveTex, GL_RGBA16F, GL_FLOAT);
-        colorTarget(_frameFbo, _frameTex, GL_RGBA8, GL_UNSIGNED_BYTE);
-    }
-    if (shadowRes != _shadowRes) {
-        if (_shadowFbo) glDeleteFramebuffers(1, &_shadowFbo);
-        if (_shadowTex) glDeleteTextures(1, &_shadowTex);
-        _shadowFbo = _shadowTex = 0;
-        _shadowRes = shadowRes;
-        if (shadowRes > 0) {
-            glGenTextures(1, &_shadowTex);
-            glBindTexture(GL_TEXTURE_2D, _shadowTex);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowRes, shadowRes, 0, GL_DEPTH_COMPONENT,
-                         GL_UNSIGNED_INT, nullptr);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-            glGenFramebuffers(1, &_shadowFbo);
-            glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, _shadowTex, 0);
-            glDrawBuffer(GL_NONE);
-            glReadBuffer(GL_NONE);
-        }
-    }
+    gl::MakeColorTarget(_resolveFbo, _resolveTex, width, height, GL_RGBA16F, GL_FLOAT);
+    // The resolved depth feeds the screen-space occlusion.
+    glGenTextures(1, &_resolveDepth);
+    glBindTexture(GL_TEXTURE_2D, _resolveDepth);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindFramebuffer(GL_FRAMEBUFFER, _resolveFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, _resolveDepth, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        Log::Error("Render: the resolve target is incomplete");
+    gl::MakeColorTarget(_frameFbo, _frameTex, width, height, GL_RGBA8, GL_UNSIGNED_BYTE);
+    gl::MakeColorTarget(_ldrFbo, _ldrTex, width, height, GL_RGBA8, GL_UNSIGNED_BYTE);
 }
 
 GlDevice::GpuMesh* GlDevice::Upload(const MeshPtr& mesh) {
@@ -271,9 +271,10 @@ GlDevice::GpuMesh* GlDevice::Upload(const MeshPtr& mesh) {
     g.Version = m->Version();
     g.Used = true;
     const size_t n = m->Vertices.size();
-    std::vector<float> data(n * 8, 0.0f);
+    constexpr size_t F = 9;  // position, normal, uv, occlusion
+    std::vector<float> data(n * F, 0.0f);
     for (size_t i = 0; i < n; ++i) {
-        float* d = &data[i * 8];
+        float* d = &data[i * F];
         d[0] = m->Vertices[i].x;
         d[1] = m->Vertices[i].y;
         d[2] = m->Vertices[i].z;
@@ -286,6 +287,7 @@ GlDevice::GpuMesh* GlDevice::Upload(const MeshPtr& mesh) {
             d[6] = m->Uvs[i].x;
             d[7] = m->Uvs[i].y;
         }
+        d[8] = i < m->Occlusion.size() ? m->Occlusion[i] : 1.0f;
     }
     std::vector<uint32_t> indices;
     g.SubRanges.clear();
@@ -303,13 +305,15 @@ GlDevice::GpuMesh* GlDevice::Upload(const MeshPtr& mesh) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.Ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
                  GL_STATIC_DRAW);
-    const GLsizei stride = 8 * sizeof(float);
+    const GLsizei stride = F * sizeof(float);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
     return &g;
 }
 
@@ -354,71 +358,6 @@ void GlDevice::CollectGarbage() {
     if (!dead.empty()) glDeleteTextures(static_cast<GLsizei>(dead.size()), dead.data());
 }
 
-void GlDevice::ShadowPass(const RenderFrame& f, RenderStats& stats) {
-    _shadowValid = false;
-    if (!f.Sun.Present || !f.Sun.Shadows || _shadowRes <= 0 || f.ShadowCamera < 0) return;
-    const CameraView& cam = f.Cameras[static_cast<size_t>(f.ShadowCamera)];
-    // Fit a sphere around the camera's near region, then a light-aligned box around the sphere.
-    float dist = std::min(f.Quality.ShadowDistance, cam.Far);
-    float tanY = std::tan(cam.FieldOfView * 0.5f * Deg2Rad), tanX = tanY * cam.Aspect;
-    float mid = (cam.Near + dist) * 0.5f;
-    Vec3 center = cam.Position + cam.Forward * mid;
-    float radius = 0;
-    for (float d : {cam.Near, dist})
-        for (float sx : {-1.0f, 1.0f})
-            for (float sy : {-1.0f, 1.0f}) {
-                Vec3 c = cam.Position + cam.Forward * d + cam.Right * (sx * tanX * d) + cam.Up * (sy * tanY * d);
-                radius = std::max(radius, glm::distance(c, center));
-            }
-    radius = std::ceil(radius);
-    Vec3 dir = f.Sun.Direction;
-    Vec3 up = std::fabs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
-    // Snap the box to whole texels so the shadow edges do not crawl as the camera moves.
-    Mat4 rot = glm::lookAtLH(Vec3(0), dir, up);
-    Vec3 ls = Vec3(rot * Vec4(center, 1));
-    float texel = 2.0f * radius / static_cast<float>(_shadowRes);
-    ls.x = std::floor(ls.x / texel) * texel;
-    ls.y = std::floor(ls.y / texel) * texel;
-    center = Vec3(glm::inverse(rot) * Vec4(ls, 1));
-    const float back = radius + 150.0f;  // casters between the sun and the region still count
-    Mat4 view = glm::lookAtLH(center - dir * back, center, up);
-    Mat4 proj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.1f, back + radius);
-    Mat4 vp = proj * view;
-    Frustum box = Frustum::FromMatrix(vp);
-
-    glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
-    glViewport(0, 0, _shadowRes, _shadowRes);
-    glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);  // open meshes (ground sheets, panels) must cast too
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 2.0f);
-    glUseProgram(_shadow.Id);
-    Uniform(_shadow.Loc("uViewProj"), vp);
-    GLint modelLoc = _shadow.Loc("uModel");
-    for (const DrawItem& item : f.Items) {
-        if (!item.CastShadows || !box.Intersects(item.WorldBounds)) continue;
-        GpuMesh* g = Upload(*item.MeshRef);
-        if (item.SubMesh >= g->SubRanges.size() || g->SubRanges[item.SubMesh].second == 0) continue;
-        glBindVertexArray(g->Vao);
-        Uniform(modelLoc, item.Model);
-        auto [first, count] = g->SubRanges[item.SubMesh];
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(static_cast<size_t>(first) * sizeof(uint32_t)));
-        ++stats.DrawCalls;
-        stats.Triangles += count / 3;
-    }
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    const Mat4 bias{0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1};
-    // The light's bias pulls the lookup towards the sun.
-    _shadowMatrix = bias * vp * glm::translate(Mat4(1), -dir * f.Sun.ShadowBias);
-    _shadowTexel = 1.0f / static_cast<float>(_shadowRes);
-    _shadowNormalBias = texel * 1.5f;
-    _shadowValid = true;
-}
-
 void GlDevice::SetFrameUniforms(const RenderFrame& f, const CameraView& v, const Mat4& viewProj) {
     Program& p = _lit;
     glUseProgram(p.Id);
@@ -449,18 +388,22 @@ void GlDevice::SetFrameUniforms(const RenderFrame& f, const CameraView& v, const
         glUniform4fv(p.Loc("uLightDir"), n, dir);
         glUniform1fv(p.Loc("uLightCosInner"), n, inner);
     }
-    glUniform1i(p.Loc("uShadowOn"), _shadowValid ? 1 : 0);
-    Uniform(p.Loc("uShadowMatrix"), _shadowMatrix);
+    Uniform(p.Loc("uCameraForward"), v.Forward);
+    glUniform1i(p.Loc("uShadowOn"), _cascades > 0 ? 1 : 0);
+    glUniform1i(p.Loc("uCascadeCount"), _cascades);
+    glUniformMatrix4fv(p.Loc("uShadowMatrix"), MaxCascades, GL_FALSE, glm::value_ptr(_shadowMatrix[0]));
+    glUniform4f(p.Loc("uCascadeFar"), _cascadeFar[0], _cascadeFar[1], _cascadeFar[2], 0);
+    glUniform4f(p.Loc("uShadowNormalBias"), _cascadeNormalBias[0], _cascadeNormalBias[1], _cascadeNormalBias[2], 0);
     glUniform1f(p.Loc("uShadowStrength"), f.Sun.ShadowStrength);
     glUniform1f(p.Loc("uShadowTexel"), _shadowTexel);
-    glUniform1f(p.Loc("uShadowNormalBias"), _shadowNormalBias);
     glUniform1i(p.Loc("uFogOn"), env.Fog ? 1 : 0);
     Uniform(p.Loc("uFogColor"), ToLinear(env.FogColor));
     glUniform1f(p.Loc("uFogDensity"), env.FogDensity);
     glUniform1i(p.Loc("uMainTex"), 0);
     glUniform1i(p.Loc("uShadowMap"), 1);
+    glUniform1i(p.Loc("uBumpMap"), 2);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, _shadowValid ? _shadowTex : 0);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, _cascades > 0 ? _shadowTex : 0);
     glActiveTexture(GL_TEXTURE0);
 }
 
@@ -469,7 +412,8 @@ void GlDevice::DrawItems(const RenderFrame& f, const std::vector<uint32_t>& item
     Program& p = _lit;
     const GLint locModel = p.Loc("uModel"), locNormal = p.Loc("uNormalMatrix"), locAlbedo = p.Loc("uAlbedo"),
                 locMetal = p.Loc("uMetallic"), locGloss = p.Loc("uGlossiness"), locEmit = p.Loc("uEmission"),
-                locUnlit = p.Loc("uUnlit"), locST = p.Loc("uMainTexST"), locRecv = p.Loc("uReceiveShadows");
+                locUnlit = p.Loc("uUnlit"), locST = p.Loc("uMainTexST"), locRecv = p.Loc("uReceiveShadows"),
+                locBumpOn = p.Loc("uBumpOn"), locBumpScale = p.Loc("uBumpScale");
     const Material* current = nullptr;
     bool blockSet = false;
     int cull = -1;
@@ -491,6 +435,14 @@ void GlDevice::DrawItems(const RenderFrame& f, const std::vector<uint32_t>& item
             glUniform4f(locST, off.x, off.y, scale.x, scale.y);
             TexturePtr tex = m.MainTexture();
             glBindTexture(GL_TEXTURE_2D, TextureHandle(tex.get()));
+            TexturePtr bump = f.Quality.NormalMaps ? m.GetTexture("_BumpMap") : nullptr;
+            glUniform1i(locBumpOn, bump ? 1 : 0);
+            if (bump) {
+                glUniform1f(locBumpScale, m.GetFloat("_BumpScale", 1.0f));
+                glActiveTexture(GL_TEXTURE2);
+                glBindTexture(GL_TEXTURE_2D, TextureHandle(bump.get()));
+                glActiveTexture(GL_TEXTURE0);
+            }
             if (transparent) glBlendFunc(m.Additive ? GL_ONE : GL_SRC_ALPHA, m.Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
             int wantCull = m.TwoSided ? 0 : 1;
             if (wantCull != cull) {
@@ -511,90 +463,6 @@ void GlDevice::DrawItems(const RenderFrame& f, const std::vector<uint32_t>& item
         ++stats.DrawCalls;
         stats.Triangles += count / 3;
     }
-}
-
-void GlDevice::DrawSprites(const RenderFrame& f, const CameraView& v, RenderStats& stats) {
-    if (f.Particles.empty() && f.Trails.empty()) return;
-    glUseProgram(_sprite.Id);
-    Uniform(_sprite.Loc("uViewProj"), v.Projection * v.View);
-    glUniform1i(_sprite.Loc("uTex"), 0);
-    glBindVertexArray(_spriteVao);
-    glBindBuffer(GL_ARRAY_BUFFER, _spriteVbo);
-    glDisable(GL_CULL_FACE);
-    glDepthMask(GL_FALSE);
-    auto& buf = _spriteScratch;
-    auto vert = [&](const Vec3& p, float u, float w, const Vec3& c, float a) {
-        buf.insert(buf.end(), {p.x, p.y, p.z, u, w, c.x, c.y, c.z, a});
-    };
-    auto flush = [&](bool additive, GLuint tex) {
-        if (buf.empty()) return;
-        glUniform1i(_sprite.Loc("uAdditive"), additive ? 1 : 0);
-        glBlendFunc(additive ? GL_ONE : GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-        glBindTexture(GL_TEXTURE_2D, tex);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(buf.size() * sizeof(float)), buf.data(), GL_STREAM_DRAW);
-        GLsizei n = static_cast<GLsizei>(buf.size() / 9);
-        glDrawArrays(GL_TRIANGLES, 0, n);
-        ++stats.DrawCalls;
-        stats.Triangles += n / 3;
-        buf.clear();
-    };
-
-    std::vector<std::pair<float, size_t>> order;
-    for (const ParticleSystem* ps : f.Particles) {
-        const auto& parts = ps->Particles();
-        bool additive = ps->Blend == ParticleBlend::Additive;
-        order.clear();
-        for (size_t i = 0; i < parts.size(); ++i)
-            order.emplace_back(glm::dot(parts[i].Position - v.Position, v.Forward), i);
-        // Alpha blending needs far-to-near; additive does not care.
-        if (!additive) std::sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first > b.first; });
-        for (auto& [depth, i] : order) {
-            if (depth < v.Near) continue;
-            const Particle& pt = parts[i];
-            Color c = ps->ParticleColor(pt);
-            Vec3 lc = ToLinear(c);
-            float h = ps->ParticleSize(pt) * 0.5f;
-            Vec3 r = v.Right * h, u = v.Up * h;
-            Vec3 p00 = pt.Position - r - u, p10 = pt.Position + r - u, p11 = pt.Position + r + u,
-                 p01 = pt.Position - r + u;
-            vert(p00, 0, 0, lc, c.a), vert(p10, 1, 0, lc, c.a), vert(p11, 1, 1, lc, c.a);
-            vert(p00, 0, 0, lc, c.a), vert(p11, 1, 1, lc, c.a), vert(p01, 0, 1, lc, c.a);
-        }
-        flush(additive, ps->Sprite ? TextureHandle(ps->Sprite.get()) : _spriteTex);
-    }
-
-    double now = 0;
-    for (const TrailRenderer* t : f.Trails) now = std::max(now, t->Points().back().Time);
-    for (const TrailRenderer* t : f.Trails) {
-        const auto& pts = t->Points();
-        if (pts.size() < 2) continue;
-        double head = pts.back().Time;
-        float life = std::max(t->Time, 1e-4f);
-        auto side = [&](size_t i, float& width, Color& col) {
-            Vec3 a = pts[i > 0 ? i - 1 : i].Position, b = pts[i + 1 < pts.size() ? i + 1 : i].Position;
-            Vec3 along = math::Normalized(b - a);
-            Vec3 toCam = math::Normalized(v.Position - pts[i].Position);
-            float age = math::Clamp01(static_cast<float>((head - pts[i].Time) / life));
-            width = math::LerpUnclamped(t->StartWidth, t->EndWidth, age);
-            col = Color::Lerp(t->StartColor, t->EndColor, age);
-            return math::Normalized(glm::cross(along, toCam));
-        };
-        for (size_t i = 0; i + 1 < pts.size(); ++i) {
-            float w0 = 0, w1 = 0;
-            Color c0, c1;
-            Vec3 s0 = side(i, w0, c0);
-            Vec3 s1 = side(i + 1, w1, c1);
-            s0 *= w0 * 0.5f;
-            s1 *= w1 * 0.5f;
-            Vec3 l0 = ToLinear(c0), l1 = ToLinear(c1);
-            Vec3 a0 = pts[i].Position - s0, b0 = pts[i].Position + s0;
-            Vec3 a1 = pts[i + 1].Position - s1, b1 = pts[i + 1].Position + s1;
-            vert(a0, 0, 0.5f, l0, c0.a), vert(b0, 1, 0.5f, l0, c0.a), vert(b1, 1, 0.5f, l1, c1.a);
-            vert(a0, 0, 0.5f, l0, c0.a), vert(b1, 1, 0.5f, l1, c1.a), vert(a1, 0, 0.5f, l1, c1.a);
-        }
-        flush(t->Additive, _spriteTex);
-    }
-    glDepthMask(GL_TRUE);
 }
 
 void GlDevice::DrawCamera(const RenderFrame& f, const CameraView& v, RenderStats& stats) {
@@ -628,6 +496,8 @@ void GlDevice::DrawCamera(const RenderFrame& f, const CameraView& v, RenderStats
         glUniform1f(_sky.Loc("uSunSize"), env.SunDiscSize);
         glUniform1i(_sky.Loc("uFogOn"), env.Fog ? 1 : 0);
         Uniform(_sky.Loc("uFogColor"), ToLinear(env.FogColor));
+        glUniform1f(_sky.Loc("uCloudCover"), env.CloudCover);
+        Uniform(_sky.Loc("uCloudColor"), ToLinear(env.CloudColor));
         glBindVertexArray(_emptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++stats.DrawCalls;
@@ -696,7 +566,9 @@ void GlDevice::Render(const RenderFrame& f, RenderStats& stats) {
     _window->MakeCurrent();
     CollectGarbage();
     for (auto& [k, m] : _meshes) m.Used = false;
-    EnsureTargets(f.Width, f.Height, f.Quality.Msaa, f.Quality.ShadowResolution);
+    EnsureTargets(f.Width, f.Height, f.Quality.Msaa);
+    EnsureShadowMaps(f.Quality.ShadowResolution, f.Quality.ShadowCascades);
+    EnsurePostTargets(f);
     glDisable(GL_FRAMEBUFFER_SRGB);
 
     ShadowPass(f, stats);
@@ -712,19 +584,12 @@ void GlDevice::Render(const RenderFrame& f, RenderStats& stats) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, _sceneFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _resolveFbo);
     glBlitFramebuffer(0, 0, f.Width, f.Height, 0, 0, f.Width, f.Height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (f.Quality.Ssao)
+        glBlitFramebuffer(0, 0, f.Width, f.Height, 0, 0, f.Width, f.Height, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
 
-    glBindFramebuffer(GL_FRAMEBUFFER, _frameFbo);
-    glViewport(0, 0, f.Width, f.Height);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glUseProgram(_tonemap.Id);
-    glUniform1i(_tonemap.Loc("uScene"), 0);
-    glUniform1f(_tonemap.Loc("uExposure"), f.Environment.Exposure);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, _resolveTex);
-    glBindVertexArray(_emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats.DrawCalls;
+    OcclusionPass(f, stats);
+    BloomPass(f, stats);
+    ResolveToFrame(f, stats);
 
     if (f.Overlay) DrawOverlay(*f.Overlay, f.Width, f.Height, stats);
 

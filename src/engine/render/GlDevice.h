@@ -22,6 +22,7 @@ struct CameraView;
 class GlDevice {
 public:
     static constexpr size_t MaxLights = 8;
+    static constexpr int MaxCascades = 3;
 
     explicit GlDevice(RenderWindow* window);
     ~GlDevice();
@@ -52,38 +53,58 @@ private:
     };
 
     bool Build(Program& p, const char* vs, const char* fs, const char* name);
-    void EnsureTargets(int width, int height, int samples, int shadowRes);
+    void EnsureTargets(int width, int height, int samples);
     void ReleaseTargets();
     GpuMesh* Upload(const MeshPtr& mesh);
     uint32_t TextureHandle(Texture* tex);
     uint32_t OverlayHandle(TextureId id);
+    // Shadow cascades (GlShadowPass.cpp).
     void ShadowPass(const RenderFrame& f, RenderStats& stats);
+    void EnsureShadowMaps(int resolution, int cascades);
+    void ReleaseShadowMaps();
+    // Post-processing: occlusion, bloom, tone-mapping, edge smoothing (GlPostPass.cpp).
+    void EnsurePostTargets(const RenderFrame& f);
+    void ReleasePostTargets();
+    void OcclusionPass(const RenderFrame& f, RenderStats& stats);
+    void BloomPass(const RenderFrame& f, RenderStats& stats);
+    void ResolveToFrame(const RenderFrame& f, RenderStats& stats);
+    void FullscreenBlur(uint32_t sourceTex, uint32_t targetFbo, int width, int height, float dx, float dy,
+                        RenderStats& stats);
     void DrawCamera(const RenderFrame& f, const CameraView& v, RenderStats& stats);
     void SetFrameUniforms(const RenderFrame& f, const CameraView& v, const Mat4& viewProj);
     void DrawItems(const RenderFrame& f, const std::vector<uint32_t>& items, bool transparent, RenderStats& stats);
+    // Particles and trails (GlSpritePass.cpp).
     void DrawSprites(const RenderFrame& f, const CameraView& v, RenderStats& stats);
     void DrawOverlay(const DrawList2D& list, int width, int height, RenderStats& stats);
     void CollectGarbage();
 
     RenderWindow* _window;
     bool _ok = false;
-    Program _lit, _shadow, _sky, _tonemap, _sprite, _overlay;
+    Program _lit, _shadow, _sky, _tonemap, _sprite, _overlay, _bright, _blur, _ssao, _fxaa;
     uint32_t _emptyVao = 0;
     uint32_t _whiteTex = 0, _spriteTex = 0;
     uint32_t _spriteVao = 0, _spriteVbo = 0;
     uint32_t _overlayVao = 0, _overlayVbo = 0, _overlayIbo = 0;
 
-    // Targets: multisampled HDR scene -> resolved HDR texture -> tone-mapped RGBA8 frame.
+    // Targets: multisampled HDR scene -> resolved HDR colour and depth -> (occlusion, bloom) ->
+    // tone-mapped RGBA8 (-> edge smoothing) -> frame.
     int _width = 0, _height = 0, _samples = -1;
     uint32_t _sceneFbo = 0, _sceneColor = 0, _sceneDepth = 0;
-    uint32_t _resolveFbo = 0, _resolveTex = 0;
+    uint32_t _resolveFbo = 0, _resolveTex = 0, _resolveDepth = 0;
     uint32_t _frameFbo = 0, _frameTex = 0;
-    int _shadowRes = 0;
+    uint32_t _ldrFbo = 0, _ldrTex = 0;             // tone-mapped frame before edge smoothing
+    uint32_t _aoFbo[2] = {0, 0}, _aoTex[2] = {0, 0};  // half size, ping-pong
+    uint32_t _bloomFbo[4] = {0, 0, 0, 0}, _bloomTex[4] = {0, 0, 0, 0};  // quarter pair, eighth pair
+    int _postWidth = 0, _postHeight = 0;
+    bool _aoValid = false, _bloomValid = false;
+
+    int _shadowRes = 0, _shadowLayers = 0;
     uint32_t _shadowFbo = 0, _shadowTex = 0;
-    bool _shadowValid = false;
-    Mat4 _shadowMatrix{1};
+    int _cascades = 0;  // valid cascades this frame
+    Mat4 _shadowMatrix[MaxCascades];
+    float _cascadeFar[MaxCascades] = {0, 0, 0};
+    float _cascadeNormalBias[MaxCascades] = {0, 0, 0};
     float _shadowTexel = 0;
-    float _shadowNormalBias = 0;
 
     std::unordered_map<const Mesh*, GpuMesh> _meshes;
     std::unordered_map<TextureId, OverlayTexture> _overlayTextures;

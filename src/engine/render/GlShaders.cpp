@@ -6,6 +6,7 @@ const char* const MeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+layout(location = 3) in float aOcclusion;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProj;
@@ -13,7 +14,9 @@ uniform vec4 uMainTexST;
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
+out float vOcclusion;
 void main() {
+    vOcclusion = aOcclusion;
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorldPos = world.xyz;
     vNormal = uNormalMatrix * aNormal;
@@ -29,6 +32,7 @@ const char* const LitFragment = R"(#version 330 core
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUv;
+in float vOcclusion;
 out vec4 oColor;
 
 uniform vec4 uAlbedo;        // linear rgb, alpha
@@ -38,6 +42,9 @@ uniform float uGlossiness;
 uniform vec3 uEmission;      // linear
 uniform int uUnlit;
 uniform int uReceiveShadows;
+uniform int uBumpOn;
+uniform sampler2D uBumpMap;
+uniform float uBumpScale;
 
 uniform vec3 uCameraPos;
 uniform vec3 uSunDir;        // the way sunlight travels
@@ -53,12 +60,15 @@ uniform vec4 uLightColor[MAX_LIGHTS];  // rgb, type (1 point, 2 spot)
 uniform vec4 uLightDir[MAX_LIGHTS];    // xyz, cos outer
 uniform float uLightCosInner[MAX_LIGHTS];
 
+uniform vec3 uCameraForward;
 uniform int uShadowOn;
-uniform sampler2DShadow uShadowMap;
-uniform mat4 uShadowMatrix;
+uniform int uCascadeCount;
+uniform sampler2DArrayShadow uShadowMap;
+uniform mat4 uShadowMatrix[3];
+uniform vec4 uCascadeFar;         // view depth where each cascade ends, m
+uniform vec4 uShadowNormalBias;   // per cascade, m
 uniform float uShadowStrength;
 uniform float uShadowTexel;
-uniform float uShadowNormalBias;
 
 uniform int uFogOn;
 uniform vec3 uFogColor;
@@ -72,7 +82,8 @@ float DistributionGGX(float nh, float a) {
     return a2 / max(PI * d * d, 1e-6);
 }
 float GeometrySchlick(float nx, float k) { return nx / (nx * (1.0 - k) + k); }
-vec3 FresnelSchlick(float cosT, vec3 f0) { return f0 + (1.0 - f0) * pow(1.0 - cosT, 5.0); }
+// pow() of a negative base is undefined (NaN on some drivers): a dot product may overshoot 1.
+vec3 FresnelSchlick(float cosT, vec3 f0) { return f0 + (1.0 - f0) * pow(clamp(1.0 - cosT, 0.0, 1.0), 5.0); }
 
 vec3 Brdf(vec3 n, vec3 v, vec3 l, vec3 albedo, float metallic, float roughness, vec3 f0) {
     vec3 h = normalize(v + l);
@@ -90,22 +101,51 @@ vec3 Brdf(vec3 n, vec3 v, vec3 l, vec3 albedo, float metallic, float roughness, 
     return (kd * albedo / PI + specular) * nl * PI;
 }
 
-float Shadow(vec3 n) {
-    if (uShadowOn == 0 || uReceiveShadows == 0) return 1.0;
-    vec3 lightDir = -uSunDir;
-    float slope = 1.0 - clamp(dot(n, lightDir), 0.0, 1.0);
-    vec4 sp = uShadowMatrix * vec4(vWorldPos + n * uShadowNormalBias * (0.5 + slope), 1.0);
+// Lit fraction from one cascade, or -1 outside it.
+float CascadeLit(int c, vec3 n, float slope) {
+    vec4 sp = uShadowMatrix[c] * vec4(vWorldPos + n * uShadowNormalBias[c] * (0.5 + slope), 1.0);
     vec3 p = sp.xyz / sp.w;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return -1.0;
     float sum = 0.0;
     for (int y = -1; y <= 1; ++y)
         for (int x = -1; x <= 1; ++x)
-            sum += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel, p.z));
-    float lit = sum / 9.0;
-    // Fade out towards the edge of the covered region instead of a hard line.
-    vec2 edge = min(p.xy, 1.0 - p.xy);
-    float fade = clamp(min(edge.x, edge.y) * 20.0, 0.0, 1.0);
-    return mix(1.0, lit, uShadowStrength * fade);
+            sum += texture(uShadowMap, vec4(p.xy + vec2(x, y) * uShadowTexel, float(c), p.z));
+    return sum / 9.0;
+}
+
+float Shadow(vec3 n) {
+    if (uShadowOn == 0 || uReceiveShadows == 0) return 1.0;
+    float slope = 1.0 - clamp(dot(n, -uSunDir), 0.0, 1.0);
+    float depth = dot(vWorldPos - uCameraPos, uCameraForward);
+    int c = 0;
+    while (c < uCascadeCount && depth > uCascadeFar[c]) ++c;
+    if (c >= uCascadeCount) return 1.0;
+    float lit = CascadeLit(c, n, slope);
+    if (lit < 0.0) return 1.0;
+    // Blend into the next cascade over the last tenth of this one, so the seam does not show.
+    float start = c == 0 ? 0.0 : uCascadeFar[c - 1];
+    float band = (uCascadeFar[c] - start) * 0.1;
+    float t = clamp((depth - (uCascadeFar[c] - band)) / band, 0.0, 1.0);
+    if (t > 0.0) {
+        float next = c + 1 < uCascadeCount ? CascadeLit(c + 1, n, slope) : 1.0;
+        lit = mix(lit, next < 0.0 ? 1.0 : next, t);
+    }
+    return mix(1.0, lit, uShadowStrength);
+}
+
+// Normal-map relief without stored tangents: the frame comes from screen derivatives.
+vec3 Bumped(vec3 n) {
+    vec3 dp1 = dFdx(vWorldPos), dp2 = dFdy(vWorldPos);
+    vec2 duv1 = dFdx(vUv), duv2 = dFdy(vUv);
+    vec3 dp2perp = cross(dp2, n), dp1perp = cross(n, dp1);
+    vec3 t = dp2perp * duv1.x + dp1perp * duv2.x;
+    vec3 b = dp2perp * duv1.y + dp1perp * duv2.y;
+    float len = max(dot(t, t), dot(b, b));
+    if (len < 1e-20) return n;
+    float inv = inversesqrt(len);
+    vec3 m = texture(uBumpMap, vUv).xyz * 2.0 - 1.0;
+    m.xy *= uBumpScale;
+    return normalize(mat3(t * inv, b * inv, n) * m);
 }
 
 void main() {
@@ -119,12 +159,14 @@ void main() {
         vec3 n = normalize(vNormal);
         vec3 v = normalize(uCameraPos - vWorldPos);
         if (!gl_FrontFacing) n = -n;
+        if (uBumpOn != 0) n = Bumped(n);
+        float ao = clamp(vOcclusion, 0.0, 1.0);
         float metallic = clamp(uMetallic, 0.0, 1.0);
         float roughness = clamp(1.0 - uGlossiness, 0.04, 1.0);
         vec3 f0 = mix(vec3(0.04), albedo, metallic);
         color = vec3(0.0);
         if (dot(uSunColor, uSunColor) > 0.0)
-            color += Brdf(n, v, -uSunDir, albedo, metallic, roughness, f0) * uSunColor * Shadow(n);
+            color += Brdf(n, v, -uSunDir, albedo, metallic, roughness, f0) * uSunColor * Shadow(n) * (0.7 + 0.3 * ao);
         for (int i = 0; i < uLightCount; ++i) {
             vec3 toL = uLightPos[i].xyz - vWorldPos;
             float d = length(toL);
@@ -145,11 +187,11 @@ void main() {
         float up = n.y * 0.5 + 0.5;
         vec3 ambient = mix(uGround, mix(uSkyHorizon, uSkyZenith, max(n.y, 0.0)), up) * uAmbient;
         vec3 kd = (1.0 - metallic) * albedo;
-        float nv = max(dot(n, v), 0.0);
+        float nv = clamp(dot(n, v), 0.0, 1.0);
         vec3 fr = f0 + (max(vec3(1.0 - roughness), f0) - f0) * pow(1.0 - nv, 5.0);
         vec3 r = reflect(-v, n);
         vec3 env = mix(uGround, mix(uSkyHorizon, uSkyZenith, max(r.y, 0.0)), smoothstep(-0.1, 0.1, r.y)) * uAmbient;
-        color += kd * ambient + fr * env * (1.0 - roughness * 0.7);
+        color += (kd * ambient + fr * env * (1.0 - roughness * 0.7)) * ao;
         color += uEmission;
     }
     if (uFogOn != 0) {
@@ -194,6 +236,23 @@ uniform vec3 uSunColor;
 uniform float uSunSize;
 uniform int uFogOn;
 uniform vec3 uFogColor;
+uniform float uCloudCover;
+uniform vec3 uCloudColor;
+float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float Noise(vec2 p) {
+    vec2 i = floor(p), f = fract(p);
+    vec2 u = f * f * (3.0 - 2.0 * f);
+    return mix(mix(Hash(i), Hash(i + vec2(1, 0)), u.x), mix(Hash(i + vec2(0, 1)), Hash(i + vec2(1, 1)), u.x), u.y);
+}
+float Fbm(vec2 p) {
+    float s = 0.0, a = 0.5;
+    for (int i = 0; i < 5; ++i) {
+        s += a * Noise(p);
+        p = p * 2.03 + vec2(17.1, 9.3);
+        a *= 0.5;
+    }
+    return s;
+}
 void main() {
     vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
     vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
@@ -210,6 +269,18 @@ void main() {
     float lum = max(dot(uSunColor, vec3(0.33)), 0.0);
     vec3 sunTint = lum > 0.0 ? uSunColor / lum : vec3(0.0);
     color += sunTint * (disc * 40.0 + glow) * step(-0.02, h) * min(lum, 2.0);
+    if (uCloudCover > 0.0 && h > 0.0) {
+        // A flat cloud layer: project the view ray onto it, thin the cover towards the horizon.
+        vec2 p = dir.xz / (h + 0.12) * 1.6;
+        float n = Fbm(p);
+        float cover = clamp(uCloudCover, 0.0, 1.0);
+        float c = smoothstep(0.75 - cover * 0.5, 0.95 - cover * 0.45, n) * smoothstep(0.0, 0.18, h);
+        // Thicker parts and the side away from the sun are darker.
+        float shade = clamp(Fbm(p + toSun.xz * 0.25) - n + 0.55, 0.0, 1.0);
+        vec3 lit = uCloudColor * (0.75 + 0.35 * min(lum, 1.5)) + sunTint * pow(cosA, 8.0) * 0.4;
+        vec3 cloud = mix(uCloudColor * 0.55 + uSkyZenith * 0.25, lit, shade);
+        color = mix(color, cloud, c * 0.92);
+    }
     if (uFogOn != 0) color = mix(color, uFogColor, (1.0 - smoothstep(0.0, 0.25, abs(h))) * 0.6);
     oColor = vec4(color, 1.0);
 }
@@ -219,6 +290,12 @@ const char* const TonemapFragment = R"(#version 330 core
 in vec2 vNdc;
 out vec4 oColor;
 uniform sampler2D uScene;
+uniform sampler2D uBloomNear;
+uniform sampler2D uBloomFar;
+uniform sampler2D uOcclusion;
+uniform int uBloomOn;
+uniform int uOcclusionOn;
+uniform float uBloomIntensity;
 uniform float uExposure;
 vec3 Aces(vec3 x) {
     const float a = 2.51, b = 0.03, c = 2.43, d = 0.59, e = 0.14;
@@ -230,10 +307,141 @@ vec3 LinearToSrgb(vec3 c) {
     return mix(lo, hi, step(vec3(0.0031308), c));
 }
 void main() {
-    vec3 hdr = texture(uScene, vNdc * 0.5 + 0.5).rgb * uExposure;
+    vec2 uv = vNdc * 0.5 + 0.5;
+    vec3 hdr = texture(uScene, uv).rgb;
+    if (uOcclusionOn != 0) hdr *= texture(uOcclusion, uv).r;
+    if (uBloomOn != 0)
+        hdr += (texture(uBloomNear, uv).rgb * 0.6 + texture(uBloomFar, uv).rgb * 0.4) * uBloomIntensity;
+    hdr *= uExposure;
     // Tiny ordered dither hides banding in the sky gradient.
     float dither = (fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453) - 0.5) / 255.0;
     oColor = vec4(LinearToSrgb(Aces(hdr * 0.8)) + dither, 1.0);
+}
+)";
+
+const char* const BrightFragment = R"(#version 330 core
+in vec2 vNdc;
+out vec4 oColor;
+uniform sampler2D uSource;
+uniform vec2 uTexel;       // of the source
+uniform float uThreshold;
+void main() {
+    vec2 uv = vNdc * 0.5 + 0.5;
+    // Four bilinear taps average a 4x4 block: the downsample does not flicker on small lamps.
+    vec3 c = texture(uSource, uv + uTexel * vec2(-1, -1)).rgb + texture(uSource, uv + uTexel * vec2(1, -1)).rgb +
+             texture(uSource, uv + uTexel * vec2(-1, 1)).rgb + texture(uSource, uv + uTexel * vec2(1, 1)).rgb;
+    c *= 0.25;
+    // One bad pixel must not spread into a blob.
+    if (any(isnan(c)) || any(isinf(c))) c = vec3(0.0);
+    float l = max(max(c.r, c.g), c.b);
+    // Soft knee around the threshold.
+    float knee = uThreshold * 0.5;
+    float s = clamp(l - uThreshold + knee, 0.0, 2.0 * knee);
+    s = s * s / (4.0 * knee + 1e-4);
+    float w = max(s, l - uThreshold) / max(l, 1e-4);
+    oColor = vec4(min(c * w, vec3(64.0)), 1.0);
+}
+)";
+
+const char* const BlurFragment = R"(#version 330 core
+in vec2 vNdc;
+out vec4 oColor;
+uniform sampler2D uSource;
+uniform vec2 uStep;        // one texel along the blur direction
+void main() {
+    vec2 uv = vNdc * 0.5 + 0.5;
+    // A 9-tap Gaussian in five bilinear fetches.
+    vec4 c = texture(uSource, uv) * 0.2270270270;
+    c += (texture(uSource, uv + uStep * 1.3846153846) + texture(uSource, uv - uStep * 1.3846153846)) * 0.3162162162;
+    c += (texture(uSource, uv + uStep * 3.2307692308) + texture(uSource, uv - uStep * 3.2307692308)) * 0.0702702703;
+    oColor = c;
+}
+)";
+
+const char* const SsaoFragment = R"(#version 330 core
+in vec2 vNdc;
+out vec4 oColor;
+uniform sampler2D uDepth;
+uniform mat4 uProjection;
+uniform mat4 uInvProjection;
+uniform vec2 uTexel;       // of the depth texture
+uniform float uRadius;     // m
+uniform float uStrength;
+vec3 ViewPos(vec2 uv) {
+    float d = texture(uDepth, uv).r;
+    vec4 p = uInvProjection * vec4(uv * 2.0 - 1.0, d * 2.0 - 1.0, 1.0);
+    return p.xyz / p.w;
+}
+void main() {
+    vec2 uv = vNdc * 0.5 + 0.5;
+    if (texture(uDepth, uv).r >= 1.0) { oColor = vec4(1.0); return; }
+    vec3 p = ViewPos(uv);
+    // Normal from the nearer neighbour on each axis, so silhouettes do not smear it.
+    vec3 l = ViewPos(uv - vec2(uTexel.x, 0)), r = ViewPos(uv + vec2(uTexel.x, 0));
+    vec3 d = ViewPos(uv - vec2(0, uTexel.y)), u = ViewPos(uv + vec2(0, uTexel.y));
+    vec3 dx = abs(r.z - p.z) < abs(p.z - l.z) ? r - p : p - l;
+    vec3 dy = abs(u.z - p.z) < abs(p.z - d.z) ? u - p : p - d;
+    // Neighbours in a line (a far, flat sliver) give no normal: face the camera instead.
+    vec3 cr = cross(dy, dx);
+    float crLen = length(cr);
+    vec3 n = crLen > 1e-10 ? cr / crLen : -normalize(p);
+    if (dot(n, p) > 0.0) n = -n;
+    // Interleaved-gradient noise turns the kernel per pixel; the blur afterwards removes the pattern.
+    float angle = 6.2831853 * fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
+    vec3 t = normalize(abs(n.y) < 0.99 ? cross(n, vec3(0, 1, 0)) : cross(n, vec3(1, 0, 0)));
+    vec3 b = cross(n, t);
+    float ca = cos(angle), sa = sin(angle);
+    vec3 tr = t * ca + b * sa, br = b * ca - t * sa;
+    const int N = 12;
+    float occluded = 0.0;
+    for (int i = 0; i < N; ++i) {
+        float fi = float(i) + 0.5;
+        float z = 1.0 - fi / float(N);              // spread from the normal out to the tangent plane
+        float rr = sqrt(max(0.0, 1.0 - z * z));
+        float phi = fi * 2.3999632;                 // golden angle
+        float scale = mix(0.2, 1.0, (fi / float(N)) * (fi / float(N)));
+        vec3 k = (tr * (cos(phi) * rr) + br * (sin(phi) * rr) + n * z) * uRadius * scale;
+        vec3 s = p + k;
+        vec4 c = uProjection * vec4(s, 1.0);
+        vec2 suv = c.xy / c.w * 0.5 + 0.5;
+        if (suv.x < 0.0 || suv.x > 1.0 || suv.y < 0.0 || suv.y > 1.0) continue;
+        float sz = ViewPos(suv).z;
+        float range = smoothstep(0.0, 1.0, uRadius / max(abs(p.z - sz), 1e-3));
+        // Depth precision falls with distance: the bias grows with it, or flat ground bands.
+        occluded += (sz < s.z - (0.02 + 0.006 * p.z) ? 1.0 : 0.0) * range;
+    }
+    float ao = 1.0 - occluded / float(N) * uStrength;
+    // Far away the samples are sub-pixel noise: fade the effect out.
+    ao = mix(ao, 1.0, smoothstep(40.0, 90.0, p.z));
+    if (isnan(ao)) ao = 1.0;
+    oColor = vec4(vec3(clamp(ao, 0.0, 1.0)), 1.0);
+}
+)";
+
+const char* const FxaaFragment = R"(#version 330 core
+in vec2 vNdc;
+out vec4 oColor;
+uniform sampler2D uSource;
+uniform vec2 uTexel;
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+    vec2 uv = vNdc * 0.5 + 0.5;
+    vec3 nw = texture(uSource, uv + vec2(-1, -1) * uTexel).rgb, ne = texture(uSource, uv + vec2(1, -1) * uTexel).rgb;
+    vec3 sw = texture(uSource, uv + vec2(-1, 1) * uTexel).rgb, se = texture(uSource, uv + vec2(1, 1) * uTexel).rgb;
+    vec3 m = texture(uSource, uv).rgb;
+    float lnw = Luma(nw), lne = Luma(ne), lsw = Luma(sw), lse = Luma(se), lm = Luma(m);
+    float lmin = min(lm, min(min(lnw, lne), min(lsw, lse)));
+    float lmax = max(lm, max(max(lnw, lne), max(lsw, lse)));
+    // Flat areas keep their pixels: only edges with enough contrast are smoothed.
+    if (lmax - lmin < max(0.0312, lmax * 0.125)) { oColor = vec4(m, 1.0); return; }
+    vec2 dir = vec2(-((lnw + lne) - (lsw + lse)), (lnw + lsw) - (lne + lse));
+    float reduce = max((lnw + lne + lsw + lse) * 0.03125, 1.0 / 128.0);
+    float rcpMin = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+    dir = clamp(dir * rcpMin, vec2(-8.0), vec2(8.0)) * uTexel;
+    vec3 a = 0.5 * (texture(uSource, uv + dir * (1.0 / 3.0 - 0.5)).rgb + texture(uSource, uv + dir * (2.0 / 3.0 - 0.5)).rgb);
+    vec3 b = a * 0.5 + 0.25 * (texture(uSource, uv - dir * 0.5).rgb + texture(uSource, uv + dir * 0.5).rgb);
+    float lb = Luma(b);
+    oColor = vec4((lb < lmin || lb > lmax) ? a : b, 1.0);
 }
 )";
 

@@ -22,6 +22,9 @@ public:
 
     bool CastShadows = true;
     bool ReceiveShadows = true;
+    /// Never moves: drawn as part of the map's merged static geometry (one draw per material)
+    /// and given baked ambient occlusion. Ignored while it has a property-block colour.
+    bool Static = false;
 
     /// The materials as assigned (shared assets, or this renderer's copies once Materials() ran).
     const std::vector<MaterialPtr>& SharedMaterials() const { return _materials; }

@@ -1,6 +1,7 @@
 #include "engine/render/RenderModule.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 
 #include "engine/core/Log.h"
@@ -37,7 +38,8 @@ RenderModule::RenderModule(RenderWindow* window) : _window(window), _frame(std::
     s_instance = this;
     Quality = QualityPreset(_qualityLevel);
     if (_window) {
-        Quality.Msaa = _window->Msaa();
+        _windowMsaa = _window->Msaa();
+        SetQualityLevel(_qualityLevel);
         _device = std::make_unique<GlDevice>(_window);
         if (!_device->Ok()) {
             Log::Error("RenderModule: the GL device failed to start; drawing nothing");
@@ -53,16 +55,44 @@ RenderModule::~RenderModule() {
 }
 
 QualitySettings RenderModule::QualityPreset(int level) {
+    QualitySettings q;
     switch (std::clamp(level, 0, 2)) {
-        case 0: return {1024, 0, 300, 40};
-        case 1: return {2048, 2, 600, 60};
-        default: return {4096, 4, 1000, 80};
+        case 0:
+            q.ShadowResolution = 1024, q.Msaa = 0, q.DrawDistance = 500, q.ShadowDistance = 50;
+            q.ShadowCascades = 2, q.Ssao = false, q.Bloom = false, q.Fxaa = true, q.NormalMaps = false;
+            break;
+        case 1:
+            q.ShadowResolution = 2048, q.Msaa = 0, q.DrawDistance = 700, q.ShadowDistance = 80;
+            q.ShadowCascades = 2, q.Ssao = false, q.Bloom = true, q.Fxaa = true, q.NormalMaps = true;
+            break;
+        default:
+            q.ShadowResolution = 2048, q.Msaa = 4, q.DrawDistance = 1000, q.ShadowDistance = 120;
+            q.ShadowCascades = 3, q.Ssao = true, q.Bloom = true, q.Fxaa = false, q.NormalMaps = true;
+            break;
     }
+    return q;
+}
+
+const char* RenderModule::QualityName(int level) {
+    static const char* const names[] = {"Low", "Medium", "High"};
+    return names[std::clamp(level, 0, 2)];
+}
+
+int RenderModule::QualityFromName(const std::string& name) {
+    std::string n;
+    for (char c : name) n += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (n == "low" || n == "0") return 0;
+    if (n == "medium" || n == "1") return 1;
+    if (n == "high" || n == "2") return 2;
+    return -1;
 }
 
 void RenderModule::SetQualityLevel(int level) {
     _qualityLevel = std::clamp(level, 0, 2);
     Quality = QualityPreset(_qualityLevel);
+    // The window's sample count caps the preset's; without samples, edges get smoothed after.
+    Quality.Msaa = std::min(Quality.Msaa, _windowMsaa);
+    if (Quality.Msaa <= 1) Quality.Fxaa = true;
 }
 
 void RenderModule::SetHeadlessScreenSize(int width, int height) {
@@ -81,6 +111,17 @@ void RenderModule::AfterFrame() {
 
 void RenderModule::Cull(RenderFrame& f) {
     auto t0 = Clock::now();
+    BeginCull(f);
+    CollectCameras(f);
+    CullRenderers(f);
+    AddStaticBatches(f);
+    SortViews(f);
+    CollectLights(f);
+    CollectEffects(f);
+    _stats.CullMs = Ms(t0, Clock::now());
+}
+
+void RenderModule::BeginCull(RenderFrame& f) {
     f.Items.clear();
     f.Cameras.clear();
     f.Lights.clear();
@@ -91,7 +132,8 @@ void RenderModule::Cull(RenderFrame& f) {
     f.Environment = Environment;
     f.Quality = Quality;
     f.Overlay = _overlay;
-
+    _itemMasks.clear();
+    _stats = {};
     if (_window) {
         auto s = _window->DrawableSize();
         f.Width = s.x;
@@ -101,11 +143,14 @@ void RenderModule::Cull(RenderFrame& f) {
         f.Height = _headlessHeight;
     }
     Camera::SetScreenSize(Vec2(f.Width, f.Height));
+}
 
-    std::vector<Camera*> cams = Camera::AllCameras(false);
+void RenderModule::CollectCameras(RenderFrame& f) {
+    _cullCameras = Camera::AllCameras(false);
+    auto& cams = _cullCameras;
     std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->Depth < b->Depth; });
     if (cams.size() > 32) cams.resize(32);  // visibility is a 32-bit mask per renderer
-    std::vector<Frustum> frusta;
+    _cullFrusta.clear();
     Camera* main = Camera::Main();
     for (Camera* c : cams) {
         CameraView v;
@@ -125,29 +170,42 @@ void RenderModule::Cull(RenderFrame& f) {
         v.FieldOfView = c->FieldOfView;
         v.Aspect = c->Aspect();
         if (c == main) f.ShadowCamera = static_cast<int>(f.Cameras.size());
-        frusta.push_back(Frustum::FromMatrix(c->ProjectionMatrix(far) * v.View));
+        _cullFrusta.push_back(Frustum::FromMatrix(c->ProjectionMatrix(far) * v.View));
         f.Cameras.push_back(std::move(v));
     }
     if (f.ShadowCamera < 0 && !f.Cameras.empty()) f.ShadowCamera = 0;
+    _stats.Cameras = static_cast<int>(f.Cameras.size());
+}
 
-    int renderers = 0, visible = 0;
-    std::vector<uint32_t> masks;
+uint32_t RenderModule::VisibleMask(const Bounds& wb, int layer) const {
+    uint32_t mask = 0;
+    for (size_t i = 0; i < _cullCameras.size(); ++i)
+        if (math::LayerInMask(_cullCameras[i]->CullingMask, layer) && _cullFrusta[i].Intersects(wb)) mask |= 1u << i;
+    return mask;
+}
+
+void RenderModule::CullRenderers(RenderFrame& f) {
+    _statics.clear();
+    const bool batching = _device || BatchHeadless;
     for (MeshRenderer* r : ComponentList<MeshRenderer>::Items()) {
         if (!r->IsDrawable()) {
             r->SetVisible(false);
             continue;
         }
-        ++renderers;
+        ++_stats.Renderers;
         SceneNode* n = r->Node();
         const MeshPtr* meshRef = r->CurrentMesh();
         const Mesh* mesh = meshRef->get();
         Mat4 model = n->LocalToWorld();
         Bounds wb = TransformBounds(mesh->LocalBounds(), model);
-        uint32_t mask = 0;
-        for (size_t i = 0; i < cams.size(); ++i)
-            if (math::LayerInMask(cams[i]->CullingMask, n->Layer) && frusta[i].Intersects(wb)) mask |= 1u << i;
+        uint32_t mask = VisibleMask(wb, n->Layer);
         r->SetVisible(mask != 0);
-        if (mask) ++visible;
+        if (mask) ++_stats.VisibleRenderers;
+        // Static geometry is drawn from its merged batches instead.
+        if (batching && StaticBatcher::CanBatch(*r)) {
+            _statics.push_back(r);
+            continue;
+        }
         // Headless frames only need the visibility flags.
         if (!_device || (mask == 0 && !r->CastShadows)) continue;
         const auto& mats = r->SharedMaterials();
@@ -165,14 +223,43 @@ void RenderModule::Cull(RenderFrame& f) {
             item.CastShadows = r->CastShadows && !item.Mat->IsTransparent();
             item.ReceiveShadows = r->ReceiveShadows;
             f.Items.push_back(item);
-            masks.push_back(mask);
+            _itemMasks.push_back(mask);
         }
     }
+}
 
+void RenderModule::AddStaticBatches(RenderFrame& f) {
+    if (!_device && !BatchHeadless) return;
+    if (_statics.empty()) {
+        if (!_batcher.Batches().empty()) _batcher.Clear();
+        return;
+    }
+    _batcher.Update(_statics);
+    _stats.StaticRenderers = static_cast<int>(_statics.size());
+    if (!_device) return;
+    for (const StaticBatch& b : _batcher.Batches()) {
+        uint32_t mask = VisibleMask(b.WorldBounds, b.Layer);
+        if (mask == 0 && !b.CastShadows) continue;
+        DrawItem item;
+        item.MeshData = b.Geometry.get();
+        item.MeshRef = &b.Geometry;
+        item.SubMesh = 0;
+        item.Mat = b.Mat.get();
+        item.Model = Mat4(1);
+        item.WorldBounds = b.WorldBounds;
+        item.CastShadows = b.CastShadows;
+        item.ReceiveShadows = b.ReceiveShadows;
+        f.Items.push_back(item);
+        _itemMasks.push_back(mask);
+        if (mask) ++_stats.StaticBatches;
+    }
+}
+
+void RenderModule::SortViews(RenderFrame& f) {
     for (size_t ci = 0; ci < f.Cameras.size(); ++ci) {
         CameraView& v = f.Cameras[ci];
         for (uint32_t i = 0; i < f.Items.size(); ++i) {
-            if (!(masks[i] & (1u << ci))) continue;
+            if (!(_itemMasks[i] & (1u << ci))) continue;
             (f.Items[i].Mat->IsTransparent() ? v.Transparent : v.Opaque).push_back(i);
         }
         // Opaque: group by queue, material and mesh so state changes stay few.
@@ -189,7 +276,9 @@ void RenderModule::Cull(RenderFrame& f) {
             return glm::distance(x.WorldBounds.Center, eye) > glm::distance(y.WorldBounds.Center, eye);
         });
     }
+}
 
+void RenderModule::CollectLights(RenderFrame& f) {
     if (Light* sun = Light::Sun()) {
         f.Sun.Present = true;
         f.Sun.Direction = math::Normalized(sun->Direction());
@@ -221,22 +310,16 @@ void RenderModule::Cull(RenderFrame& f) {
         }
         f.Lights.push_back(li);
     }
+}
 
-    int particles = 0;
+void RenderModule::CollectEffects(RenderFrame& f) {
     for (ParticleSystem* p : ComponentList<ParticleSystem>::Items())
         if (p->IsActiveAndEnabled() && p->Node()->IsLive() && p->ParticleCount() > 0) {
             f.Particles.push_back(p);
-            particles += static_cast<int>(p->ParticleCount());
+            _stats.Particles += static_cast<int>(p->ParticleCount());
         }
     for (TrailRenderer* t : ComponentList<TrailRenderer>::Items())
         if (t->IsActiveAndEnabled() && t->Node()->IsLive() && !t->Points().empty()) f.Trails.push_back(t);
-
-    _stats = {};
-    _stats.Renderers = renderers;
-    _stats.VisibleRenderers = visible;
-    _stats.Cameras = static_cast<int>(f.Cameras.size());
-    _stats.Particles = particles;
-    _stats.CullMs = Ms(t0, Clock::now());
 }
 
 void RenderModule::Render() {

@@ -1,14 +1,20 @@
 #pragma once
 #include <functional>
+#include <string>
 #include <memory>
+#include <vector>
 
 #include "engine/core/DrawList2D.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/render/StaticBatch.h"
 #include "engine/scene/EngineModule.h"
 
 namespace engine {
 
+class Camera;
 class GlDevice;
+class MeshRenderer;
 class RenderWindow;
 struct RenderFrame;
 
@@ -42,6 +48,10 @@ public:
     void SetQualityLevel(int level);
     int QualityLevel() const { return _qualityLevel; }
     static QualitySettings QualityPreset(int level);
+    /// "Low", "Medium", "High".
+    static const char* QualityName(int level);
+    /// A level from its name (any case) or digit; -1 when unknown.
+    static int QualityFromName(const std::string& name);
     /// The active settings (a preset, possibly edited).
     QualitySettings Quality;
 
@@ -63,7 +73,29 @@ public:
     /// Builds this frame's culled, sorted draw data (benchmarks and Render use it).
     void Cull(RenderFrame& frame);
 
+    /// Merged static geometry of the live scenes (built only with a GPU device, or when
+    /// BatchHeadless is set for tests).
+    const StaticBatcher& StaticBatches() const { return _batcher; }
+    bool BatchHeadless = false;
+
 private:
+    // The steps of Cull, in order.
+    void BeginCull(RenderFrame& f);
+    void CollectCameras(RenderFrame& f);
+    void CullRenderers(RenderFrame& f);
+    void AddStaticBatches(RenderFrame& f);
+    void SortViews(RenderFrame& f);
+    void CollectLights(RenderFrame& f);
+    void CollectEffects(RenderFrame& f);
+    uint32_t VisibleMask(const Bounds& worldBounds, int layer) const;
+
+    // Scratch of one Cull.
+    std::vector<Camera*> _cullCameras;
+    std::vector<Frustum> _cullFrusta;
+    std::vector<uint32_t> _itemMasks;
+    std::vector<MeshRenderer*> _statics;
+    StaticBatcher _batcher;
+
     static RenderModule* s_instance;
     RenderWindow* _window = nullptr;
     std::unique_ptr<GlDevice> _device;
@@ -71,6 +103,7 @@ private:
     const DrawList2D* _overlay = nullptr;
     std::function<const DrawList2D*()> _overlayCallback;
     int _qualityLevel = 2;
+    int _windowMsaa = 8;
     int _targetFps = 0;
     int _headlessWidth = 1280, _headlessHeight = 720;
     RenderStats _stats;

@@ -16,14 +16,23 @@ struct RenderEnvironment {
     Color FogColor{0.72f, 0.80f, 0.88f};    ///< sRGB
     float FogDensity = 0.004f;              ///< 1/m, exponential-squared fog
     float Exposure = 1.0f;                  ///< multiplier before tone-mapping
+    float CloudCover = 0.35f;               ///< 0 clear .. 1 overcast
+    Color CloudColor{1.0f, 1.0f, 1.0f};     ///< sRGB, lit side of the clouds
+    float BloomThreshold = 1.0f;            ///< linear brightness where bloom starts
+    float BloomIntensity = 0.6f;            ///< 0..2
 };
 
 /// What a quality level sets.
 struct QualitySettings {
-    int ShadowResolution = 2048;  ///< texels per side of the shadow map, 0 = no shadows
+    int ShadowResolution = 2048;  ///< texels per side of each shadow cascade, 0 = no shadows
     int Msaa = 4;                 ///< samples: 0, 2, 4, 8
     float DrawDistance = 1000;    ///< m, renderers further away are culled
-    float ShadowDistance = 60;    ///< m from the camera covered by the shadow map
+    float ShadowDistance = 60;    ///< m from the camera covered by the shadow cascades
+    int ShadowCascades = 3;       ///< 1..3 slices of the shadow distance, nearest sharpest
+    bool Ssao = true;             ///< screen-space ambient occlusion
+    bool Bloom = true;            ///< glow around lamps, sparks and flames
+    bool Fxaa = false;            ///< edge smoothing after tone-mapping (used when Msaa is off)
+    bool NormalMaps = true;       ///< surface relief from "_BumpMap" textures
 };
 
 /// Counters of the last rendered (or culled, headless) frame.
@@ -36,6 +45,9 @@ struct RenderStats {
     int Particles = 0;
     double CullMs = 0;    ///< CPU time of the frustum tests and sorting
     double SubmitMs = 0;  ///< CPU time spent issuing GL calls (0 headless)
+    int StaticBatches = 0;     ///< merged static geometry batches drawn this frame
+    int StaticRenderers = 0;   ///< static renderers folded into those batches
+    int ShadowCascades = 0;    ///< cascades rendered
 };
 
 }  // namespace engine

@@ -28,6 +28,9 @@ public:
     Color EndColor{1, 1, 1, 0};         ///< at the tail
     float MinVertexDistance = 0.1f;  ///< m between recorded points
     bool Additive = false;
+    /// Zero: the ribbon turns to face the camera. Otherwise it lies flat across this world normal
+    /// (a skid mark on the road: (0, 1, 0)).
+    Vec3 FlatNormal{0};
 
     /// Forgets every point.
     void Clear() { _points.clear(); }

@@ -4,6 +4,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/SceneLook.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/types/Property.h"
 #include "engine/types/TypesInternal.h"
@@ -34,7 +35,9 @@ void DescribeLight(TypeBuilder<Light>& t) {
 }
 
 void DescribeRenderer(TypeBuilder<MeshRenderer>& t) {
-    t.Field("CastShadows", &MeshRenderer::CastShadows).Field("ReceiveShadows", &MeshRenderer::ReceiveShadows);
+    t.Field("CastShadows", &MeshRenderer::CastShadows)
+        .Field("ReceiveShadows", &MeshRenderer::ReceiveShadows)
+        .Field("Static", &MeshRenderer::Static);
     Property(t, "Materials", [](const MeshRenderer& r) { return r.SharedMaterials(); },
              [](MeshRenderer& r, std::vector<MaterialPtr> m) { r.SetSharedMaterials(std::move(m)); });
 }
@@ -70,8 +73,26 @@ void DescribeTrail(TypeBuilder<TrailRenderer>& t) {
         .Field("StartColor", &TrailRenderer::StartColor)
         .Field("EndColor", &TrailRenderer::EndColor)
         .Field("MinVertexDistance", &TrailRenderer::MinVertexDistance)
-        .Field("Additive", &TrailRenderer::Additive);
+        .Field("Additive", &TrailRenderer::Additive)
+        .Field("FlatNormal", &TrailRenderer::FlatNormal);
     t.Operation("Clear", &TrailRenderer::Clear);
+}
+
+void DescribeLook(TypeBuilder<SceneLook>& t) {
+    t.Field("SkyZenith", &SceneLook::SkyZenith)
+        .Field("SkyHorizon", &SceneLook::SkyHorizon)
+        .Field("Ground", &SceneLook::Ground)
+        .Field("AmbientIntensity", &SceneLook::AmbientIntensity)
+        .Field("SunDiscSize", &SceneLook::SunDiscSize)
+        .Field("CloudCover", &SceneLook::CloudCover)
+        .Field("CloudColor", &SceneLook::CloudColor)
+        .Field("Fog", &SceneLook::Fog)
+        .Field("FogColor", &SceneLook::FogColor)
+        .Field("FogDensity", &SceneLook::FogDensity)
+        .Field("Exposure", &SceneLook::Exposure)
+        .Field("BloomThreshold", &SceneLook::BloomThreshold)
+        .Field("BloomIntensity", &SceneLook::BloomIntensity);
+    t.Operation("Apply", &SceneLook::Apply);
 }
 
 }  // namespace
@@ -93,6 +114,7 @@ void RegisterRenderTypes() {
     WP_REGISTER_COMPONENT(MeshRenderer, "MeshRenderer", DescribeRenderer);
     WP_REGISTER_COMPONENT(ParticleSystem, "ParticleSystem", DescribeParticles);
     WP_REGISTER_COMPONENT(TrailRenderer, "TrailRenderer", DescribeTrail);
+    WP_REGISTER_COMPONENT(SceneLook, "SceneLook", DescribeLook);
 }
 
 }  // namespace engine::types

@@ -9,6 +9,7 @@
 #include "engine/scene/SceneNode.h"
 #include "game/cameras/CameraController.h"
 #include "game/frame/Extensions.h"
+#include "game/hud/MobileUI.h"
 
 namespace game {
 
@@ -39,7 +40,6 @@ void PreviewCamera::OnStart() {
     Sample(0, p, q);
     Node()->SetPositionAndRotation(p, q);
     HoldDrivingCamera();
-    // The on-screen controls (MobileUI, hud) are hidden here until the hand-over.
     _timer = Extensions::Timer(this, [this] { HandOver(); }, FlightTime);
 }
 
@@ -62,6 +62,11 @@ void PreviewCamera::HoldDrivingCamera() {
     if (!_drivingCamera)
         if (CameraController* cc = CameraController::Instance()) _drivingCamera = cc->MainCamera;
     if (_drivingCamera) _drivingCamera->SetEnabled(false);
+    if (!_hiddenControls)
+        if (MobileUI* controls = MobileUI::Instance(); controls && controls->Node()->ActiveSelf()) {
+            _hiddenControls.Reset(controls->Node());
+            _hiddenControls->SetActive(false);
+        }
 }
 
 bool PreviewCamera::PlayerCancels() const {
@@ -78,7 +83,7 @@ void PreviewCamera::HandOver() {
     if (!_drivingCamera)
         if (CameraController* cc = CameraController::Instance()) _drivingCamera = cc->MainCamera;
     if (_drivingCamera) _drivingCamera->SetEnabled(true);
-    // The on-screen controls (MobileUI, hud) are shown again here.
+    if (_hiddenControls) _hiddenControls->SetActive(true);
 }
 
 void PreviewCamera::Sample(float t, engine::Vec3& position, engine::Quat& rotation) const {

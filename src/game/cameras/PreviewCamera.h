@@ -40,6 +40,7 @@ private:
 
     engine::Ref<engine::Camera> _camera;
     engine::Ref<engine::Camera> _drivingCamera;
+    engine::Ref<engine::SceneNode> _hiddenControls;  // the touch controls, off during the flight
     engine::RoutineHandle _timer;
     float _time = 0;
     bool _handedOver = false;

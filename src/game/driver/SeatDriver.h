@@ -16,7 +16,7 @@ class SeatDriver : public engine::SceneScript {
 public:
     std::string Skin = "DriverMan";  ///< the driver's look (content::DriverSkins)
     /// The seat, local to the car, for a car without a "Driver Transform" node, m.
-    engine::Vec3 SeatPosition{-0.35f, 0.5f, -0.15f};
+    engine::Vec3 SeatPosition{-0.35f, 0.45f, 0.25f};  // head in the front side window
     /// The launch point above the windscreen, local to the car, for a car without a
     /// "Driver Ragdoll Transform" node, m.
     engine::Vec3 LaunchPosition{0.0f, 2.0f, 1.2f};

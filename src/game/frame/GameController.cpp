@@ -16,6 +16,7 @@
 #include "game/frame/Extensions.h"
 #include "game/player/PlayerController.h"
 #include "game/frame/Settings.h"
+#include "game/effects/VehicleSFX.h"
 #include "game/vehicle/CarController.h"
 #include "game/vehicle/VehicleController.h"
 
@@ -80,7 +81,8 @@ InitializePlayer* GameController::RefreshSelectedCar(InitializePlayer* player, C
 }
 
 void GameController::SetNextCar() {
-    // The old car's audio listener (effects) comes off here once the car sound owns one.
+    if (PlayerCar1)
+        if (auto* sfx = PlayerCar1->Node()->GetComponent<VehicleSFX>()) sfx->RemoveStudioListiner();
     if (AllCars.empty()) return;
     int index = 1;
     if (PlayerCar1) {

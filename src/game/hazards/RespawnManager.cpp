@@ -9,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/Engine.h"
 #include "engine/ui/CanvasGroup.h"
+#include "game/effects/CarSFX.h"
 #include "game/cameras/CameraController.h"
 #include "game/cameras/ShredderCamera.h"
 #include "game/driver/SeatDriver.h"
@@ -124,7 +125,8 @@ void RespawnManager::RespawnBody() {
     if (car && seat) seat->SetSitPoint(car->Node());
 
     if (car) {
-        car->RestoreVehicle();  // the car sound's Restart() (effects) goes here once it has one
+        car->RestoreVehicle();
+        if (auto* sfx = car->Node()->GetComponent<CarSFX>()) sfx->Restart();
         // A repaired car with the old wreck's health would die at the next knock.
         if (auto* health = car->Node()->GetComponent<VehicleHealth>()) health->RestoreHealth();
     }

@@ -4,10 +4,12 @@
 
 #include "content/audio/AudioClipAssets.h"
 #include "content/driver/DriverCharacter.h"
+#include "content/driver/DriverMannequin.h"
 #include "engine/app/DevOverlay.h"
 #include "engine/core/Format.h"
 #include "content/maps/MapMeshes.h"
 #include "content/meshes/ContentMeshes.h"
+#include "content/props/PropMeshLibrary.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/types/EngineTypes.h"
@@ -27,6 +29,7 @@
 #include "engine/app/AppOptions.h"
 #include "game/economy/EconomyReport.h"
 #include "game/economy/EconomyTypes.h"
+#include "game/effects/EffectsReport.h"
 #include "game/economy/Promocode.h"
 #include "game/effects/EffectsTypes.h"
 #include "game/frame/FrameTypes.h"
@@ -85,8 +88,10 @@ void SetupGame(const std::string& assetsDir) {
     RegisterModesTypes();
     content::RegisterAudioClips();
     content::RegisterMeshes();
+    content::PropMeshLibrary::Register();
     content::RegisterMapMeshes();
     content::DriverCharacter::RegisterMeshes();
+    content::DriverMannequin::RegisterType();
 }
 
 
@@ -105,6 +110,7 @@ void ApplyGameOptions(const engine::AppOptions& options) {
 
 void AddGameReport(nlohmann::json& report) {
     AddMenuReport(report);
+    report["audio"] = AudioReport();
     AddHudReport(report);
     AddEconomyReport(report);
     AddAIReport(report);

@@ -2,14 +2,19 @@
 
 #include "content/audio/AudioClipAssets.h"
 #include "content/audio/CarSounds.h"
+#include "content/audio/EffectSounds.h"
 #include "engine/data/AssetDatabase.h"
+#include "engine/types/EngineTypes.h"
 
 namespace {
 
 TEST(AudioClipAssets, SynthesisedSoundsLoadByKey) {
+    engine::RegisterEngineTypes();
     content::RegisterAudioClips();
     engine::AssetDatabase::ClearCache();
-    for (const auto& name : content::CarSoundNames()) {
+    std::vector<std::string> names = content::CarSoundNames();
+    names.insert(names.end(), content::EffectSoundNames().begin(), content::EffectSoundNames().end());
+    for (const auto& name : names) {
         auto clip = engine::AssetDatabase::Load<engine::AudioClip>("sounds/" + name);
         ASSERT_TRUE(clip) << clip.Error();
         EXPECT_EQ(clip.Value()->Name(), name);

@@ -1,4 +1,9 @@
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +49,32 @@ TEST(AudioDevice, NullDeviceRunsSilentAndSaysSoOnce) {
     }
     ::unsetenv("WP_AUDIO");
     EXPECT_EQ(engine::Log::CountContaining("No sound device: running silent"), 1);
+}
+
+// Looking for the default device prints nothing of the sound libraries' own to the console (on a
+// machine without a sound card they used to print a dozen lines); the game's log says the rest.
+TEST(AudioDevice, OpeningTheDefaultDeviceKeepsTheConsoleQuiet) {
+    engine::Log::SetEcho(false);
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    char path[] = "/tmp/wp-audio-stderr-XXXXXX";
+    const int fd = ::mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ::dup2(fd, 2);
+    {
+        AudioModule m;
+        (void)m.Output();
+    }
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    ::lseek(fd, 0, SEEK_SET);
+    std::string printed;
+    char buf[512];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) printed.append(buf, static_cast<size_t>(n));
+    ::close(fd);
+    ::unlink(path);
+    EXPECT_EQ(printed, "");
 }
 
 TEST_F(SilentAudioFixture, IsPlayingTimesOutByClipLengthAndPitch) {

@@ -31,6 +31,17 @@ TEST_F(SceneManagerTest, BuildListComesFromTheIndex) {
     EXPECT_EQ(engine::SceneManager::GetBuildIndexByName("Gamma"), -1);
 }
 
+// Galleries and test beds load by name but stay out of the game's list and its indices.
+TEST_F(SceneManagerTest, DeveloperScenesLoadByNameOutsideTheBuildList) {
+    EXPECT_EQ(engine::SceneManager::GetBuildIndexByName("Bench"), -1);
+    EXPECT_EQ(engine::SceneManager::SceneCountInBuildSettings(), 4);
+    ASSERT_TRUE(engine::SceneManager::LoadScene("Bench"));
+    Tick();
+    EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "Bench");
+    EXPECT_EQ(engine::SceneManager::ActiveSceneBuildIndex(), -1);
+    EXPECT_FALSE(engine::SceneManager::LoadScene("Gamma")) << "a name in neither list";
+}
+
 TEST_F(SceneManagerTest, TheGamesSceneList) {
     AssetDatabase::SetRoot(testsupport::AssetsDir());
     const char* names[] = {"Init", "Menu", "Challenges", "StuntPark", "Trampoline", "Rings", "PrototypeScene"};

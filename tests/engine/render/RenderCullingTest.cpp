@@ -109,7 +109,7 @@ TEST_F(HeadlessRender, VisibleToAnyCameraCounts) {
 
 TEST_F(HeadlessRender, DrawDistanceOfTheQualityLevelCulls) {
     camera->FarClip = 2000;
-    auto* r = CubeAt({0, 0, 500});
+    auto* r = CubeAt({0, 0, 650});
     render->SetQualityLevel(2);
     Tick(1);
     EXPECT_TRUE(r->IsVisible());

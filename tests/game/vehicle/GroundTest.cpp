@@ -1,5 +1,6 @@
 #include "engine/core/Log.h"
 #include "engine/data/AssetDatabase.h"
+#include "engine/types/EngineTypes.h"
 #include "support/TestPaths.h"
 #include "game/vehicle/ObjectGroundEntity.h"
 #include "game/vehicle/TerrainGroundEntity.h"
@@ -58,6 +59,7 @@ TEST_F(GroundFixture, NoTableLogsAndDefaultLookupCreatesOne) {
 }
 
 TEST_F(GroundFixture, DefaultLookupSpawnsTheSettingsTemplate) {
+    engine::RegisterEngineTypes();  // the template's tyre smoke and dust are particle systems
     game::RegisterVehicleTypes();
     engine::AssetDatabase::SetRoot(testsupport::AssetsDir());
     auto config = GroundDetection::GetDefaultGroundConfig();

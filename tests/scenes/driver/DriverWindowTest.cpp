@@ -95,16 +95,20 @@ TEST(DriverWindow, FlightPictureIsNotAFlatColour) {
 TEST(DriverWindow, LandedDriverPicture) {
     Picture p;
     if (!Shoot(400, "landed", p)) GTEST_SKIP() << "no picture: no GL path on this machine";
-    // The flight camera looks down at the body in the middle: darker clothes against the asphalt.
-    float centre = 0, ring = 0;
-    int nc = 0, nr = 0;
+    // The flight camera looks down at the body in the middle: the scene's driver wears a blue
+    // jacket, a colour the asphalt, lines and sky around him do not have.
+    int blueCentre = 0, blueRing = 0, nc = 0, nr = 0;
     for (int y = p.H * 2 / 5; y < p.H * 3 / 5; ++y)
         for (int x = p.W * 2 / 5; x < p.W * 3 / 5; ++x) {
             bool inner = std::abs(x - p.W / 2) < p.W / 30 && std::abs(y - p.H / 2) < p.H / 20;
-            (inner ? centre : ring) += p.Luma(x, y);
+            const unsigned char* c = p.At(x, y);
+            bool blue = c[2] > c[0] + 40 && c[2] > c[1] + 10;
+            (inner ? blueCentre : blueRing) += blue;
             ++(inner ? nc : nr);
         }
-    EXPECT_LT(centre / static_cast<float>(nc), ring / static_cast<float>(nr));
+    float centreShare = static_cast<float>(blueCentre) / nc, ringShare = static_cast<float>(blueRing) / nr;
+    EXPECT_GT(centreShare, 0.05f) << "no body in the middle of the picture";
+    EXPECT_GT(centreShare, 3 * ringShare);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "game/economy/Economics.h"
 #include "game/modes/CarDrift.h"
 #include "game/frame/GameController.h"
+#include "game/hud/MobileUI.h"
 #include "game/player/PlayerController.h"
 #include "game/vehicle/CarController.h"
 #include "support/TestPaths.h"
@@ -150,6 +151,31 @@ TEST_P(EveryMap, TwentySecondsOfFullThrottleAndTurnsStayOnTheGround) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, EveryMap, ::testing::Values("StuntPark", "Trampoline", "Rings"));
+
+// Each ride opens with the map's intro flight: the touch controls wait for it, a tap ends it.
+TEST(Intro, TheFlightRunsUntilATapAndHidesTheTouchControlsMeanwhile) {
+    struct Case {
+        std::string track;
+        bool handedOver;
+    };
+    for (const Case& c : {Case{R"({"events":[]})", false},
+                          Case{R"({"events":[{"t":2,"touch":0,"pos":[640,300],"phase":"Began"},{"t":2.1,"touch":0,"pos":[640,300],"phase":"Ended"}]})", true}}) {
+        SCOPED_TRACE(c.track);
+        engine::AppOptions o;
+        o.Scene = "StuntPark";
+        o.Seconds = 4;
+        o.Touch = true;
+        o.InputFile = testsupport::WriteTrack(c.track);
+        bool controlsShown = false;
+        auto run = testsupport::PlayGame(o, {}, [&] {
+            auto* ui = game::MobileUI::Instance();
+            controlsShown = ui && ui->Node()->ActiveSelf();
+        });
+        EXPECT_EQ(run.Errors, 0) << run.LogText;
+        EXPECT_EQ(run.Report["intro"]["handedOver"], c.handedOver);
+        EXPECT_EQ(controlsShown, c.handedOver);
+    }
+}
 
 // The main start of the park faces the gauntlet: two pickups, a 2 m ramp, the crash wall.
 TEST(StuntPark, TheGauntletGivesAFlightACrashAndPickupsThatStayCollected) {

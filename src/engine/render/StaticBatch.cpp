@@ -1,0 +1,151 @@
+#include "engine/render/StaticBatch.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <tuple>
+
+#include <glm/gtc/matrix_inverse.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/mesh/MeshHolder.h"
+#include "engine/mesh/VertexOcclusion.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/SceneNode.h"
+
+namespace engine {
+namespace {
+
+uint64_t HashMatrix(const Mat4& m) {
+    uint64_t h = 1469598103934665603ull;
+    const float* f = &m[0][0];
+    for (int i = 0; i < 16; ++i) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &f[i], sizeof bits);
+        h = (h ^ bits) * 1099511628211ull;
+    }
+    return h;
+}
+
+}  // namespace
+
+bool StaticBatcher::CanBatch(const MeshRenderer& r) {
+    if (!r.Static || !r.PropertyBlock().empty() || r.SharedMaterials().empty()) return false;
+    for (const MaterialPtr& m : r.SharedMaterials())
+        if (!m) return false;
+    return true;
+}
+
+void StaticBatcher::Clear() {
+    _key.clear();
+    _batches.clear();
+}
+
+bool StaticBatcher::Update(const std::vector<MeshRenderer*>& statics) {
+    std::vector<Entry> key;
+    key.reserve(statics.size());
+    for (MeshRenderer* r : statics) {
+        const MeshPtr* mp = r->CurrentMesh();
+        const Mesh* m = mp ? mp->get() : nullptr;
+        key.push_back({r->InstanceId(), m, m ? m->Version() : 0, HashMatrix(r->Node()->LocalToWorld())});
+    }
+    std::sort(key.begin(), key.end(), [](const Entry& a, const Entry& b) { return a.Renderer < b.Renderer; });
+    if (key == _key) return false;
+    _key = std::move(key);
+    _batches.clear();
+
+    // Group key: material, shadow flags, layer, ground cell.
+    using GroupKey = std::tuple<const Material*, bool, bool, int, int, int>;
+    std::map<GroupKey, size_t> groups;
+    std::vector<MeshRenderer*> ordered(statics);
+    // A stable order (creation) gives the same batches, vertex order and bake every time.
+    std::sort(ordered.begin(), ordered.end(),
+              [](MeshRenderer* a, MeshRenderer* b) { return a->InstanceId() < b->InstanceId(); });
+    std::vector<uint32_t> remap;
+    for (MeshRenderer* r : ordered) {
+        const MeshPtr* mp = r->CurrentMesh();
+        if (!mp || !*mp) continue;
+        const Mesh& src = **mp;
+        Mat4 model = r->Node()->LocalToWorld();
+        glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(model));
+        bool mirrored = glm::determinant(glm::mat3(model)) < 0;
+        Bounds wb = TransformBounds(src.LocalBounds(), model);
+        // Cells centred on the origin, where maps centre their playfield.
+        int cx = static_cast<int>(std::floor(wb.Center.x / CellSize + 0.5f));
+        int cz = static_cast<int>(std::floor(wb.Center.z / CellSize + 0.5f));
+        const auto& mats = r->SharedMaterials();
+        bool counted = false;
+        for (size_t s = 0; s < src.SubMeshes.size(); ++s) {
+            const auto& idx = src.SubMeshes[s].Indices;
+            if (idx.empty()) continue;
+            const MaterialPtr& mat = mats[std::min(s, mats.size() - 1)];
+            GroupKey gk{mat.get(), r->CastShadows, r->ReceiveShadows, r->Node()->Layer, cx, cz};
+            auto [it, fresh] = groups.try_emplace(gk, _batches.size());
+            if (fresh) {
+                StaticBatch b;
+                b.Geometry = std::make_shared<Mesh>();
+                b.Geometry->Name = "Static batch " + mat->Name;
+                b.Geometry->SubMeshes.emplace_back();
+                b.Mat = mat;
+                b.CastShadows = r->CastShadows && !mat->IsTransparent();
+                b.ReceiveShadows = r->ReceiveShadows;
+                b.Layer = r->Node()->Layer;
+                _batches.push_back(std::move(b));
+            }
+            StaticBatch& batch = _batches[it->second];
+            if (!counted) ++batch.Renderers;
+            counted = true;
+            Mesh& dst = *batch.Geometry;
+            remap.assign(src.Vertices.size(), UINT32_MAX);
+            auto& out = dst.SubMeshes[0].Indices;
+            for (size_t t = 0; t + 2 < idx.size(); t += 3) {
+                uint32_t tri[3];
+                bool ok = true;
+                for (int k = 0; k < 3 && ok; ++k) {
+                    uint32_t i = idx[t + k];
+                    if (i >= src.Vertices.size()) {
+                        ok = false;
+                        break;
+                    }
+                    if (remap[i] == UINT32_MAX) {
+                        remap[i] = static_cast<uint32_t>(dst.Vertices.size());
+                        dst.Vertices.push_back(Vec3(model * Vec4(src.Vertices[i], 1)));
+                        Vec3 n = i < src.Normals.size() ? normalMatrix * src.Normals[i] : Vec3(0, 1, 0);
+                        float len = glm::length(n);
+                        dst.Normals.push_back(len > 1e-8f ? n / len : Vec3(0, 1, 0));
+                        dst.Uvs.push_back(i < src.Uvs.size() ? src.Uvs[i] : Vec2(0));
+                        dst.Occlusion.push_back(i < src.Occlusion.size() ? src.Occlusion[i] : 1.0f);
+                    }
+                    tri[k] = remap[i];
+                }
+                if (!ok) continue;
+                // A mirrored placement flips the winding; keep the faces pointing out.
+                if (mirrored) std::swap(tri[1], tri[2]);
+                out.insert(out.end(), {tri[0], tri[1], tri[2]});
+            }
+        }
+    }
+    std::vector<Mesh*> targets;
+    std::vector<const Mesh*> occluders;
+    for (StaticBatch& b : _batches) {
+        b.Geometry->RecalculateBounds();
+        b.WorldBounds = b.Geometry->LocalBounds();
+        targets.push_back(b.Geometry.get());
+        // What casts no shadow does not occlude either: decals and roads lie a hair above the
+        // ground (they would darken all under them), horizon hills are far and huge.
+        if (b.CastShadows) occluders.push_back(b.Geometry.get());
+    }
+    auto t0 = std::chrono::steady_clock::now();
+    if (BakeOcclusion) BakeVertexOcclusion(targets, occluders);
+    size_t vertices = 0;
+    for (const StaticBatch& b : _batches) vertices += b.Geometry->Vertices.size();
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    Log::Info("Static geometry: " + std::to_string(_batches.size()) + " batches from " + std::to_string(statics.size()) +
+              " renderers, " + std::to_string(vertices) + " vertices, occlusion baked in " +
+              std::to_string(static_cast<int>(ms)) + " ms");
+    return true;
+}
+
+}  // namespace engine

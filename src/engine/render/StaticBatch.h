@@ -1,0 +1,54 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/mesh/Mesh.h"
+#include "engine/render/Material.h"
+
+namespace engine {
+
+class MeshRenderer;
+
+/// World-space geometry of many static renderers that share a material, drawn as one.
+struct StaticBatch {
+    MeshPtr Geometry;  ///< one sub-mesh, world space
+    MaterialPtr Mat;
+    bool CastShadows = true;
+    bool ReceiveShadows = true;
+    Bounds WorldBounds;
+    int Layer = 0;      ///< scene layer of its renderers (cameras' culling masks)
+    int Renderers = 0;  ///< how many renderers went in
+};
+
+/// Merges the map's static renderers by material (and by a coarse ground cell, so the far side of
+/// a big map can still be culled) and bakes per-vertex ambient occlusion over all of it. The
+/// batches are rebuilt only when the set of static renderers, their meshes or their placement
+/// changes.
+class StaticBatcher {
+public:
+    /// Static, no per-renderer colour override, and a material in every slot. Transparent
+    /// materials (decals) batch too: flat on the ground, their pieces do not need sorting.
+    static bool CanBatch(const MeshRenderer& r);
+
+    /// statics: the drawable renderers that CanBatch, in any order. Returns true when rebuilt.
+    bool Update(const std::vector<MeshRenderer*>& statics);
+    const std::vector<StaticBatch>& Batches() const { return _batches; }
+    void Clear();
+
+    float CellSize = 128;      ///< m, side of the ground cells batches are split by
+    bool BakeOcclusion = true;
+
+private:
+    struct Entry {
+        uint64_t Renderer = 0;
+        const Mesh* MeshData = nullptr;
+        uint32_t Version = 0;
+        uint64_t Placement = 0;
+        bool operator==(const Entry&) const = default;
+    };
+    std::vector<Entry> _key;
+    std::vector<StaticBatch> _batches;
+};
+
+}  // namespace engine

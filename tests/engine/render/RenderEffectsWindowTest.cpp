@@ -1,0 +1,149 @@
+// Each post effect does what it is for, measured on pixels: bloom spreads light past a lamp's
+// edge, screen-space occlusion darkens an inside corner, the shadow cascades reach far.
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/RenderModule.h"
+#include "engine/render/RenderWindow.h"
+#include "engine/render/SceneLook.h"
+#include "RenderTestScene.h"
+#include "support/EngineFixture.h"
+#include "support/TestPaths.h"
+
+using namespace engine;
+
+namespace {
+
+class RenderEffects : public testsupport::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        WindowOptions o;
+        o.Width = 320;
+        o.Height = 240;
+        o.Offscreen = true;
+        o.Vsync = false;
+        window = RenderWindow::Create(o);
+        if (!window) GTEST_SKIP() << "no offscreen GL context";
+        render = std::make_unique<RenderModule>(window.get());
+        engine->AddModule(render.get(), 100);
+        render->SetQualityLevel(2);
+        render->Environment.Fog = false;
+        render->Environment.CloudCover = 0;
+        camera = SceneNode::Create("Camera");
+        camera->Tag = "MainCamera";
+        camera->AddComponent<Camera>();
+        auto* sunNode = SceneNode::Create("Sun");
+        sunNode->SetRotation(math::LookRotation(glm::normalize(Vec3(0.5f, -1.0f, 0.7f))));
+        sun = sunNode->AddComponent<Light>();
+        sun->Type = LightType::Directional;
+    }
+    void TearDown() override {
+        if (render) engine->RemoveModule(render.get());
+        EngineFixture::TearDown();
+        render.reset();
+        window.reset();
+    }
+    MeshRenderer* Box(const Vec3& at, const Vec3& size, const Color& c, const Color& emit = Color::Black()) {
+        auto m = std::make_shared<Material>("Box");
+        m->SetMainColor(c);
+        m->SetColor("_EmissionColor", emit);
+        auto* n = SceneNode::Create("Box");
+        n->SetPosition(at);
+        n->SetLocalScale(size);
+        return rendertest::AddRenderer(n, rendertest::Cube(1), m);
+    }
+    // Mean luma (0..255) of a square of pixels around a world point.
+    float LumaAt(const std::vector<uint8_t>& px, int w, int h, const Vec3& world, int half = 1) {
+        Vec3 s = Camera::Main()->WorldToScreenPoint(world);
+        int cx = static_cast<int>(s.x), cy = h - 1 - static_cast<int>(s.y);
+        float sum = 0;
+        int n = 0;
+        for (int y = cy - half; y <= cy + half; ++y)
+            for (int x = cx - half; x <= cx + half; ++x) {
+                if (x < 0 || y < 0 || x >= w || y >= h) continue;
+                const uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+                sum += 0.2126f * p[0] + 0.7152f * p[1] + 0.0722f * p[2];
+                ++n;
+            }
+        return n ? sum / n : 0;
+    }
+    std::vector<uint8_t> Frame(int& w, int& h) {
+        Tick(2);
+        std::vector<uint8_t> px;
+        EXPECT_TRUE(window->ReadPixels(px, w, h).Ok);
+        return px;
+    }
+
+    std::unique_ptr<RenderWindow> window;
+    std::unique_ptr<RenderModule> render;
+    SceneNode* camera = nullptr;
+    Light* sun = nullptr;
+};
+
+TEST_F(RenderEffects, BloomSpreadsALampPastItsEdge) {
+    sun->Intensity = 0.05f;  // night, so the glow is what lights the sky around the lamp
+    render->Environment.SkyZenith = render->Environment.SkyHorizon = {0.02f, 0.02f, 0.04f};
+    camera->SetPosition({0, 0, -6});
+    camera->LookAt({0, 0, 0});
+    Box({0, 0, 0}, {0.4f, 0.4f, 0.4f}, Color::Black(), Color(8, 7, 5));
+    const Vec3 beside{0.55f, 0, 0};  // a little outside the lamp's silhouette
+    int w = 0, h = 0;
+    render->Quality.Bloom = false;
+    auto off = Frame(w, h);
+    render->Quality.Bloom = true;
+    auto on = Frame(w, h);
+    EXPECT_GT(LumaAt(on, w, h, beside), LumaAt(off, w, h, beside) + 8) << "no glow around the lamp";
+    EXPECT_GT(LumaAt(on, w, h, {0, 0, 0}), 200) << "the lamp itself";
+}
+
+TEST_F(RenderEffects, ScreenSpaceOcclusionDarkensAnInsideCorner) {
+    camera->SetPosition({0, 2.5f, -5});
+    camera->LookAt({0, 0.3f, 0});
+    sun->Intensity = 0.0f;  // ambient light only: occlusion is what varies
+    Box({0, -0.5f, 0}, {20, 1, 20}, Color(0.8f, 0.8f, 0.8f));   // floor, top at y = 0
+    Box({0, 1.0f, 1.5f}, {20, 2, 1}, Color(0.8f, 0.8f, 0.8f));  // wall, face at z = 1
+    const Vec3 corner{0, 0.03f, 0.97f}, open{0, 0.0f, -1.5f};
+    int w = 0, h = 0;
+    render->Quality.Ssao = false;
+    auto off = Frame(w, h);
+    render->Quality.Ssao = true;
+    auto on = Frame(w, h);
+    float cornerDrop = LumaAt(off, w, h, corner) - LumaAt(on, w, h, corner);
+    float openDrop = LumaAt(off, w, h, open) - LumaAt(on, w, h, open);
+    EXPECT_GT(cornerDrop, 10) << "the corner did not darken";
+    EXPECT_LT(openDrop, 4) << "open floor darkened";
+}
+
+TEST_F(RenderEffects, ShadowsReachFarAlongTheView) {
+    sun->Intensity = 1.5f;
+    // Sunlight slants toward the camera: the wall's shadow falls on the near side, in view.
+    sun->Node()->SetRotation(math::LookRotation(glm::normalize(Vec3(0, -1, -0.6f))));
+    render->Quality.Ssao = false;
+    camera->SetPosition({0, 30, 10});
+    camera->LookAt({0, 0, 66});
+    Box({0, -0.5f, 40}, {80, 1, 120}, Color(0.7f, 0.7f, 0.7f));  // ground to z = 100
+    Box({0, 4, 70}, {8, 8, 2}, Color(0.7f, 0.2f, 0.2f));          // a wall about 60 m from the camera
+    const Vec3 shade{0, 0, 65.5f}, open{10, 0, 65.5f};  // in the wall's shadow, and beside it
+    int w = 0, h = 0;
+    auto px = Frame(w, h);
+    ASSERT_EQ(render->Stats().ShadowCascades, 3);
+    EXPECT_LT(LumaAt(px, w, h, shade) + 20, LumaAt(px, w, h, open)) << "no shadow 60 m out";
+}
+
+TEST_F(RenderEffects, SceneLookSetsTheMapsSkyAndFogAndLetsGoOfThem) {
+    auto* n = SceneNode::Create("Look");
+    auto* look = n->AddComponent<SceneLook>();
+    look->FogDensity = 0.02f;
+    look->CloudCover = 0.8f;
+    look->Apply();
+    EXPECT_FLOAT_EQ(render->Environment.FogDensity, 0.02f);
+    EXPECT_FLOAT_EQ(render->Environment.CloudCover, 0.8f);
+    SceneNode::Destroy(n);
+    Tick(1);
+    EXPECT_FLOAT_EQ(render->Environment.FogDensity, RenderEnvironment{}.FogDensity);
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include "engine/render/Camera.h"
+#include "engine/render/RenderModule.h"
+#include "engine/render/StaticBatch.h"
+#include "RenderTestScene.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+class StaticBatching : public testsupport::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        render = std::make_unique<RenderModule>(nullptr);
+        render->BatchHeadless = true;
+        engine->AddModule(render.get(), 100);
+        auto* cam = SceneNode::Create("Camera");
+        cam->AddComponent<Camera>()->FarClip = 500;
+        red = std::make_shared<Material>("Red");
+        blue = std::make_shared<Material>("Blue");
+    }
+    void TearDown() override {
+        engine->RemoveModule(render.get());
+        EngineFixture::TearDown();
+        render.reset();
+    }
+    MeshRenderer* Cube(const Vec3& p, const MaterialPtr& m, bool isStatic = true) {
+        auto* n = SceneNode::Create("Cube");
+        n->SetPosition(p);
+        auto* r = rendertest::AddRenderer(n, rendertest::Cube(1), m);
+        r->Static = isStatic;
+        return r;
+    }
+    const std::vector<StaticBatch>& Batches() const { return render->StaticBatches().Batches(); }
+
+    std::unique_ptr<RenderModule> render;
+    MaterialPtr red, blue;
+};
+
+TEST_F(StaticBatching, StaticRenderersMergeByMaterialAndKeepTheirVisibility) {
+    auto* a = Cube({0, 0, 10}, red);
+    Cube({3, 0, 10}, red);
+    Cube({-3, 0, 10}, blue);
+    auto* moving = Cube({0, 3, 10}, red, false);
+    auto* tinted = Cube({0, -3, 10}, red);
+    tinted->SetPropertyBlockColor("_Color", Color(1, 1, 0));  // a per-renderer colour cannot merge
+    auto* behind = Cube({0, 0, -10}, blue);
+    Tick(1);
+    ASSERT_EQ(Batches().size(), 2u);
+    int redVerts = 0, blueVerts = 0, members = 0;
+    for (const StaticBatch& b : Batches()) {
+        (b.Mat == red ? redVerts : blueVerts) = static_cast<int>(b.Geometry->Vertices.size());
+        members += b.Renderers;
+    }
+    EXPECT_EQ(redVerts, 2 * 24);
+    EXPECT_EQ(blueVerts, 2 * 24);
+    EXPECT_EQ(members, 4);
+    EXPECT_TRUE(a->IsVisible());
+    EXPECT_TRUE(moving->IsVisible());
+    EXPECT_FALSE(behind->IsVisible());
+}
+
+TEST_F(StaticBatching, BatchesAreInWorldSpaceAndRebuildOnlyWhenTheSetChanges) {
+    auto* a = Cube({5, 0, 10}, red);
+    Tick(1);
+    ASSERT_EQ(Batches().size(), 1u);
+    EXPECT_NEAR(Batches()[0].WorldBounds.Center.x, 5, 1e-4);
+    const Mesh* first = Batches()[0].Geometry.get();
+    Tick(1);
+    EXPECT_EQ(Batches()[0].Geometry.get(), first) << "rebuilt with nothing changed";
+    a->Node()->SetPosition({-5, 0, 10});
+    Tick(1);
+    ASSERT_EQ(Batches().size(), 1u);
+    EXPECT_NEAR(Batches()[0].WorldBounds.Center.x, -5, 1e-4);
+    a->Node()->SetActive(false);
+    Tick(1);
+    EXPECT_TRUE(Batches().empty());
+}
+
+TEST_F(StaticBatching, MirroredPlacementKeepsFacesPointingOut) {
+    auto* r = Cube({0, 0, 10}, red);
+    r->Node()->SetLocalScale({-2, 1, 1});
+    Tick(1);
+    ASSERT_EQ(Batches().size(), 1u);
+    const Mesh& m = *Batches()[0].Geometry;
+    const auto& idx = m.SubMeshes[0].Indices;
+    ASSERT_FALSE(idx.empty());
+    for (size_t t = 0; t + 2 < idx.size(); t += 3) {
+        Vec3 a = m.Vertices[idx[t]], b = m.Vertices[idx[t + 1]], c = m.Vertices[idx[t + 2]];
+        Vec3 faceNormal = glm::cross(b - a, c - a);
+        EXPECT_GT(glm::dot(faceNormal, m.Normals[idx[t]]), 0) << "triangle " << t / 3;
+    }
+}
+
+TEST(QualityNames, ParseNamesAndDigits) {
+    struct Case {
+        const char* text;
+        int level;
+    } cases[] = {{"low", 0}, {"Medium", 1}, {"HIGH", 2}, {"2", 2}, {"ultra", -1}, {"", -1}};
+    for (auto& c : cases) EXPECT_EQ(RenderModule::QualityFromName(c.text), c.level) << c.text;
+    // Each step up turns more on, never less.
+    for (int l = 0; l < 2; ++l) {
+        QualitySettings lo = RenderModule::QualityPreset(l), hi = RenderModule::QualityPreset(l + 1);
+        EXPECT_LE(lo.ShadowCascades, hi.ShadowCascades);
+        EXPECT_LE(lo.ShadowDistance, hi.ShadowDistance);
+        EXPECT_LE(int(lo.Bloom), int(hi.Bloom));
+        EXPECT_LE(int(lo.Ssao), int(hi.Ssao));
+    }
+    EXPECT_TRUE(RenderModule::QualityPreset(0).Fxaa) << "Low has no MSAA, so it needs FXAA";
+    EXPECT_EQ(RenderModule::QualityPreset(0).Msaa, 0);
+}
+
+}  // namespace
