@@ -126,6 +126,15 @@ def prototype_nodes():
         return {n["name"]: n for n in json.load(f)["nodes"] if "name" in n}
 
 
+def record_canvas():
+    """The record panel (best and current run) of the challenge map, for the record tracks."""
+    path = os.path.join(SCENES, "Challenges.json")
+    if not os.path.exists(path):
+        return []
+    with open(path) as f:
+        return [n for n in json.load(f)["nodes"] if n.get("name") == "Record Canvas"]
+
+
 def ground_detection():
     return {"name": "GroundDetection", "components": [{"type": "GroundDetection", "DefaultGroundType": "Ground", "Configs": [
         {"Caption": "Asphalt", "GroundType": "Asphalt", "WheelStiffness": 1.0, "TemperatureDependent": True},
@@ -472,7 +481,7 @@ def trampoline(proto):
     view = [((0, 45, -175), (0, 0, -20)), ((-95, 30, -100), (-30, 0, -40)), ((-70, 16, 30), (15, 4, 0)),
             ((95, 24, 95), (30, 0, 10)), ((40, 12, -150), (-15, 2, -100))]
     nodes += [group("Trampolines", pads), group("Ramps", ramps), group("Dressing", dress), pickups(pts), trees(tree_pts),
-              hills(12, 330, 5), out_of_bounds(240), {"name": "Records", "components": [{"type": "TrampolineRecordManager"}]}]
+              hills(12, 330, 5), out_of_bounds(240), {"name": "Records", "components": [{"type": "TrampolineRecordManager"}]}] + record_canvas()
     nodes += respawns(points) + common(proto, points[0]) + intro(view, 8)
     return write_scene("Trampoline", "The trampoline field at sunset: four lanes of pads spaced for 11, 13, 15 and 17 m/s, free pads, "
                        "launch ramps, sand to land on; each pad bounced in one run counts towards the record.", nodes)
@@ -543,7 +552,7 @@ def rings(proto):
     view = [((-25, 22, -125), (0, 4, -70)), ((-55, 22, -45), (0, 6, 10)), ((45, 28, 140), (0, 12, 100)),
             ((125, 18, 10), (90, 4, -50)), ((15, 8, -122), (0, 3, -80))]
     nodes += [group("Rings", ring_nodes), group("Jumps", jumps), group("Dressing", dress), pickups(pts), trees(tree_pts),
-              hills(12, 330, 7), out_of_bounds(240), {"name": "Records", "components": [{"type": "RingRecordManager"}]}]
+              hills(12, 330, 7), out_of_bounds(240), {"name": "Records", "components": [{"type": "RingRecordManager"}]}] + record_canvas()
     nodes += respawns(points) + common(proto, points[0]) + intro(view, 8)
     return write_scene("Rings", "The ring course at dusk: rings in the air above ramps, kickers and two big air ramps, a gate line and "
                        "a slalom on the ground; every ring passed in one run counts towards the record.", nodes)

@@ -7,6 +7,27 @@
 namespace platform {
 using engine::Log;
 
+namespace {
+constexpr std::pair<AdFault, const char*> FaultNames[] = {
+    {AdFault::None, "None"},
+    {AdFault::NeverReady, "NeverReady"},
+    {AdFault::ShowFails, "ShowFails"},
+    {AdFault::ClosedEarly, "ClosedEarly"},
+};
+}  // namespace
+
+std::optional<AdFault> AdFaultFromName(std::string_view name) {
+    for (auto& [fault, n] : FaultNames)
+        if (name == n) return fault;
+    return std::nullopt;
+}
+
+const char* AdFaultName(AdFault fault) {
+    for (auto& [f, n] : FaultNames)
+        if (f == fault) return n;
+    return "None";
+}
+
 bool AdService::Initialize(std::string_view appKey, AdUnits units) {
     if (appKey.empty()) {
         Log::Error("AdService: no app key; ads stay off");
@@ -45,7 +66,7 @@ void AdService::Request(AdFormat format) {
             std::string error;
             if (!_initialized) error = "the ad service is not initialized";
             else if (Unit(format).empty()) error = "no ad unit for this format";
-            else if (_failLoads) error = "no fill";
+            else if (_fault == AdFault::NeverReady) error = "no fill";
             s = error.empty() ? SlotState::Ready : SlotState::Empty;
             if (_onLoad) _onLoad(format, error.empty(), error);
         },
@@ -59,6 +80,10 @@ void AdService::RequestBanner() { Request(AdFormat::Banner); }
 bool AdService::ShowInterstitial(InterstitialCallbacks callbacks) {
     if (_show.Active || _interstitial != SlotState::Ready) return false;
     _interstitial = SlotState::Empty;
+    if (_fault == AdFault::ShowFails) {
+        if (callbacks.ShowFailed) _calls.Post([failed = std::move(callbacks.ShowFailed)] { failed("the ad failed to play"); });
+        return true;
+    }
     _show = Showing{};
     _show.Active = true;
     _show.Format = AdFormat::Interstitial;
@@ -71,6 +96,10 @@ void AdService::ShowRewarded(RewardedCallbacks callbacks) {
     std::string error;
     if (_show.Active) error = "another ad is showing";
     else if (_rewarded != SlotState::Ready) error = "no rewarded ad is loaded";
+    else if (_fault == AdFault::ShowFails) {
+        _rewarded = SlotState::Empty;
+        error = "the ad failed to play";
+    }
     if (!error.empty()) {
         if (callbacks.ShowFailed) _calls.Post([failed = std::move(callbacks.ShowFailed), error] { failed(error); });
         return;
@@ -86,11 +115,12 @@ void AdService::ShowRewarded(RewardedCallbacks callbacks) {
 float AdService::RemainingSeconds() const { return _show.Active ? std::max(0.0f, _show.Remaining) : 0.0f; }
 
 void AdService::Complete() {
-    if (_show.Active) _show.Ending = End::Completed;
+    if (_show.Active) _show.Remaining = 0;
 }
 
 void AdService::Close() {
-    if (_show.Active && _show.Ending == End::None) _show.Ending = End::Closed;
+    if (!_show.Active || _show.Ending != End::None) return;
+    _show.Ending = CanClose() ? End::Completed : End::Closed;
 }
 
 void AdService::Tick(float realDt) {
@@ -108,12 +138,22 @@ void AdService::TickShow(float realDt) {
     if (!_show.Opened) {
         // The countdown starts once the panel is up, not when Show was called.
         _show.Opened = true;
+        ++_shownCount;
+        if (_show.Format == AdFormat::Interstitial) ++_interstitialCount;
         if (_presenter) _presenter->ShowFullScreen(_show.Format, _show.Remaining);
         auto& opened = _show.Format == AdFormat::Rewarded ? _show.Rewarded.Opened : _show.Interstitial.Opened;
         if (opened) opened();
     } else if (_show.Ending == End::None) {
-        _show.Remaining -= std::max(0.0f, realDt);
-        if (_show.Remaining <= 0) _show.Ending = End::Completed;
+        float dt = _paused ? 0.0f : std::max(0.0f, realDt);
+        _show.ShownFor += dt;
+        bool counting = _show.Remaining > 0;
+        if (counting) _show.Remaining = std::max(0.0f, _show.Remaining - dt);
+        float duration = _show.Format == AdFormat::Rewarded ? _timing.RewardedSeconds : _timing.InterstitialSeconds;
+        if (_fault == AdFault::ClosedEarly && counting && _show.ShownFor >= _timing.ClosedEarlySeconds)
+            _show.Ending = End::Closed;
+        else if (_show.Remaining <= 0 && _timing.AutoCloseSeconds >= 0 &&
+                 _show.ShownFor - duration >= _timing.AutoCloseSeconds)
+            _show.Ending = End::Completed;
     }
     if (_show.Active && _show.Ending != End::None) Finish();
 }
@@ -124,7 +164,10 @@ void AdService::Finish() {
     _show = Showing{};
     if (_presenter) _presenter->HideFullScreen(done.Format);
     if (done.Format == AdFormat::Rewarded) {
-        if (done.Ending == End::Completed && done.Rewarded.Granted) done.Rewarded.Granted();
+        if (done.Ending == End::Completed) {
+            ++_rewardedCount;
+            if (done.Rewarded.Granted) done.Rewarded.Granted();
+        }
         if (done.Rewarded.Closed) done.Rewarded.Closed();
     } else if (done.Interstitial.Closed) {
         done.Interstitial.Closed();

@@ -19,10 +19,25 @@ struct AdUnits {
 
 /// How long the stand-in takes, in real seconds.
 struct AdTiming {
-    float LoadSeconds = 1.0f;          ///< s from request to loaded (or failed)
-    float InterstitialSeconds = 5.0f;  ///< s an interstitial runs before it closes by itself
-    float RewardedSeconds = 15.0f;     ///< s a rewarded ad must run to grant its reward
+    float LoadSeconds = 2.0f;          ///< s from request to loaded (or failed)
+    float InterstitialSeconds = 5.0f;  ///< s of countdown before an interstitial may be closed
+    float RewardedSeconds = 15.0f;     ///< s a rewarded ad must run to earn its reward
+    /// s an ad stays up after its countdown when nobody presses close (< 0: until closed), so a
+    /// player who walked away does not come back to a game frozen for good.
+    float AutoCloseSeconds = 20.0f;
+    float ClosedEarlySeconds = 1.0f;   ///< s into the countdown at which AdFault::ClosedEarly closes it
 };
+
+/// Failures the stand-in can be told to produce, so every path of its callers can be played.
+enum class AdFault {
+    None,
+    NeverReady,   ///< every load fails ("no fill"): nothing is ever ready
+    ShowFails,    ///< loads succeed, every show fails
+    ClosedEarly,  ///< every full-screen ad is closed before its countdown ends (no reward)
+};
+/// "None", "NeverReady", "ShowFails", "ClosedEarly"; nullopt for anything else.
+std::optional<AdFault> AdFaultFromName(std::string_view name);
+const char* AdFaultName(AdFault fault);
 
 /// Draws the stand-in ads: the game shows a full-screen panel with a countdown and a banner strip.
 class AdPresenter {
@@ -37,12 +52,13 @@ public:
 struct InterstitialCallbacks {
     std::function<void()> Opened;
     std::function<void()> Closed;
+    std::function<void(const std::string& error)> ShowFailed;
 };
 
 struct RewardedCallbacks {
     std::function<void()> Opened;
     std::function<void()> Closed;
-    std::function<void()> Granted;  ///< the ad ran to its end: give the reward (comes before Closed)
+    std::function<void()> Granted;  ///< the ad ran to its end and was closed: give the reward (just before Closed)
     std::function<void(const std::string& error)> ShowFailed;
 };
 
@@ -63,14 +79,15 @@ public:
     /// Non-owning; null keeps the service headless.
     void SetPresenter(AdPresenter* presenter) { _presenter = presenter; }
     void SetTiming(const AdTiming& timing) { _timing = timing; }
-    /// Loads that finish while this is on fail (tests, or playing offline).
-    void SetFailLoads(bool fail) { _failLoads = fail; }
+    void SetFault(AdFault fault) { _fault = fault; }
+    AdFault Fault() const { return _fault; }
     void SetLoadCallback(LoadCallback callback) { _onLoad = std::move(callback); }
 
     /// Starts loading an interstitial unless one is loading or ready.
     void RequestInterstitial();
     bool IsInterstitialReady() const { return _interstitial == SlotState::Ready; }
-    /// Shows the loaded interstitial (consuming it); false if none is ready or an ad is up.
+    /// Shows the loaded interstitial (consuming it); false if none is ready or an ad is up. A show
+    /// that fails after that reports ShowFailed on the next Tick.
     bool ShowInterstitial(InterstitialCallbacks callbacks = {});
 
     /// Starts loading a rewarded ad unless one is loading or ready.
@@ -87,12 +104,25 @@ public:
 
     /// True while a full-screen ad is up (from Show until its Closed callback).
     bool IsShowing() const { return _show.Active; }
+    /// The format of the ad up now (meaningful while IsShowing).
+    AdFormat ShowingFormat() const { return _show.Format; }
     /// Countdown left on the full-screen ad, s (0 when none).
     float RemainingSeconds() const;
-    /// The full-screen ad runs to its end now (rewarded: grants). Takes effect on the next Tick.
+    /// The countdown is over: the ad may be closed and a rewarded ad has earned its reward.
+    bool CanClose() const { return _show.Active && _show.Opened && _show.Remaining <= 0; }
+    /// The countdown ends now (tests, tools); the ad stays up until closed.
     void Complete();
-    /// The player closes the full-screen ad early (rewarded: no reward). Takes effect on the next Tick.
+    /// The player closes the full-screen ad: after the countdown it ends normally (rewarded:
+    /// grants), before it the ad is closed early (no reward). Takes effect on the next Tick.
     void Close();
+
+    // Counts of this run, for reports.
+    int ShownCount() const { return _shownCount; }            ///< full-screen ads that opened
+    int InterstitialCount() const { return _interstitialCount; }  ///< interstitials that opened
+    int RewardedCount() const { return _rewardedCount; }      ///< rewarded ads that granted
+
+    /// The application is paused (in the background): the countdown waits.
+    void SetPaused(bool paused) { _paused = paused; }
 
     /// Advances loads and the countdown by real (unscaled) seconds and delivers callbacks.
     void Tick(float realDt);
@@ -105,6 +135,7 @@ private:
         bool Opened = false;
         AdFormat Format = AdFormat::Interstitial;
         float Remaining = 0;
+        float ShownFor = 0;   // s since it opened
         End Ending = End::None;
         InterstitialCallbacks Interstitial;
         RewardedCallbacks Rewarded;
@@ -121,7 +152,9 @@ private:
     AdUnits _units;
     AdTiming _timing;
     AdPresenter* _presenter = nullptr;
-    bool _failLoads = false;
+    AdFault _fault = AdFault::None;
+    bool _paused = false;
+    int _shownCount = 0, _interstitialCount = 0, _rewardedCount = 0;
     LoadCallback _onLoad;
     SlotState _interstitial = SlotState::Empty;
     SlotState _rewarded = SlotState::Empty;

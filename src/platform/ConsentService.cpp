@@ -1,6 +1,16 @@
 #include "platform/ConsentService.h"
 
+#include "platform/PlainPrefs.h"
+
 namespace platform {
+
+void ConsentService::SetStore(PlainPrefs* store) {
+    _store = store;
+    if (_store && _store->GetInt("Consent_Status", 0) == static_cast<int>(ConsentStatus::Obtained)) {
+        _status = ConsentStatus::Obtained;
+        _personalized = _store->GetInt("Consent_Personalized", 0) != 0;
+    }
+}
 
 void ConsentService::RequestInfoUpdate(Done done) {
     _calls.Post(
@@ -44,11 +54,18 @@ void ConsentService::ShowForm(Done done) {
     _onAnswer = std::move(done);
 }
 
-void ConsentService::Complete() {
-    if (_showing) _answerNow = true;
+void ConsentService::Complete(bool personalized) {
+    if (!_showing) return;
+    _answerNow = true;
+    _answer = personalized;
 }
 
 void ConsentService::Reset() {
+    if (_store) {
+        _store->DeleteKey("Consent_Status");
+        _store->DeleteKey("Consent_Personalized");
+    }
+    _personalized = false;
     _status = ConsentStatus::Unknown;
     _formAvailable = false;
     _formLoaded = false;
@@ -64,6 +81,12 @@ void ConsentService::Tick(float realDt) {
 void ConsentService::Answer() {
     _showing = false;
     _status = ConsentStatus::Obtained;
+    _personalized = _answer;
+    _answer = true;
+    if (_store) {
+        _store->SetInt("Consent_Status", static_cast<int>(ConsentStatus::Obtained));
+        _store->SetInt("Consent_Personalized", _personalized ? 1 : 0);
+    }
     Done done = std::move(_onAnswer);
     _onAnswer = nullptr;
     if (done) done({});

@@ -6,6 +6,8 @@
 
 namespace platform {
 
+class PlainPrefs;
+
 enum class ConsentStatus { Unknown, NotRequired, Required, Obtained };
 
 /// A local stand-in for the ad consent form with a real one's flow: update the consent info, load the
@@ -15,6 +17,9 @@ public:
     /// Empty error = success.
     using Done = std::function<void(const std::string& error)>;
 
+    /// Keeps the answer across runs in `store` ("Consent_Status", "Consent_Personalized"), as a
+    /// real consent service does on the device; reads a stored answer at once. Null: in memory.
+    void SetStore(PlainPrefs* store);
     /// Whether the player's region needs a form (the stand-in's answer to an info update).
     void SetRequired(bool required) { _required = required; }
     /// Real s an info update or a form load takes.
@@ -36,7 +41,9 @@ public:
     void ShowForm(Done done);
     bool IsFormShowing() const { return _showing; }
     /// The player answers the showing form now (takes effect on the next Tick).
-    void Complete();
+    void Complete(bool personalized = true);
+    /// The answer: yes to personalised ads and the use of play statistics.
+    bool Personalized() const { return _personalized; }
     /// Forgets the answer (a "reset consent" option; tests).
     void Reset();
 
@@ -47,6 +54,9 @@ private:
     void Answer();
 
     ConsentStatus _status = ConsentStatus::Unknown;
+    PlainPrefs* _store = nullptr;
+    bool _personalized = false;
+    bool _answer = true;
     bool _required = true;
     float _delay = 0.5f;
     float _formSeconds = 2.0f;

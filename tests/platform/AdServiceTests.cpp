@@ -13,7 +13,7 @@ namespace {
 class AdServiceTest : public ::testing::Test, public AdPresenter {
 protected:
     void SetUp() override {
-        _ads.SetTiming({1.0f, 5.0f, 15.0f});
+        _ads.SetTiming({1.0f, 5.0f, 15.0f, 20.0f, 1.0f});
         _ads.SetPresenter(this);
         _ads.SetLoadCallback([this](AdFormat f, bool ok, const std::string& error) {
             _events.push_back(std::string(Name(f)) + (ok ? " loaded" : " failed: " + error));
@@ -54,14 +54,14 @@ protected:
 
 using Events = std::vector<std::string>;
 
-TEST_F(AdServiceTest, InterstitialLoadsShowsCountsDownAndCloses) {
+TEST_F(AdServiceTest, InterstitialLoadsShowsCountsDownAndClosesWhenPressed) {
     _ads.RequestInterstitial();
     _ads.Tick(0.5f);
     EXPECT_FALSE(_ads.IsInterstitialReady());
     _ads.Tick(0.5f);
     EXPECT_TRUE(_ads.IsInterstitialReady());
 
-    ASSERT_TRUE(_ads.ShowInterstitial({Record("opened"), Record("closed")}));
+    ASSERT_TRUE(_ads.ShowInterstitial({Record("opened"), Record("closed"), nullptr}));
     EXPECT_EQ(_events, Events{"interstitial loaded"}) << "callbacks must wait for Tick";
     EXPECT_FALSE(_ads.IsInterstitialReady()) << "a shown ad is used up";
     EXPECT_FALSE(_ads.ShowInterstitial({})) << "nothing loaded while one shows";
@@ -71,10 +71,27 @@ TEST_F(AdServiceTest, InterstitialLoadsShowsCountsDownAndCloses) {
     _ads.Tick(4.9f);
     EXPECT_TRUE(_ads.IsShowing());
     EXPECT_NEAR(_ads.RemainingSeconds(), 0.1f, 1e-4f);
+    EXPECT_FALSE(_ads.CanClose());
     _ads.Tick(0.2f);
+    EXPECT_TRUE(_ads.CanClose()) << "the close button comes with the end of the countdown";
+    EXPECT_TRUE(_ads.IsShowing()) << "the ad waits for the player";
+    _ads.Close();
+    _ads.Tick(0);
     EXPECT_FALSE(_ads.IsShowing());
     EXPECT_EQ(_events, (Events{"interstitial loaded", "panel interstitial 5", "opened", "panel hidden interstitial",
                                "closed"}));
+    EXPECT_EQ(_ads.ShownCount(), 1);
+    EXPECT_EQ(_ads.InterstitialCount(), 1);
+
+    // Left alone, it closes itself a while after the countdown.
+    _ads.RequestInterstitial();
+    _ads.Tick(1.0f);
+    ASSERT_TRUE(_ads.ShowInterstitial({}));
+    _ads.Tick(0);
+    _ads.Tick(5.0f + 19.9f);
+    EXPECT_TRUE(_ads.IsShowing());
+    _ads.Tick(0.2f);
+    EXPECT_FALSE(_ads.IsShowing());
 }
 
 TEST_F(AdServiceTest, RewardedGrantsOnlyWhenWatchedToTheEnd) {
@@ -82,6 +99,9 @@ TEST_F(AdServiceTest, RewardedGrantsOnlyWhenWatchedToTheEnd) {
     _ads.ShowRewarded(Rewarded());
     _ads.Tick(0);
     _ads.Tick(15.0f);
+    EXPECT_EQ(_events, (Events{"panel rewarded 15", "opened"})) << "the reward waits for the close";
+    _ads.Close();
+    _ads.Tick(0);
     EXPECT_EQ(_events, (Events{"panel rewarded 15", "opened", "panel hidden rewarded", "granted", "closed"}));
 
     LoadRewarded();
@@ -94,9 +114,59 @@ TEST_F(AdServiceTest, RewardedGrantsOnlyWhenWatchedToTheEnd) {
 
     LoadRewarded();
     _ads.ShowRewarded(Rewarded());
+    _ads.Tick(0);
     _ads.Complete();
+    _ads.Close();
     _ads.Tick(0);
     EXPECT_EQ(_events, (Events{"panel rewarded 15", "opened", "panel hidden rewarded", "granted", "closed"}));
+    EXPECT_EQ(_ads.RewardedCount(), 2);
+}
+
+// Each fault mode takes its own path through the callbacks.
+TEST_F(AdServiceTest, FaultModes) {
+    struct Case {
+        AdFault fault;
+        bool ready;
+        Events rewarded;
+    };
+    const Case cases[] = {
+        {AdFault::NeverReady, false, {"show failed: no rewarded ad is loaded"}},
+        {AdFault::ShowFails, true, {"show failed: the ad failed to play"}},
+        {AdFault::ClosedEarly, true, {"panel rewarded 15", "opened", "panel hidden rewarded", "closed"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(AdFaultName(c.fault));
+        AdService ads;
+        ads.SetTiming({1.0f, 5.0f, 15.0f, 20.0f, 1.0f});
+        ads.SetPresenter(this);
+        ASSERT_TRUE(ads.Initialize("app-key", {"i", "r", "b"}));
+        ads.SetFault(c.fault);
+        ads.RequestRewarded();
+        ads.RequestInterstitial();
+        ads.Tick(1.0f);
+        EXPECT_EQ(ads.IsRewardedAvailable(), c.ready);
+        EXPECT_EQ(ads.IsInterstitialReady(), c.ready);
+        _events.clear();
+        ads.ShowRewarded(Rewarded());
+        for (int i = 0; i < 30; ++i) ads.Tick(0.1f);  // 3 s, well short of the countdown
+        EXPECT_EQ(_events, c.rewarded);
+        EXPECT_EQ(ads.RewardedCount(), 0);
+        EXPECT_FALSE(ads.IsShowing());
+    }
+    EXPECT_EQ(AdFaultFromName("ClosedEarly"), AdFault::ClosedEarly);
+    EXPECT_EQ(AdFaultFromName("closedearly"), std::nullopt);
+}
+
+TEST_F(AdServiceTest, InterstitialShowFailureArrivesOnTheNextTick) {
+    _ads.SetFault(AdFault::ShowFails);
+    _ads.RequestInterstitial();
+    _ads.Tick(1.0f);
+    InterstitialCallbacks c{Record("opened"), Record("closed"), [this](const std::string& e) { _events.push_back("failed: " + e); }};
+    EXPECT_TRUE(_ads.ShowInterstitial(c));
+    EXPECT_FALSE(_ads.IsInterstitialReady());
+    _ads.Tick(0);
+    EXPECT_EQ(_events, (Events{"interstitial loaded", "failed: the ad failed to play"}));
+    EXPECT_FALSE(_ads.IsShowing());
 }
 
 TEST_F(AdServiceTest, RewardedShowFailsOnTheNextTickWhenNothingIsLoaded) {
@@ -108,7 +178,7 @@ TEST_F(AdServiceTest, RewardedShowFailsOnTheNextTickWhenNothingIsLoaded) {
 }
 
 TEST_F(AdServiceTest, LoadsFailOnPurposeWithoutUnitOrBeforeInitialize) {
-    _ads.SetFailLoads(true);
+    _ads.SetFault(AdFault::NeverReady);
     _ads.RequestInterstitial();
     _ads.RequestRewarded();
     _ads.Tick(1.0f);
@@ -118,13 +188,13 @@ TEST_F(AdServiceTest, LoadsFailOnPurposeWithoutUnitOrBeforeInitialize) {
 
     // A failed load can be retried.
     _events.clear();
-    _ads.SetFailLoads(false);
+    _ads.SetFault(AdFault::None);
     _ads.RequestInterstitial();
     _ads.Tick(1.0f);
     EXPECT_TRUE(_ads.IsInterstitialReady());
 
     AdService bare;
-    bare.SetTiming({0, 1, 1});
+    bare.SetTiming({0, 1, 1, 20, 1});
     std::vector<std::string> errors;
     bare.SetLoadCallback([&](AdFormat, bool ok, const std::string& e) { if (!ok) errors.push_back(e); });
     bare.RequestRewarded();
@@ -154,8 +224,10 @@ TEST_F(AdServiceTest, BannerShowsOnceLoadedUntilHidden) {
 TEST_F(AdServiceTest, ClosedHandlerCanRequestTheNextAd) {
     _ads.RequestInterstitial();
     _ads.Tick(1.0f);
-    ASSERT_TRUE(_ads.ShowInterstitial({nullptr, [this] { _ads.RequestInterstitial(); }}));
+    ASSERT_TRUE(_ads.ShowInterstitial({nullptr, [this] { _ads.RequestInterstitial(); }, nullptr}));
+    _ads.Tick(0);
     _ads.Complete();
+    _ads.Close();
     _ads.Tick(0);
     EXPECT_FALSE(_ads.IsShowing());
     _ads.Tick(1.0f);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/ConsentService.h"
+#include "platform/PlainPrefs.h"
 
 using namespace platform;
 
@@ -101,4 +102,34 @@ TEST(ConsentService, FailuresReportErrorsAndChangeNothing) {
     EXPECT_EQ(r.Results, (Results{"update: consent info update failed", "load: the consent form failed to load"}));
 }
 
+}  // namespace
+
+namespace {
+// The answer outlives the run, "no" included, and a reset forgets it.
+TEST(ConsentService, AnswerIsKeptInTheStore) {
+    PlainPrefs store;
+    {
+        ConsentService consent;
+        consent.SetStore(&store);
+        consent.SetDelaySeconds(0);
+        consent.SetFormSeconds(-1);
+        consent.RequestInfoUpdate(nullptr);
+        consent.Tick(0);
+        consent.LoadForm(nullptr);
+        consent.Tick(0);
+        consent.ShowForm(nullptr);
+        consent.Complete(false);
+        consent.Tick(0);
+        EXPECT_EQ(consent.Status(), ConsentStatus::Obtained);
+        EXPECT_FALSE(consent.Personalized());
+    }
+    ConsentService next;
+    next.SetStore(&store);
+    EXPECT_EQ(next.Status(), ConsentStatus::Obtained);
+    EXPECT_FALSE(next.Personalized());
+    next.Reset();
+    ConsentService fresh;
+    fresh.SetStore(&store);
+    EXPECT_EQ(fresh.Status(), ConsentStatus::Unknown);
+}
 }  // namespace

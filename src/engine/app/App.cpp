@@ -31,6 +31,7 @@
 #include "platform/PlainPrefs.h"
 #include "platform/PrefsStore.h"
 #include "platform/SaveFolder.h"
+#include "platform/UrlOpener.h"
 
 #ifndef WP_SOURCE_ASSETS
 #define WP_SOURCE_ASSETS "assets"
@@ -148,6 +149,7 @@ App::~App() {
         platform::PlainPrefs::SetInstance(nullptr);
         platform::Localizer::SetInstance(nullptr);
         platform::AnalyticsLog::SetInstance(nullptr);
+        platform::UrlOpener::SetOpener(nullptr);
         if (_impl->clock) platform::DateTime::SetClock(nullptr);
     }
 }
@@ -225,6 +227,9 @@ int App::Run() {
         return &I.overlayList;
     });
     if (I.window) {
+        // Links go to the player's browser; offscreen runs keep the logging default.
+        if (!I.window->IsOffscreen())
+            platform::UrlOpener::SetOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
         I.input->OpenSdlDevices();
         auto size = I.window->Size();
         I.input->SetScreenSize(size.x, size.y);

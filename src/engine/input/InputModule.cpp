@@ -59,6 +59,7 @@ float ApplyDeadZone(float v, float deadZone) {
 
 struct InputModule::Impl {
     InputBindings Bindings = InputBindings::BuiltIn();
+    InputBindings Defaults = InputBindings::BuiltIn();  // as the bindings file has them, before any rebinding
     std::vector<PendingEvent> Queue;
     std::vector<PendingEvent> Deferred;  // touch ends held back so a one-frame tap still shows Began
     std::map<int, PadState> Pads;
@@ -517,9 +518,12 @@ bool InputModule::LoadBindings(const std::string& path) {
     InputBindings merged = InputBindings::BuiltIn();
     for (auto& a : loaded->Axes) merged.SetAxis(a);
     for (auto& b : loaded->Buttons) merged.SetButton(b);
+    _impl->Defaults = merged;
     SetBindings(std::move(merged));
     return true;
 }
+
+const InputBindings& InputModule::DefaultBindings() const { return _impl->Defaults; }
 
 void InputModule::SetBindings(InputBindings bindings) { _impl->Bindings = std::move(bindings); }
 const InputBindings& InputModule::Bindings() const { return _impl->Bindings; }

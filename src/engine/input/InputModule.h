@@ -47,6 +47,8 @@ public:
     bool LoadBindings(const std::string& path);
     void SetBindings(InputBindings bindings);
     const InputBindings& Bindings() const;
+    /// The bindings as the last loaded file had them (the player's "reset to defaults").
+    const InputBindings& DefaultBindings() const;
 
     // --- Tracks ---
     /// Loads and plays a track; false (with a Log::Error naming file and event) loads nothing.

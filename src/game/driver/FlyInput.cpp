@@ -1,4 +1,5 @@
 #include "game/driver/FlyInput.h"
+#include "game/player/InputHelper.h"
 
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -79,7 +80,7 @@ void FlyInput::OnFrame() {
     }
     SetFill(fill);
     // E on a keyboard aims like the held kick button; releasing it throws.
-    bool held = KickPressed() || engine::Input::GetKey(engine::Key::E);
+    bool held = KickPressed() || InputHelper::ButtonHeld("Kick", engine::Key::E);
     if (held) return;
     float angle = Extensions::Clamp(Fill() * MaxAngle, 0, MaxAngle);
     _aiming = false;

@@ -1,12 +1,18 @@
 #include "game/driver/FlyKeys.h"
 
 #include "engine/input/Input.h"
+#include "engine/input/InputModule.h"
 #include "game/driver/RagdollDriver.h"
 
 namespace game {
 
 namespace {
-bool Held(engine::Key a, engine::Key b) { return engine::Input::GetKey(a) || engine::Input::GetKey(b); }
+// The flight is steered with the driving keys (the player's rebound ones): one side of an axis.
+bool Held(const char* axis, int side, engine::Key a, engine::Key b) {
+    auto* m = engine::InputModule::Instance();
+    if (m && m->Bindings().FindAxis(axis)) return engine::Input::GetAxisRaw(axis) * static_cast<float>(side) >= 0.5f;
+    return engine::Input::GetKey(a) || engine::Input::GetKey(b);
+}
 }  // namespace
 
 void FlyKeys::OnFrame() {
@@ -18,10 +24,10 @@ void FlyKeys::OnFrame() {
         if (now != was) press(now);
         was = now;
     };
-    apply(Held(Key::A, Key::LeftArrow), _left, [&](bool p) { driver->PressLeftButton(p); });
-    apply(Held(Key::D, Key::RightArrow), _right, [&](bool p) { driver->PressRightButton(p); });
-    apply(Held(Key::W, Key::UpArrow), _forward, [&](bool p) { driver->PressForwardButton(p); });
-    apply(Held(Key::S, Key::DownArrow), _back, [&](bool p) { driver->PressBackButton(p); });
+    apply(Held("Horizontal", -1, Key::A, Key::LeftArrow), _left, [&](bool p) { driver->PressLeftButton(p); });
+    apply(Held("Horizontal", 1, Key::D, Key::RightArrow), _right, [&](bool p) { driver->PressRightButton(p); });
+    apply(Held("Vertical", 1, Key::W, Key::UpArrow), _forward, [&](bool p) { driver->PressForwardButton(p); });
+    apply(Held("Vertical", -1, Key::S, Key::DownArrow), _back, [&](bool p) { driver->PressBackButton(p); });
 }
 
 }  // namespace game

@@ -1,4 +1,5 @@
 #include "game/driver/RagdollDriver.h"
+#include "game/player/InputHelper.h"
 
 #include "game/damage/GlassDO.h"
 
@@ -119,7 +120,7 @@ void RagdollDriver::PressBackButton(bool pressed) {
 void RagdollDriver::OnPhysicsStep() {
     if (!_isKicked) {
         if (_kickPending || !_flyInput) return;
-        if (_flyInput->KickPressed() || engine::Input::GetKey(engine::Key::E)) {
+        if (_flyInput->KickPressed() || InputHelper::ButtonHeld("Kick", engine::Key::E)) {
             engine::Time::SetTimeScale(0.1f);
             _flyInput->SetEnabled(true);
         }

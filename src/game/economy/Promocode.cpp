@@ -134,7 +134,8 @@ void Promocode::Run(ServiceCommand command) {
     auto* store = platform::PrefsStore::Instance();
     switch (command) {
         case ServiceCommand::EnableAds:
-            if (store) store->SetBool("NoAds", false);
+            if (IAdManager* ads = GameServices::Get().AdManager) ads->EnableAds();
+            else if (store) store->SetBool("NoAds", false);
             break;
         case ServiceCommand::ClearShopClaims:
             if (store) {
@@ -146,7 +147,8 @@ void Promocode::Run(ServiceCommand command) {
             if (store) store->DeleteAll();
             break;
         case ServiceCommand::Interstitial:
-            if (IAdManager* ads = GameServices::Get().AdManager) ads->LoadInterstitial({}, {});
+            if (IAdManager* ads = GameServices::Get().AdManager; ads && ads->IsInterstitialReady())
+                ads->LoadInterstitial({}, {});
             else Answer("Interstitial ain't ready");
             break;
     }

@@ -131,7 +131,10 @@ void LoadScene::LoadWithVehicleDriverSelect(const std::string& name) {
     if (Menu* menu = Menu::Instance()) menu->OpenWindow("Garage");
 }
 
-void LoadScene::LoadChallenge(const std::string&) { LoadWithVehicleDriverSelect("Challenges"); }
+void LoadScene::LoadChallenge(const std::string& challengeName) {
+    GameServices::Get().ChallengeZone = challengeName;
+    LoadWithVehicleDriverSelect("Challenges");
+}
 
 void LoadScene::LoadWithAsk(const std::string& name) {
     if (!askScreen) askScreen.Reset(AskScreen::Instance());

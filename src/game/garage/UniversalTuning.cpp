@@ -17,7 +17,7 @@
 #include "game/garage/AutoPark.h"
 #include "game/garage/Garage.h"
 #include "game/garage/Payment.h"
-#include "game/garage/RewardedVideo.h"
+#include "game/menu/AdManager.h"
 #include "game/garage/Terms.h"
 #include "game/menu/Menu.h"
 #include "platform/AnalyticsLog.h"
@@ -318,9 +318,9 @@ void UniversalTuning::TryPurchaseItem(UniversalItem* item, GarageUI_Element*) {
             PurchaseEnd(item);
             return;
         case Currency::Ad: {
-            auto* ad = Node()->AddComponent<RewardedVideo>();
+            auto* ad = Node()->AddComponent<AdManager::RewardedVideo>();
             engine::Ref<UniversalTuning> self(this);
-            engine::Ref<RewardedVideo> adRef(ad);
+            engine::Ref<AdManager::RewardedVideo> adRef(ad);
             std::string name = item->Name;
             ad->OnSuccess.AddListener([self, name, adRef] {
                 if (self) self->AdWatched(name);

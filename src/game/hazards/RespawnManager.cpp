@@ -15,6 +15,10 @@
 #include "game/driver/SeatDriver.h"
 #include "game/frame/Extensions.h"
 #include "game/main/GameServices.h"
+#include "game/modes/BarrelJumpManager.h"
+#include "game/modes/HighJumpManager.h"
+#include "game/modes/RecordUIManager.h"
+#include "game/modes/SkiJumpManager.h"
 #include "game/modes/StuntPopup.h"
 #include "game/frame/LoadingScreen.h"
 #include "game/hazards/VehicleHealth.h"
@@ -131,10 +135,15 @@ void RespawnManager::RespawnBody() {
         if (auto* health = car->Node()->GetComponent<VehicleHealth>()) health->RestoreHealth();
     }
     _lastRespawnTime = engine::Time::RealtimeSinceStartup() + RespawnCooldown;
-    // The driver-throw challenges' Reset() (modes) goes here.
+    if (engine::Engine* scene = engine::Engine::Instance()) {
+        if (auto* barrels = scene->FindObjectOfType<BarrelJumpManager>()) barrels->Reset();
+        if (auto* high = scene->FindObjectOfType<HighJumpManager>()) high->Reset();
+        if (auto* ski = scene->FindObjectOfType<SkiJumpManager>()) ski->Reset();
+    }
     StuntPopup::Clear();
     engine::Time::SetTimeScale(1);
-    // With a driver, the record display's HideRecord(2) (modes) goes here.
+    if (driver)
+        if (auto* record = RecordUIManager::Instance()) record->HideRecord(2);
     OnRestart.Invoke();
 
     auto hide = [this] {

@@ -17,8 +17,12 @@ class IRespawnDriver;
 class IAdManager {
 public:
     virtual ~IAdManager() = default;
-    /// Shows an interstitial if one is ready and its cool-down has passed.
-    virtual void LoadInterstitial(std::function<void()> onOpened, std::function<void()> onClosed) = 0;
+    /// Shows an interstitial if one is ready and its cool-down has passed: true, and onEnd runs
+    /// when it closes. Otherwise false, and onError runs at once.
+    virtual bool LoadInterstitial(std::function<void()> onEnd, std::function<void()> onError) = 0;
+    /// Leaves the ad-free state.
+    virtual void EnableAds() = 0;
+    virtual bool IsInterstitialReady() const = 0;
 };
 
 /// The game's one set of cross-scene services: everything that is neither a scene script's
@@ -28,6 +32,8 @@ struct GameServices {
     IAdManager* AdManager = nullptr;
     /// The running scene's ragdoll driver as the respawn and the hazards see it (null without one).
     IRespawnDriver* Driver = nullptr;
+    /// The challenge the menu asked for ("BarrelJump", ...); the Challenges map starts the car there.
+    std::string ChallengeZone;
 
     static GameServices& Get();
     /// Empties every entry.

@@ -7,6 +7,7 @@
 #include "content/driver/DriverMannequin.h"
 #include "engine/app/DevOverlay.h"
 #include "engine/core/Format.h"
+#include "content/meshes/ChallengeMeshes.h"
 #include "content/maps/MapMeshes.h"
 #include "content/meshes/ContentMeshes.h"
 #include "content/props/PropMeshLibrary.h"
@@ -33,6 +34,8 @@
 #include "game/economy/Promocode.h"
 #include "game/effects/EffectsTypes.h"
 #include "game/frame/FrameTypes.h"
+#include "game/modes/ChallengeReport.h"
+#include "game/modes/ChallengeTypes.h"
 #include "game/garage/GarageTypes.h"
 #include "game/menu/MenuReport.h"
 #include "game/menu/MenuTypes.h"
@@ -41,6 +44,9 @@
 #include "game/hud/HudReport.h"
 #include "game/hud/HudTypes.h"
 #include "game/hud/MobileUI.h"
+#include "game/menu/AdManager.h"
+#include "game/menu/Settings.h"
+#include "game/menu/ShopTypes.h"
 #include "game/vehicle/CarController.h"
 #include "game/vehicle/VehicleTypes.h"
 #include "game/vehicle/Wheel.h"
@@ -83,11 +89,14 @@ void SetupGame(const std::string& assetsDir) {
     // Every run starts without touch, also when runs share a process (tests); --touch comes below.
     MobileUI::SetTouchInUse(false);
     RegisterEconomyTypes();
+    RegisterChallengeTypes();
     RegisterGarageTypes();
     RegisterMenuTypes();
+    RegisterShopTypes();
     RegisterModesTypes();
     content::RegisterAudioClips();
     content::RegisterMeshes();
+    content::RegisterChallengeMeshes();
     content::PropMeshLibrary::Register();
     content::RegisterMapMeshes();
     content::DriverCharacter::RegisterMeshes();
@@ -105,6 +114,7 @@ void AddAIReport(nlohmann::json& report) {
 void ApplyGameOptions(const engine::AppOptions& options) {
     Promocode::DeveloperCodesFile = options.DevCodesFile;
     MobileUI::SetTouchInUse(options.Touch);
+    Settings::ApplyStored();
     PreviewCamera::SkipIntro = options.SkipIntro;
 }
 
@@ -114,6 +124,9 @@ void AddGameReport(nlohmann::json& report) {
     AddHudReport(report);
     AddEconomyReport(report);
     AddAIReport(report);
+    AddAdsReport(report);
+    AddSettingsReport(report);
+    AddChallengeReport(report);
     AddModesReport(report);
     DriverReportData driver = DriverReport();
     if (driver.hasDriver)

@@ -9,12 +9,14 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 #include "game/frame/AskScreen.h"
 #include "game/frame/LoadingScreen.h"
+#include "game/menu/ControlBindings.h"
 #include "game/menu/Menu.h"
 
 namespace game {
@@ -125,6 +127,8 @@ bool MenuInput::PadPressed(int index, bool held) {
 
 void MenuInput::OnFrame() {
     if (LoadingScreen* ls = LoadingScreen::Instance(); ls && ls->IsEnabled()) return;
+    // A key pressed for the controls page is the new binding, not a menu step (Escape included).
+    if (ControlBindings* c = ControlBindings::Instance(); c && c->TookKeysThisFrame()) return;
     engine::Vec2 mouse = Input::MousePosition();
     if (mouse != _lastMouse || Input::GetMouseButtonDown(0)) {
         if (_lastMouse.x >= 0) _showFocus = false;
@@ -147,6 +151,13 @@ void MenuInput::OnFrame() {
     if (Input::GetKey(Key::RightArrow) || Input::GetPadButton(PadButton::DpadRight)) dir.x += 1;
     if (Input::GetKey(Key::UpArrow) || Input::GetPadButton(PadButton::DpadUp)) dir.y -= 1;
     if (Input::GetKey(Key::DownArrow) || Input::GetPadButton(PadButton::DpadDown)) dir.y += 1;
+    // The player's steering and accelerate / brake keys step too, unless he is typing in a field.
+    auto* ui = engine::UiSystem::Instance();
+    if (!(ui && dynamic_cast<engine::InputField*>(ui->Selected()))) {
+        float h = Input::GetAxisRaw("Horizontal"), v = Input::GetAxisRaw("Vertical");
+        if (std::fabs(h) >= 0.5f) dir.x += h > 0 ? 1.0f : -1.0f;
+        if (std::fabs(v) >= 0.5f) dir.y += v > 0 ? -1.0f : 1.0f;
+    }
     float sx = Input::GetPadAxis(engine::PadAxis::LeftX), sy = Input::GetPadAxis(engine::PadAxis::LeftY);
     if (std::fabs(sx) > 0.5f) dir.x += sx > 0 ? 1.0f : -1.0f;
     if (std::fabs(sy) > 0.5f) dir.y += sy > 0 ? 1.0f : -1.0f;

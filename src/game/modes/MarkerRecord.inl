@@ -2,6 +2,7 @@
 #include "game/modes/MarkerRecord.h"
 
 #include "game/hazards/RespawnManager.h"
+#include "game/modes/RecordUIManager.h"
 #include "platform/PrefsStore.h"
 
 namespace game {
@@ -28,7 +29,10 @@ void MarkerRecord<Self, Marker>::CountMarker(Marker* marker) {
         _cachedRecord = _currentRecord;
         if (auto* store = platform::PrefsStore::Instance()) store->SetInt(Self::RecordKey, _currentRecord);
     }
-    // RecordUIManager::Instance()->UpdateText(record, current, "") and DisplayRecord(3, 2, false) (modes, challenge frame) go here.
+    if (RecordUIManager* ui = RecordUIManager::Instance()) {
+        ui->UpdateText(Record(), _currentRecord, "");
+        ui->DisplayRecord(3, 2, false);
+    }
     _triggeredTriggers.emplace_back(marker);
 }
 
@@ -38,7 +42,7 @@ void MarkerRecord<Self, Marker>::NewRun() {
         if (m) m->SetEnabled(true);
     _triggeredTriggers.clear();
     _currentRecord = 0;
-    // RecordUIManager::Instance()->UpdateText(record, 0, "") (modes, challenge frame) goes here.
+    if (RecordUIManager* ui = RecordUIManager::Instance()) ui->UpdateText(Record(), 0, "");
 }
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/damage/CarLighting.h"
 #include "game/frame/GameController.h"
+#include "game/player/InputHelper.h"
 #include "game/player/PlayerController.h"
 #include "game/vehicle/CarController.h"
 #include "game/ai/PositioningAIControl.h"
@@ -124,21 +125,23 @@ void CarControllerInput::ReadKeyMode() {
     TargetHorizontal = Input::GetAxis(HorizontalAxis);
     Acceleration = engine::math::Clamp(vertical, 0.0f, 1.0f);
     BrakeReverse = -engine::math::Clamp(vertical, -1.0f, 0.0f);
-    Boost = Input::GetKey(BoostKey);
-    HandBrake = Input::GetKey(HandBrakeKey);
+    // The player's rebound keys live in the named buttons; a key field is used only where the
+    // bindings have no such button.
+    Boost = InputHelper::ButtonHeld(BoostButton, BoostKey);
+    HandBrake = InputHelper::ButtonHeld(HandBrakeButton, HandBrakeKey);
     Pitch = Input::GetKey(PichUpKey) ? 1.0f : (Input::GetKey(PichDownKey) ? -1.0f : 0.0f);
 
-    if (Input::GetKeyDown(NextGearKey)) NextGear();
-    if (Input::GetKeyDown(PrevGearKey)) PrevGear();
-    if (Input::GetKeyDown(SwitchLightsKey)) SwitchLights();
-    if (Input::GetKeyDown(SwitchLeftTurnLightsKey)) SwitchLeftTurnSignal();
-    if (Input::GetKeyDown(SwitchRightTurnLightsKey)) SwitchRightTurnSignal();
-    if (Input::GetKeyDown(SwitchAlarmKey)) SwitchAlarm();
-    if (Input::GetKeyDown(ConnectTrailerKey)) ConnectTrailer();
-    if (Input::GetKeyDown(ResetCarKey)) ResetCar();
-    if (Input::GetKeyDown(RestoreCarKey)) RestoreCar();
-    if (Input::GetKeyDown(ChangeViewKey)) ChangeView();
-    if (Input::GetKeyDown(EnterExitKey)) TryExitFromCar();
+    if (InputHelper::ButtonPressed(NextGearButton, NextGearKey)) NextGear();
+    if (InputHelper::ButtonPressed(PrevGearButton, PrevGearKey)) PrevGear();
+    if (InputHelper::ButtonPressed(SwitchLightsButton, SwitchLightsKey)) SwitchLights();
+    if (InputHelper::ButtonPressed(SwitchLeftTurnLightsButton, SwitchLeftTurnLightsKey)) SwitchLeftTurnSignal();
+    if (InputHelper::ButtonPressed(SwitchRightTurnLightsButton, SwitchRightTurnLightsKey)) SwitchRightTurnSignal();
+    if (InputHelper::ButtonPressed(SwitchAlarmButton, SwitchAlarmKey)) SwitchAlarm();
+    if (InputHelper::ButtonPressed(ConnectTrailerButton, ConnectTrailerKey)) ConnectTrailer();
+    if (InputHelper::ButtonPressed(ResetCarButton, ResetCarKey)) ResetCar();
+    if (InputHelper::ButtonPressed(RestoreCarButton, RestoreCarKey)) RestoreCar();
+    if (InputHelper::ButtonPressed(ChangeViewButton, ChangeViewKey)) ChangeView();
+    if (InputHelper::ButtonPressed(EnterExitButton, EnterExitKey)) TryExitFromCar();
 }
 
 void CarControllerInput::ReadDpad() {

@@ -21,7 +21,7 @@ public:
     // --- Designer fields ---
     float HorizontalChangeSpeed = 10;         ///< 1/s, steering follow rate
     bool RotateCameraWithMousePressed = false; ///< desktop: rotate only while the left button is held
-    bool UseBindingsFromInputManager = false;  ///< false: fixed keys; true: named axes and buttons
+    bool UseBindingsFromInputManager = false;  ///< false: keys (the named buttons of the bindings where they exist, else the fields below); true: named axes and buttons
     std::string HorizontalAxis = "Horizontal";
     std::string VerticalAxis = "Vertical";
     engine::Key PichUpKey = engine::Key::Keypad8;
@@ -30,8 +30,8 @@ public:
     engine::Key PrevGearKey = engine::Key::RightShift;
     engine::Key SwitchLightsKey = engine::Key::L;
     engine::Key SwitchLeftTurnLightsKey = engine::Key::Q;
-    engine::Key SwitchRightTurnLightsKey = engine::Key::E;
-    engine::Key SwitchAlarmKey = engine::Key::X;
+    engine::Key SwitchRightTurnLightsKey = engine::Key::X;
+    engine::Key SwitchAlarmKey = engine::Key::H;
     engine::Key ConnectTrailerKey = engine::Key::T;
     engine::Key ResetCarKey = engine::Key::R;
     engine::Key RestoreCarKey = engine::Key::F2;

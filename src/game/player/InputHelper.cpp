@@ -1,9 +1,26 @@
 #include "game/player/InputHelper.h"
 
+#include "engine/input/InputModule.h"
+
 #include "engine/input/Input.h"
 #include "game/vehicle/VehicleSettings.h"
 
 namespace game {
+
+namespace {
+bool HasButton(std::string_view name) {
+    auto* m = engine::InputModule::Instance();
+    return m && m->Bindings().FindButton(name);
+}
+}  // namespace
+
+bool InputHelper::ButtonHeld(std::string_view button, engine::Key fallback) {
+    return HasButton(button) ? engine::Input::GetButton(button) : engine::Input::GetKey(fallback);
+}
+
+bool InputHelper::ButtonPressed(std::string_view button, engine::Key fallback) {
+    return HasButton(button) ? engine::Input::GetButtonDown(button) : engine::Input::GetKeyDown(fallback);
+}
 
 bool InputHelper::EscapeWasPresed() { return engine::Input::GetKeyDown(engine::Key::Escape); }
 

@@ -1,8 +1,10 @@
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/input/Key.h"
 
 namespace game {
 
@@ -11,6 +13,10 @@ class InputHelper {
 public:
     /// Split screen is never offered.
     static bool InputSupportSplitScreen() { return false; }
+    /// The named button of the bindings when they have it (the player's rebound keys and the pad),
+    /// else the key.
+    static bool ButtonHeld(std::string_view button, engine::Key fallback);
+    static bool ButtonPressed(std::string_view button, engine::Key fallback);
     /// Escape went down this frame.
     static bool EscapeWasPresed();
     /// Fills names (always empty) and returns their count.

@@ -22,15 +22,15 @@ const ButtonCase Buttons[] = {
     {"PrevGear", Key::RightShift, PadButton::LeftShoulder},
     {"SwitchLights", Key::L, PadButton::Y},
     {"SwitchLeftTurnLights", Key::Q, PadButton::DpadLeft},
-    {"SwitchRightTurnLights", Key::E, PadButton::DpadRight},
-    {"SwitchAlarm", Key::X, PadButton::DpadDown},
+    {"SwitchRightTurnLights", Key::X, PadButton::DpadRight},
+    {"SwitchAlarm", Key::H, PadButton::DpadDown},
     {"ConnectTrailer", Key::T, PadButton::DpadUp},
     {"ResetCar", Key::R, PadButton::Back},
     {"RestoreCar", Key::F2, PadButton::LeftStick},
     {"ChangeView", Key::C, PadButton::RightStick},
     {"HandBrake", Key::Space, PadButton::A},
     {"Boost", Key::LeftAlt, PadButton::X},
-    {"EnterExit", Key::F, PadButton::B},
+    {"Kick", Key::E, PadButton::B},
 };
 
 TEST_F(InputFixture, AssetBindingsMapKeysAndPadButtonsToNamedButtons) {

@@ -39,7 +39,7 @@ TEST_F(InputFixture, TrackEventsFireAtTheirRealTime) {
     EXPECT_FALSE(Input::GetKey(Key::E));
     Tick(1, Dt);  // 2.0 s
     EXPECT_TRUE(Input::GetKeyDown(Key::E));
-    EXPECT_TRUE(Input::GetButton("SwitchRightTurnLights"));
+    EXPECT_TRUE(Input::GetButton("Kick"));
     Tick(2, Dt);  // 2.5 s
     EXPECT_TRUE(Input::GetKeyUp(Key::E));
     EXPECT_TRUE(Input::GetButton("HandBrake"));

@@ -20,7 +20,13 @@ using namespace game;
 namespace {
 struct FakeAds : IAdManager {
     int requests = 0;
-    void LoadInterstitial(std::function<void()>, std::function<void()>) override { ++requests; }
+    bool LoadInterstitial(std::function<void()>, std::function<void()> onError) override {
+        ++requests;
+        if (onError) onError();
+        return false;
+    }
+    void EnableAds() override {}
+    bool IsInterstitialReady() const override { return false; }
 };
 // A transfer that records what the loader asks of it.
 struct RecordingTransfer : CarTransfer {

@@ -5,7 +5,7 @@
 #include "game/garage/AutoPark.h"
 #include "engine/ui/Button.h"
 #include "game/garage/Garage.h"
-#include "game/garage/RewardedVideo.h"
+#include "game/menu/AdManager.h"
 #include "game/garage/UniversalTuning.h"
 
 using namespace game;
@@ -98,20 +98,35 @@ TEST_F(CatalogueTest, AdItemUnlocksAfterItsLastWatchedAd) {
     gold.AdToWatch = 3;
     auto* w = PaintWindow({Item("Red", 0, Currency::Dollars, true, true), gold});
     w->FillContent();
+    auto* ads = SceneNode::Create("Ad Layer")->AddComponent<AdManager>();
+    RunFor(2.5);  // the service starts and loads its first video
+    // One video through the real ad layer: watched to the end, then closed.
+    auto watch = [&] {
+        w->TryPurchaseItem(w->GetItemByName("Gold"), nullptr);
+        Tick();
+        ads->Service().Complete();
+        ads->Service().Close();
+        Tick();
+        RunFor(2.5);  // the next video loads
+    };
     auto cost = [&] { return w->GetUIElementByItem(w->GetItemByName("Gold"))->_buyCostText->Content; };
     EXPECT_EQ(cost(), "3");
     for (const char* left : {"2", "1"}) {
-        w->TryPurchaseItem(w->GetItemByName("Gold"), nullptr);
-        RunFor(0.7);
+        watch();
         EXPECT_EQ(cost(), left);
         EXPECT_FALSE(w->GetItemByName("Gold")->IsBought);
     }
     EXPECT_EQ(store->GetInt("Gold_AdsWatched"), 2);
+    // Closed before the end: nothing counts.
     w->TryPurchaseItem(w->GetItemByName("Gold"), nullptr);
-    RunFor(0.7);
+    Tick();
+    ads->Service().Close();
+    RunFor(2.5);
+    EXPECT_EQ(store->GetInt("Gold_AdsWatched"), 2);
+    watch();
     EXPECT_TRUE(w->GetItemByName("Gold")->IsBought && w->GetItemByName("Gold")->IsSelected);
     EXPECT_EQ(w->CurrentItem(), w->GetItemByName("Gold"));
-    EXPECT_TRUE(w->Node()->GetComponents<RewardedVideo>().empty());
+    EXPECT_TRUE(w->Node()->GetComponents<AdManager::RewardedVideo>().empty());
 }
 
 namespace {

@@ -26,6 +26,7 @@ protected:
         platform::PrefsStore::SetInstance(store.get());
         analytics.Initialize([this](const std::string& line) { events.push_back(line); });
         platform::AnalyticsLog::SetInstance(&analytics);
+        analytics.SetConsent(true);
     }
     void TearDown() override {
         EngineFixture::TearDown();

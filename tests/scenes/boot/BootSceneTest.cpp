@@ -52,10 +52,15 @@ TEST(BootScene, PauseMenuButtonAsksBeforeLeavingForTheMenu) {
     EXPECT_EQ(stayed.Report["hud"]["timeScale"], 0.0);
     EXPECT_EQ(stayed.Report["log"]["errors"], 0) << stayed.LogText;
 
-    o.InputFile = WriteTrack("{\"events\":[" + toPause + "," + click(10.5, 513, 433) + "]}");
+    // Back in the menu the first interstitial of the run shows; the game runs again once it is closed.
+    o.Seconds = 20;
+    o.InputFile = WriteTrack("{\"events\":[" + toPause + "," + click(10.5, 513, 433) +
+                             R"(,{"t":19.5,"click":"Ad Close Button"}]})");
     auto left = PlayGame(o);
     ASSERT_EQ(left.ExitCode, 0);
     EXPECT_EQ(left.Report["scene"], "Menu");
+    EXPECT_EQ(left.Report["ads"]["interstitials"], 1);
+    EXPECT_EQ(left.Report["ads"]["showing"], false);
     EXPECT_EQ(left.Report["hud"]["timeScale"], 1.0);
     EXPECT_EQ(left.Report["log"]["errors"], 0) << left.LogText;
 }

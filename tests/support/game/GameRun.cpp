@@ -7,6 +7,8 @@
 #include "engine/core/Routine.h"
 #include "engine/core/Time.h"
 #include "game/main/GameSetup.h"
+#include "platform/ConsentService.h"
+#include "platform/PlainPrefs.h"
 #include "support/TestPaths.h"
 
 namespace testsupport {
@@ -26,6 +28,15 @@ GameRun PlayGame(engine::AppOptions o, const std::function<void(engine::App&)>& 
     {
         engine::App app(o);
         app.OnSetup = [&setup](engine::App& a) {
+            // Runs play as a returning player: the first-start dialogs (privacy, ad consent) would
+            // cover the menu. A test of those dialogs undoes this in its setup.
+            if (auto* prefs = platform::PlainPrefs::Instance()) {
+                if (!prefs->HasKey("PrivacyPolicy_Accept")) prefs->SetInt("PrivacyPolicy_Accept", 1);
+                if (!prefs->HasKey("Consent_Status")) {
+                    prefs->SetInt("Consent_Status", static_cast<int>(platform::ConsentStatus::Obtained));
+                    prefs->SetInt("Consent_Personalized", 0);
+                }
+            }
             game::SetupGame(a.AssetsDir());
             game::ApplyGameOptions(a.Options());
             if (setup) setup(a);
