@@ -23,6 +23,7 @@ protected:
         store = std::make_unique<platform::PrefsStore>();
         platform::PrefsStore::SetInstance(store.get());
         analytics.Initialize([this](const std::string& line) { events.push_back(line); });
+        analytics.SetConsent(true);
         platform::AnalyticsLog::SetInstance(&analytics);
     }
     void TearDown() override {
