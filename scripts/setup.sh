@@ -11,6 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl1-mesa-dri libegl1 libegl-dev libgles-dev mesa-utils
   xvfb xauth
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -8,6 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/core/FileRead.h"
+#include "engine/core/Log.h"
+
 namespace platform::files {
 namespace {
 
@@ -63,6 +66,7 @@ std::string WriteTemp(const std::string& path, std::string_view data, std::strin
 // Points `backupPath` at the current contents of `path` without a moment where it is incomplete.
 bool RotateBackup(const std::string& path, const std::string& backupPath, std::string& error) {
     std::string staging = backupPath + ".tmp";
+    if (!ClearWay(staging, error) || !ClearWay(backupPath, error)) return false;
     ::unlink(staging.c_str());
     if (::link(path.c_str(), staging.c_str()) != 0) {
         // File systems without hard links: copy through a synced temp file instead.
@@ -97,46 +101,19 @@ bool Exists(const std::string& path) {
 }
 
 ReadResult ReadFile(const std::string& path, size_t maxBytes) {
+    auto file = engine::ReadWholeFile(path, maxBytes);
     ReadResult r;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        r.Status = errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
-        r.Error = ErrorText(errno);
-        return r;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        r.Error = "not a regular file";
-        ::close(fd);
-        return r;
-    }
-    if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
-        r.Error = "larger than " + std::to_string(maxBytes) + " bytes";
-        ::close(fd);
-        return r;
-    }
-    r.Data.resize(static_cast<size_t>(st.st_size));
-    size_t got = 0;
-    while (got < r.Data.size()) {
-        ssize_t n = ::read(fd, r.Data.data() + got, r.Data.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            r.Error = ErrorText(errno);
-            ::close(fd);
-            r.Data.clear();
-            return r;
-        }
-        if (n == 0) break;  // shrank while reading; keep what is there
-        got += static_cast<size_t>(n);
-    }
-    r.Data.resize(got);
-    ::close(fd);
-    r.Status = ReadStatus::Ok;
+    r.Status = file.Ok() ? ReadStatus::Ok
+                         : file.Status == engine::FileReadStatus::Missing ? ReadStatus::Missing : ReadStatus::Failed;
+    r.Data = std::move(file.Data);
+    r.Error = std::move(file.Error);
     return r;
 }
 
 bool WriteAtomic(const std::string& path, std::string_view data, const std::string& backupPath,
                  std::string& error) {
+    // A folder or FIFO where the file belongs would make every later write fail.
+    if (!ClearWay(path, error)) return false;
     std::string temp = WriteTemp(path, data, error);
     if (temp.empty()) return false;
     if (!backupPath.empty() && Exists(path) && !RotateBackup(path, backupPath, error)) {
@@ -160,6 +137,33 @@ bool MoveAside(const std::string& from, const std::string& to, std::string& erro
     SyncDir(ParentDir(from));
     return true;
 }
+
+std::string FreeName(const std::string& path, const std::string& suffix) {
+    std::string name = path + suffix;
+    for (int i = 1; Exists(name); ++i) name = path + suffix + "." + std::to_string(i);
+    return name;
+}
+
+bool MoveAsideKeeping(const std::string& from, const std::string& suffix, std::string& movedTo, std::string& error) {
+    std::string to = FreeName(from, suffix);
+    if (!MoveAside(from, to, error)) return false;
+    movedTo = to;
+    return true;
+}
+
+bool ClearWay(const std::string& path, std::string& error) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return true;  // nothing there
+    struct stat target {};
+    if (S_ISREG(st.st_mode) || (S_ISLNK(st.st_mode) && ::stat(path.c_str(), &target) == 0 && S_ISREG(target.st_mode)))
+        return true;
+    std::string movedTo;
+    if (!MoveAsideKeeping(path, ".aside", movedTo, error)) return false;
+    engine::Log::Warning("Saves: " + path + " was not a file; moved it aside as " + movedTo);
+    return true;
+}
+
+bool SyncFolderOf(const std::string& path) { return SyncDir(ParentDir(path)); }
 
 void RemoveStaleTemps(const std::string& path) {
     namespace fs = std::filesystem;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "platform/Files.h"
 
@@ -28,12 +29,20 @@ bool Localizer::IsValidCode(std::string_view code) {
 
 bool Localizer::Load(const std::string& code, std::string& error) {
     std::string path = (std::filesystem::path(_folder) / (code + ".json")).string();
-    auto file = files::ReadFile(path, 4u << 20);
+    auto file = files::ReadFile(path, engine::limits::LanguageBytes);
     if (file.Status != files::ReadStatus::Ok) {
         error = path + (file.Status == files::ReadStatus::Missing ? " is missing" : " could not be read (" + file.Error + ")");
         return false;
     }
-    auto root = nlohmann::json::parse(file.Data, nullptr, /*allow_exceptions=*/false);
+    return LoadText(file.Data, path, code, error);
+}
+
+bool Localizer::LoadText(std::string_view text, const std::string& path, const std::string& code, std::string& error) {
+    if (engine::JsonNestingDepth(text) > engine::limits::JsonDepth) {
+        error = path + " is not a JSON object (nested too deep)";
+        return false;
+    }
+    auto root = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (root.is_discarded() || !root.is_object()) {
         error = path + " is not a JSON object";
         return false;

@@ -28,6 +28,10 @@ public:
     static Localizer* Instance();
     static void SetInstance(Localizer* localizer);
 
+    /// Makes `text` (a language table's JSON, read from `path`) the language `code`. False with
+    /// `error` set when it is not a JSON object; the current language stays then.
+    bool LoadText(std::string_view text, const std::string& path, const std::string& code, std::string& error);
+
     /// True for a plausible language code (letters, digits, '-', '_'; at most 16), so it cannot leave the folder.
     static bool IsValidCode(std::string_view code);
 

@@ -1,5 +1,6 @@
 #include "platform/PlainPrefs.h"
 
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "platform/Files.h"
 
@@ -24,27 +25,41 @@ PlainPrefs::~PlainPrefs() {
     if (g_plainInstance == this) g_plainInstance = nullptr;
 }
 
+namespace {
+// Why `file` gives no values, or "" when `values` now holds them.
+std::string ReadInto(const files::ReadResult& file, PrefValues& values, int& skipped) {
+    if (file.Status == files::ReadStatus::Missing) return "is missing";
+    if (file.Status == files::ReadStatus::Failed) return "could not be read (" + file.Error + ")";
+    if (file.Data.empty()) return "is empty";
+    auto decoded = values.FromJson(file.Data);
+    if (!decoded.Ok) return decoded.Error;
+    skipped = decoded.Skipped;
+    return {};
+}
+}  // namespace
+
+std::string PlainPrefs::BackupPath() const { return _path + ".bak"; }
+
 void PlainPrefs::Load() {
     files::RemoveStaleTemps(_path);
-    auto file = files::ReadFile(_path);
-    if (file.Status == files::ReadStatus::Missing) return;
-    std::string why;
-    if (file.Status == files::ReadStatus::Failed) {
-        why = "could not be read (" + file.Error + ")";
-    } else if (file.Data.empty()) {
-        why = "is empty";
-    } else {
-        auto decoded = _values.FromJson(file.Data);
-        if (decoded.Ok) {
+    int skipped = 0;
+    auto main = files::ReadFile(_path, engine::limits::SaveBytes);
+    std::string why = ReadInto(main, _values, skipped);
+    if (why.empty()) {
+        _loadedFromFile = true;
+    } else if (main.Status != files::ReadStatus::Missing || files::Exists(BackupPath())) {
+        _fileBad = main.Status != files::ReadStatus::Missing;
+        std::string backupWhy = ReadInto(files::ReadFile(BackupPath(), engine::limits::SaveBytes), _values, skipped);
+        if (backupWhy.empty()) {
             _loadedFromFile = true;
-            if (decoded.Skipped > 0)
-                Log::Warning("PlainPrefs: skipped " + std::to_string(decoded.Skipped) + " unreadable entries in " + _path);
-            return;
+            Log::Warning("PlainPrefs: " + _path + " " + why + "; loaded the backup " + BackupPath());
+        } else {
+            _values.Clear();
+            Log::Warning("PlainPrefs: " + _path + " " + why + " and its backup " + backupWhy + "; using defaults");
         }
-        why = decoded.Error;
     }
-    _fileBad = true;
-    Log::Warning("PlainPrefs: " + _path + " " + why + "; using defaults");
+    if (skipped > 0)
+        Log::Warning("PlainPrefs: skipped " + std::to_string(skipped) + " unreadable entries in " + _path);
 }
 
 bool PlainPrefs::Flush() {
@@ -55,18 +70,28 @@ bool PlainPrefs::Flush() {
     }
     std::string error;
     if (_fileBad && files::Exists(_path)) {
-        if (!files::MoveAside(_path, _path + ".bad", error)) {
-            Log::Error("PlainPrefs: " + error);
+        std::string movedTo;
+        if (!files::MoveAsideKeeping(_path, ".bad", movedTo, error)) {
+            if (!_writeFailing) Log::Error("PlainPrefs: " + error);
+            _writeFailing = true;
             return false;
         }
-        Log::Info("PlainPrefs: kept the unreadable " + _path + " as " + _path + ".bad");
+        Log::Info("PlainPrefs: kept the unreadable " + _path + " as " + movedTo);
     }
     _fileBad = false;
-    if (!files::WriteAtomic(_path, _values.ToJson(), {}, error)) {
+    // The file on disk becomes the backup only while it still reads (it is what we wrote last).
+    std::string backupPath;
+    if (files::Exists(_path)) {
+        PrefValues scratch;
+        int skipped = 0;
+        if (ReadInto(files::ReadFile(_path, engine::limits::SaveBytes), scratch, skipped).empty()) backupPath = BackupPath();
+    }
+    if (!files::WriteAtomic(_path, _values.ToJson(), backupPath, error)) {
         if (!_writeFailing) Log::Error("PlainPrefs: saving failed: " + error);
         _writeFailing = true;
         return false;
     }
+    if (_writeFailing) Log::Info("PlainPrefs: saving to " + _path + " works again");
     _writeFailing = false;
     _dirty = false;
     return true;

@@ -7,8 +7,9 @@
 namespace platform {
 
 /// Settings that need no protection (int, float, string) in a plain JSON file of the same typed form as
-/// PrefsStore. Writes are atomic; an unreadable file gives defaults with a log line and is kept as
-/// "<path>.bad" when first replaced. Main thread only.
+/// PrefsStore. Writes are atomic and keep the previous good file as "<path>.bak"; an unreadable file
+/// falls back to the backup, then to defaults, with a log line, and is kept as "<path>.bad[.N]" when
+/// first replaced. Main thread only.
 class PlainPrefs {
 public:
     /// An in-memory store: Flush writes nothing.
@@ -39,6 +40,7 @@ public:
     /// True if the values came from the file (false: defaults or in memory).
     bool LoadedFromFile() const { return _loadedFromFile; }
     const std::string& Path() const { return _path; }
+    std::string BackupPath() const;
 
     /// The process-wide settings store the app set up (may be null, e.g. in tests).
     static PlainPrefs* Instance();

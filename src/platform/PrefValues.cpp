@@ -5,6 +5,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/FileRead.h"
+
 namespace platform {
 namespace {
 using nlohmann::json;
@@ -128,6 +130,10 @@ std::string PrefValues::ToJson() const {
 PrefValues::Decoded PrefValues::FromJson(std::string_view text) {
     Decoded d;
     _values.clear();
+    if (engine::JsonNestingDepth(text) > engine::limits::JsonDepth) {
+        d.Error = "does not hold valid JSON (nested too deep)";
+        return d;
+    }
     json root = json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (root.is_discarded()) {
         d.Error = "does not hold valid JSON";

@@ -27,7 +27,7 @@ std::string DefaultKeyPath(const std::string& prefsPath) {
 // Reads an existing key file. nullopt with `error` set if it is missing (errno ENOENT) or unusable.
 std::optional<PrefsCipher::Key> ReadKeyFile(const std::string& path, std::string& error, bool& missing) {
     missing = false;
-    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         missing = errno == ENOENT;
         error = files::ErrorText(errno);
@@ -96,6 +96,7 @@ std::optional<PrefsCipher::Key> CreateKeyFile(const std::string& path, std::stri
         bool missing = false;
         return ReadKeyFile(path, error, missing);
     }
+    files::SyncFolderOf(path);  // the new name must outlive a power cut as surely as the data written under it
     Log::Info("PrefsStore: created a new key file " + path);
     return key;
 }
@@ -116,13 +117,22 @@ std::optional<PrefsCipher::Key> ResolveKey(const PrefsStoreOptions& options) {
         }
     }
     std::string path = options.KeyFilePath.empty() ? DefaultKeyPath(options.Path) : options.KeyFilePath;
+    files::RemoveStaleTemps(path);  // a writer killed between its temp file and the link
     std::string error;
     bool missing = false;
     if (auto key = ReadKeyFile(path, error, missing)) return key;
-    if (missing) {
-        if (auto key = CreateKeyFile(path, error)) return key;
+    if (!missing) {
+        // Kept, never overwritten: the data it protects may still open with it. Saving goes on
+        // under a new key; the old files are kept aside at the first write.
+        std::string movedTo, moveError;
+        if (!files::MoveAsideKeeping(path, ".bad", movedTo, moveError)) {
+            Log::Error("PrefsStore: key file " + path + " " + error + " and cannot be moved aside (" + moveError +
+                       "); saving is off");
+            return std::nullopt;
+        }
+        Log::Warning("PrefsStore: key file " + path + " " + error + "; kept it as " + movedTo + " and made a new key");
     }
-    // A broken key file is not replaced: the data it protects may still be recoverable with it.
+    if (auto key = CreateKeyFile(path, error)) return key;
     Log::Error("PrefsStore: key file " + path + " " + error + "; saving is off");
     return std::nullopt;
 }
@@ -206,7 +216,8 @@ void PrefsStore::Load() {
     }
     _values.Clear();
     _source = Source::Defaults;
-    if (main.Status == files::ReadStatus::Missing && backup.Status == files::ReadStatus::Missing) {
+    _unopened = !(main.Status == files::ReadStatus::Missing && backup.Status == files::ReadStatus::Missing);
+    if (!_unopened) {
         Log::Info("PrefsStore: no saved prefs at " + _path + "; starting with defaults");
     } else {
         Log::Error("PrefsStore: " + _path + " " + mainError + " and its backup " + backupError +
@@ -220,6 +231,7 @@ bool PrefsStore::Flush() {
         _dirty = false;
         return true;
     }
+    if (_unopened && !KeepUnopenedAside()) return false;
     // Only a main file that still opens becomes the backup; anything else is kept aside instead so a
     // bad file can never push the good backup out.
     std::string backupPath;
@@ -231,9 +243,9 @@ bool PrefsStore::Flush() {
         if (current.Status == files::ReadStatus::Ok && Decode(current.Data, scratch, why, skipped)) {
             backupPath = BackupPath();
         } else {
-            std::string error;
-            if (files::MoveAside(_path, BadPath(), error))
-                Log::Info("PrefsStore: kept the unreadable " + _path + " as " + BadPath());
+            std::string error, movedTo;
+            if (files::MoveAsideKeeping(_path, ".bad", movedTo, error))
+                Log::Info("PrefsStore: kept the unreadable " + _path + " as " + movedTo);
         }
     }
     std::string error;
@@ -245,6 +257,25 @@ bool PrefsStore::Flush() {
     if (_writeFailing) Log::Info("PrefsStore: saving to " + _path + " works again");
     _writeFailing = false;
     _dirty = false;
+    return true;
+}
+
+bool PrefsStore::KeepUnopenedAside() {
+    // Neither file opened with this key (a lost or replaced key, or both damaged). Whatever is there
+    // may still open with the old key, so none of it is written over or rotated away.
+    std::string kept;
+    for (const std::string& p : {_path, BackupPath()}) {
+        if (!files::Exists(p)) continue;
+        std::string movedTo, error;
+        if (!files::MoveAsideKeeping(p, ".unopened", movedTo, error)) {
+            if (!_writeFailing) Log::Error("PrefsStore: saving failed: " + error);
+            _writeFailing = true;
+            return false;
+        }
+        kept += (kept.empty() ? "" : ", ") + p + " as " + movedTo;
+    }
+    if (!kept.empty()) Log::Warning("PrefsStore: kept what this key cannot open aside (" + kept + "); new progress is saved from now on");
+    _unopened = false;
     return true;
 }
 

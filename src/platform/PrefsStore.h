@@ -23,7 +23,8 @@ struct PrefsStoreOptions {
 /// The player's saved state: typed values with defaults in one encrypted, authenticated file.
 /// Sets only mark the store dirty; Flush writes (the app calls it at the end of the frame and on pause,
 /// focus loss and exit). A bad main file falls back to the backup, then to defaults, and is never
-/// rotated into the backup slot. Main thread only.
+/// rotated into the backup slot; when neither file opens (a lost key) both are kept aside under new
+/// names before anything is written. Main thread only.
 class PrefsStore {
 public:
     /// Where the current values came from.
@@ -78,6 +79,7 @@ private:
     void Load();
     void Set(std::string_view key, PrefValues::Value value);
     bool Decode(std::string_view file, PrefValues& out, std::string& error, int& skipped) const;
+    bool KeepUnopenedAside();
 
     std::string _path;
     std::unique_ptr<PrefsCipher> _cipher;
@@ -85,6 +87,7 @@ private:
     Source _source = Source::Memory;
     bool _dirty = false;
     bool _writeFailing = false;
+    bool _unopened = false;  ///< files were there but none opened: keep them aside before the first write
 };
 
 }  // namespace platform

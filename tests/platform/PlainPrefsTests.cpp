@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -61,9 +62,11 @@ TEST_F(PlainPrefsTest, WriteLeavesNoTempFiles) {
         prefs.SetInt("n", i);
         ASSERT_TRUE(prefs.Flush());
     }
-    int files = 0;
-    for (auto& e : fs::directory_iterator(_dir)) files += e.is_regular_file();
-    EXPECT_EQ(files, 1);
+    // The file and its backup (the write before), nothing else.
+    std::set<std::string> names;
+    for (auto& e : fs::directory_iterator(_dir)) names.insert(e.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"settings.json", "settings.json.bak"}));
+    EXPECT_EQ(PlainPrefs(_path + ".bak").GetInt("n"), 3);
 }
 
 struct BadPlainFile {

@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "platform/PrefsStore.h"
+#include "PrefsKillHarness.h"
 #include "PrefsTestUtil.h"
 
 using namespace platform;
@@ -78,6 +79,22 @@ TEST(PrefsStoreCrash, KilledWriterAlwaysLeavesACompleteEarlierState) {
     }
     // Most rounds must have got some writes in, or the test proved nothing.
     EXPECT_GE(progressed, 15);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+// The same writer, but it reports each value whose write returned, so the check is exact: after a
+// kill the store holds the last value written or the one before it, never defaults.
+TEST(PrefsStoreCrash, AfterEachKillTheStoreOpensWithTheLastOrTheOneBeforeLastValue) {
+    std::string dir = testsupport::TempDir("prefs-kill");
+    std::random_device rd;
+    const unsigned seed = rd();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    KillStats stats = RunKillRounds(Options(dir), 50, seed);
+    EXPECT_EQ(stats.Kills, 50);
+    for (const auto& f : stats.Failures) ADD_FAILURE() << f;
+    // Every round saved at least once before its kill, or the test proved nothing.
+    EXPECT_EQ(stats.Progressed, 50);
     std::error_code ec;
     fs::remove_all(dir, ec);
 }

@@ -354,18 +354,18 @@ TEST_F(PrefsStoreTest, LooseKeyFileModeIsTightened) {
     EXPECT_EQ(FileMode(options.KeyFilePath), 0600u);
 }
 
-TEST_F(PrefsStoreTest, BrokenKeyFileTurnsSavingOffAndIsLeftAlone) {
+TEST_F(PrefsStoreTest, BrokenKeyFileIsKeptAsideAndSavingGoesOnUnderANewKey) {
     auto options = PrefsStoreOptions::InFolder(_dir);
     options.UseEnvironmentKey = false;
     WriteBytes(options.KeyFilePath, "short");
     ::chmod(options.KeyFilePath.c_str(), 0600);
     PrefsStore store(options);
-    EXPECT_FALSE(store.IsPersistent());
+    EXPECT_TRUE(store.IsPersistent());
     EXPECT_EQ(engine::Log::CountContaining("has the wrong size"), 1);
     store.SetInt("coins", 1);
-    store.Flush();
-    EXPECT_FALSE(fs::exists(MainPath()));
-    EXPECT_EQ(ReadBytes(options.KeyFilePath), "short");
+    ASSERT_TRUE(store.Flush());
+    EXPECT_EQ(ReadBytes(options.KeyFilePath + ".bad"), "short") << "the old key must be kept, not deleted";
+    EXPECT_EQ(PrefsStore(options).GetInt("coins"), 1);
 }
 
 TEST_F(PrefsStoreTest, KeyFromSettingIsUsedAndNoKeyFileIsMade) {

@@ -66,7 +66,11 @@ std::shared_ptr<engine::AudioClip> MakeEngineVoiceLoop(const EngineCharacter& ch
     for (int j = 0; j < cycles; ++j)
         for (int c = 0; c < cyl; ++c) {
             const float slot = (static_cast<float>(c) + rumble * shift[static_cast<size_t>(c)]) / static_cast<float>(cyl);
-            const size_t at = static_cast<size_t>((j + slot) * cycleLen) % n;
+            // The first cylinder's shift can put its slot before the loop's start: wrap it to the end
+            // (a negative float cast to size_t is undefined).
+            double pos = std::fmod((j + slot) * static_cast<double>(cycleLen), static_cast<double>(n));
+            if (pos < 0) pos += static_cast<double>(n);
+            const size_t at = static_cast<size_t>(pos) % n;
             const float amp =
                 (1 + 0.8f * rumble * pattern[static_cast<size_t>(c)]) * (1 + 0.5f * rough * rnd.Next());
             AddRing(s, at, amp, f1, 0.010f, sampleRate);

@@ -3,6 +3,9 @@
 #include <SDL2/SDL.h>
 
 #include <chrono>
+#include <csignal>
+#include <signal.h>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/DevOverlay.h"
+#include "engine/app/StateHash.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -40,6 +44,37 @@
 namespace engine {
 
 namespace {
+// wallTime in the report counts from here: static initialisation, before main.
+const auto gProcessStart = std::chrono::steady_clock::now();
+
+volatile std::sig_atomic_t gStopSignal = 0;
+extern "C" void OnStopSignal(int sig) { gStopSignal = sig; }
+
+/// SIGINT and SIGTERM set a flag the loop reads at the end of each frame. SA_RESETHAND: a second
+/// signal while the report is written kills the process the ordinary way.
+class StopSignals {
+public:
+    StopSignals() {
+        gStopSignal = 0;
+        struct sigaction sa {};
+        sa.sa_handler = OnStopSignal;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESETHAND;
+        sigaction(SIGINT, &sa, &_oldInt);
+        sigaction(SIGTERM, &sa, &_oldTerm);
+    }
+    ~StopSignals() {
+        sigaction(SIGINT, &_oldInt, nullptr);
+        sigaction(SIGTERM, &_oldTerm, nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+    int Received() const { return gStopSignal; }
+
+private:
+    struct sigaction _oldInt {}, _oldTerm {};
+};
+
 /// Saves are written through at the end of every frame that changed them.
 struct SaveFlushModule : EngineModule {
     void EndFrame() override {
@@ -118,6 +153,7 @@ struct App::Impl {
     UiPointerBridge pointer;
     DrawList2D overlayList;
     std::string pendingScreenshot;
+    bool screenshotWritten = false;
     int64_t frames = 0;
 };
 
@@ -159,17 +195,43 @@ Engine* App::GetEngine() const { return _impl->engine.get(); }
 void App::RequestScreenshot(const std::string& path) { _impl->pendingScreenshot = path; }
 
 int App::Run() {
+    _assetsDir = ResolveAssetsDir(_options.AssetsDir);
+    Random::Global().Seed(_options.Seed);
+    ExitCode code = CheckOptions();
+    if (code == ExitCode::Ok) code = SetUpServices();
+    if (code == ExitCode::Ok) code = OpenWindow();
+    if (code == ExitCode::Ok) code = CreateModules();
+    if (code == ExitCode::Ok) code = RunLoop();
+    return static_cast<int>(Finish(code));
+}
+
+ExitCode App::CheckOptions() {
+    const AppOptions& o = _options;
+    if (!o.Screenshot.empty()) {
+        namespace fs = std::filesystem;
+        fs::path folder = fs::path(o.Screenshot).parent_path();
+        std::error_code ec;
+        if (!folder.empty() && !fs::is_directory(folder, ec)) {
+            Log::Error("--screenshot: the folder " + folder.string() + " does not exist");
+            return ExitCode::ScreenshotFailed;
+        }
+        if (o.Frames >= 0 && o.AtFrame > o.Frames) {
+            Log::Error("--at-frame " + std::to_string(o.AtFrame) + " is after the last frame (--frames " +
+                       std::to_string(o.Frames) + ")");
+            return ExitCode::ScreenshotFailed;
+        }
+    }
+    return ExitCode::Ok;
+}
+
+ExitCode App::SetUpServices() {
     auto& I = *_impl;
     const AppOptions& o = _options;
-    Random::Global().Seed(o.Seed);
-    _assetsDir = ResolveAssetsDir(o.AssetsDir);
-
-    // Outside services.
     if (!o.Now.empty()) {
         auto local = platform::DateTime::ParseIso(o.Now);
         if (!local) {
             Log::Error("--now: not a local time like 2027-01-05T10:00:00: " + o.Now);
-            return 2;
+            return ExitCode::BadInput;
         }
         const platform::Clock& system = platform::DateTime::SystemClockInstance();
         I.clock = std::make_unique<platform::ShiftedClock>(
@@ -190,30 +252,38 @@ int App::Run() {
     I.analytics = std::make_unique<platform::AnalyticsLog>();
     if (folder) I.analytics->Initialize(platform::AnalyticsLog::FileSink(*folder + "/analytics.log"));
     platform::AnalyticsLog::SetInstance(I.analytics.get());
+    return ExitCode::Ok;
+}
 
+ExitCode App::OpenWindow() {
+    auto& I = *_impl;
+    const AppOptions& o = _options;
     // A window when playing or when a picture is wanted; --offscreen renders without a display.
-    bool wantWindow = !o.Headless || !o.Screenshot.empty();
-    if (wantWindow) {
-        WindowOptions w;
-        w.Width = o.Width;
-        w.Height = o.Height;
-        w.Offscreen = o.Offscreen || o.Headless;
-        w.Fullscreen = o.Fullscreen.value_or(I.plainPrefs->GetInt("Fullscreen", 0) != 0) && !w.Offscreen;
-        w.Vsync = !o.Headless;
-        RenderStatus status;
-        I.window = RenderWindow::Create(w, &status);
-        if (!I.window) {
-            Log::Error("No window: " + status.Error);
-            if (!o.Headless) return 1;
-        }
+    if (o.Headless && o.Screenshot.empty()) return ExitCode::Ok;
+    WindowOptions w;
+    w.Width = o.Width;
+    w.Height = o.Height;
+    w.Offscreen = o.Offscreen || o.Headless;
+    w.Fullscreen = o.Fullscreen.value_or(I.plainPrefs->GetInt("Fullscreen", 0) != 0) && !w.Offscreen;
+    w.Vsync = !o.Headless;
+    RenderStatus status;
+    I.window = RenderWindow::Create(w, &status);
+    if (!I.window) {
+        Log::Error("No window: " + status.Error);
+        if (!o.Headless) return ExitCode::NoWindow;
     }
+    return ExitCode::Ok;
+}
 
+ExitCode App::CreateModules() {
+    auto& I = *_impl;
+    const AppOptions& o = _options;
     I.engine = std::make_unique<Engine>();
     AssetDatabase::SetRoot(_assetsDir);
     I.scenes = std::make_unique<SceneManager>(I.engine.get(), -100);
     I.input = std::make_unique<InputModule>(false);
     I.input->LoadBindings(_assetsDir + "/input/bindings.json");
-    if (!o.InputFile.empty() && !I.input->LoadTrack(o.InputFile)) return 2;
+    if (!o.InputFile.empty() && !I.input->LoadTrack(o.InputFile)) return ExitCode::BadInput;
     I.physics = std::make_unique<PhysicsWorld>();
     I.physics->LoadLayerMatrixFile(_assetsDir + "/settings/physics.json");
     I.ui = std::make_unique<UiSystem>(I.engine.get(), 200);
@@ -259,10 +329,58 @@ int App::Run() {
     std::string first = o.Scene.empty() ? BootScene : o.Scene;
     if (!SceneManager::LoadScene(first)) {
         Log::Error("Cannot open scene \"" + first + "\"");
-        if (o.ReportFile.size()) WriteReport(o.ReportFile);
-        return 3;
+        return ExitCode::NoScene;
     }
+    return ExitCode::Ok;
+}
 
+bool App::PumpWindowEvents() {
+    auto& I = *_impl;
+    Engine& engine = *I.engine;
+    return I.window->PollEvents([&](const void* e) {
+        const SDL_Event& ev = *static_cast<const SDL_Event*>(e);
+        if (I.overlay && I.overlay->HandleEvent(e)) return;
+        if (ev.type == SDL_KEYDOWN && !ev.key.repeat) {
+            SDL_Keycode k = ev.key.keysym.sym;
+            bool alt = (ev.key.keysym.mod & KMOD_ALT) != 0;
+            if (k == SDLK_F11 || (alt && k == SDLK_RETURN)) {
+                I.window->ToggleFullscreen();
+                I.plainPrefs->SetInt("Fullscreen", I.window->IsFullscreen() ? 1 : 0);
+                return;
+            }
+            if (k == SDLK_F12) {
+                I.pendingScreenshot = "wreckpark-" + std::to_string(I.frames) + ".png";
+                return;
+            }
+            if (k == SDLK_F1 && I.overlay) {
+                I.overlay->Toggle();
+                return;
+            }
+        }
+        if (ev.type == SDL_WINDOWEVENT) {
+            if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                auto size = I.window->Size();
+                I.input->SetScreenSize(size.x, size.y);
+                I.ui->SetScreenSize(size.x, size.y);
+            } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                engine.SetFocus(false);
+                if (I.prefs) I.prefs->Flush();
+            } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                engine.SetFocus(true);
+            }
+        }
+        I.input->HandleSdlEvent(e);
+        FeedUi(*I.ui, ev);
+    });
+}
+
+ExitCode App::RunLoop() {
+    auto& I = *_impl;
+    const AppOptions& o = _options;
+    Engine& engine = *I.engine;
+    // Installed after the window so they replace the window library's own: a signal ends the run
+    // at the end of the frame, with the report, in every mode.
+    StopSignals signals;
     const double fixedFrame = 1.0 / o.Fps;
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
@@ -274,42 +392,7 @@ int App::Run() {
             dt = std::chrono::duration<double>(now - last).count();
             last = now;
             if (dt > 0.25) dt = 0.25;  // a stall (window drag, breakpoint) is not a time jump
-            bool open = I.window->PollEvents([&](const void* e) {
-                const SDL_Event& ev = *static_cast<const SDL_Event*>(e);
-                if (I.overlay && I.overlay->HandleEvent(e)) return;
-                if (ev.type == SDL_KEYDOWN && !ev.key.repeat) {
-                    SDL_Keycode k = ev.key.keysym.sym;
-                    bool alt = (ev.key.keysym.mod & KMOD_ALT) != 0;
-                    if (k == SDLK_F11 || (alt && k == SDLK_RETURN)) {
-                        I.window->ToggleFullscreen();
-                        I.plainPrefs->SetInt("Fullscreen", I.window->IsFullscreen() ? 1 : 0);
-                        return;
-                    }
-                    if (k == SDLK_F12) {
-                        I.pendingScreenshot = "wreckpark-" + std::to_string(I.frames) + ".png";
-                        return;
-                    }
-                    if (k == SDLK_F1 && I.overlay) {
-                        I.overlay->Toggle();
-                        return;
-                    }
-                }
-                if (ev.type == SDL_WINDOWEVENT) {
-                    if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                        auto size = I.window->Size();
-                        I.input->SetScreenSize(size.x, size.y);
-                        I.ui->SetScreenSize(size.x, size.y);
-                    } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                        engine.SetFocus(false);
-                        if (I.prefs) I.prefs->Flush();
-                    } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-                        engine.SetFocus(true);
-                    }
-                }
-                I.input->HandleSdlEvent(e);
-                FeedUi(*I.ui, ev);
-            });
-            if (!open) quit = true;
+            if (!PumpWindowEvents()) quit = true;
         }
         if (I.overlay) I.overlay->BeginFrame();
         // A headless picture needs only its own frame drawn (plus one before it for the shadow map).
@@ -324,6 +407,7 @@ int App::Run() {
                 auto st = I.window->Screenshot(path);
                 if (st.Ok) Log::Info("Screenshot written to " + path);
                 else Log::Error("Screenshot failed: " + st.Error);
+                if (atFrame) I.screenshotWritten = st.Ok;
                 I.pendingScreenshot.clear();
             }
             I.window->SwapBuffers();
@@ -332,11 +416,35 @@ int App::Run() {
         if (o.Frames >= 0 && I.frames >= o.Frames) quit = true;
         if (o.Seconds >= 0 && Time::RealtimeSinceStartup() >= o.Seconds - 1e-9) quit = true;
         if (!o.Screenshot.empty() && o.Headless && o.Frames < 0 && o.Seconds < 0 && I.frames >= o.AtFrame) quit = true;
+        if (int sig = signals.Received()) {
+            Log::Info(std::string("Stopped by ") + (sig == SIGINT ? "SIGINT" : "SIGTERM") + " after frame " +
+                      std::to_string(I.frames));
+            return sig == SIGINT ? ExitCode::Interrupted : ExitCode::Terminated;
+        }
     }
-    engine.SetPaused(true);
+    if (!o.Screenshot.empty() && !I.screenshotWritten) {
+        if (I.frames < o.AtFrame)
+            Log::Error("--at-frame " + std::to_string(o.AtFrame) + " is after the last frame (the run ended after " +
+                       std::to_string(I.frames) + " frames); no screenshot written");
+        return ExitCode::ScreenshotFailed;
+    }
+    return ExitCode::Ok;
+}
+
+ExitCode App::Finish(ExitCode code) {
+    auto& I = *_impl;
+    if (I.engine) I.engine->SetPaused(true);
     if (I.prefs) I.prefs->Flush();
-    if (!o.ReportFile.empty() && !WriteReport(o.ReportFile)) return 4;
-    return 0;
+    if (!_options.ReportFile.empty() && !WriteReport(_options.ReportFile) && code == ExitCode::Ok)
+        return ExitCode::ReportFailed;
+    return code;
+}
+
+uint64_t App::ComputeStateHash() const {
+    StateHash h;
+    if (Engine* e = _impl->engine.get()) HashEngineState(*e, h);
+    if (OnStateHash) OnStateHash(h);
+    return h.Value();
 }
 
 bool App::WriteReport(const std::string& path) const {
@@ -346,8 +454,12 @@ bool App::WriteReport(const std::string& path) const {
     r["frames"] = _impl->frames;
     r["gameTime"] = Time::GameTime();
     r["realTime"] = Time::RealtimeSinceStartup();
+    r["wallTime"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - gProcessStart).count();
     r["timeScale"] = Time::TimeScale();
     r["seed"] = _options.Seed;
+    char hash[32];
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(ComputeStateHash()));
+    r["stateHash"] = hash;
     nlohmann::json log;
     log["errors"] = Log::ErrorCount();
     log["warnings"] = Log::WarningCount();
@@ -376,7 +488,8 @@ bool App::WriteReport(const std::string& path) const {
         Log::Error("Cannot write report " + path);
         return false;
     }
-    out << r.dump(2) << "\n";
+    // Log lines quote file contents and paths, which need not be UTF-8: replace, never throw.
+    out << r.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
     return static_cast<bool>(out);
 }
 

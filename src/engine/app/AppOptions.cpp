@@ -17,8 +17,11 @@ std::optional<std::string> ParseCommandLine(int argc, char** argv, AppOptions& o
     cli.add_option("--report", o.ReportFile, "Write a JSON report at exit");
     cli.add_option("--fps", o.Fps, "Virtual frames per second of a headless run")->check(CLI::Range(1.0, 1000.0));
     cli.add_option("--screenshot", o.Screenshot, "Write a PNG of a frame");
-    cli.add_option("--at-frame", o.AtFrame, "Frame of the screenshot")->check(CLI::NonNegativeNumber);
-    cli.add_option("--data-dir", o.DataDir, "Save folder (default $XDG_DATA_HOME/wreckpark)");
+    cli.add_option("--at-frame", o.AtFrame, "Frame of the screenshot (the first frame is 1)")->check(CLI::PositiveNumber);
+    // An empty folder name would quietly mean the home folder's saves.
+    const CLI::Validator notEmpty(
+        [](std::string& v) { return v.empty() ? std::string("must not be empty") : std::string(); }, "DIR");
+    cli.add_option("--data-dir", o.DataDir, "Save folder (default $XDG_DATA_HOME/wreckpark)")->check(notEmpty);
     cli.add_option("--assets", o.AssetsDir, "Assets folder");
     cli.add_option("--quality", o.Quality, "Render quality: low, medium or high")
         ->check(CLI::IsMember({"low", "medium", "high", "Low", "Medium", "High"}));

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "engine/data/AssetDatabase.h"
 
@@ -23,12 +24,14 @@ void LoadFile(Table& t) {
     t.names = {};
     t.names[0] = "Default";
     const std::string path = AssetDatabase::Root() + "/settings/layers.json";
-    std::ifstream in(path);
-    if (!in) {
-        Log::Warning("settings/layers.json: cannot open " + path + "; only layer 0 \"Default\" is named");
+    auto file = ReadWholeFile(path, limits::AssetJsonBytes);
+    if (!file.Ok()) {
+        Log::Warning("settings/layers.json: " + path + " " + file.Error + "; only layer 0 \"Default\" is named");
         return;
     }
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    nlohmann::json j = JsonNestingDepth(file.Data) > limits::JsonDepth
+                           ? nlohmann::json(nlohmann::json::value_t::discarded)
+                           : nlohmann::json::parse(file.Data, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
         Log::Error("settings/layers.json: expected an object of layer name -> index");
         return;

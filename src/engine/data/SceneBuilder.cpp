@@ -1,6 +1,9 @@
 #include "engine/data/SceneBuilder.h"
 
+#include <algorithm>
 #include <exception>
+#include <utility>
+#include <vector>
 
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/Instantiate.h"
@@ -13,15 +16,40 @@ namespace {
 
 bool IsComment(const std::string& key) { return key.starts_with("//"); }
 
-size_t CountNodes(const Json& list) {
-    if (!list.is_array()) return 0;
-    size_t n = 0;
-    for (const Json& e : list) {
-        ++n;
-        if (e.is_object())
-            if (auto it = e.find("children"); it != e.end()) n += CountNodes(*it);
+struct NodeTally {
+    size_t Nodes = 0;
+    int Depth = 0;  // 1: roots only
+};
+
+// Walks "children" with an explicit stack: the file decides how deep the tree goes, not the C++ stack.
+NodeTally CountNodes(const Json& roots) {
+    NodeTally c;
+    std::vector<std::pair<const Json*, int>> lists{{&roots, 1}};
+    while (!lists.empty()) {
+        auto [list, depth] = lists.back();
+        lists.pop_back();
+        if (!list->is_array()) continue;
+        c.Depth = std::max(c.Depth, list->empty() ? c.Depth : depth);
+        for (const Json& e : *list) {
+            ++c.Nodes;
+            if (e.is_object())
+                if (auto it = e.find("children"); it != e.end()) lists.push_back({&*it, depth + 1});
+        }
     }
-    return n;
+    return c;
+}
+
+// Levels of a built tree (1 for a lone node).
+int TreeDepth(const SceneNode& root) {
+    int deepest = 0;
+    std::vector<std::pair<const SceneNode*, int>> stack{{&root, 1}};
+    while (!stack.empty()) {
+        auto [n, depth] = stack.back();
+        stack.pop_back();
+        deepest = std::max(deepest, depth);
+        for (const SceneNode* c : n->Children()) stack.push_back({c, depth + 1});
+    }
+    return deepest;
 }
 
 }  // namespace
@@ -57,8 +85,12 @@ bool SceneBuilder::Start() {
     if (!nodes->is_array()) return Fail("\"nodes\": expected array, got " + DecodeContext::JsonTypeName(*nodes));
     if (_mode == Mode::Template && nodes->size() != 1)
         return Fail("a template file has exactly one root node, found " + std::to_string(nodes->size()));
-    _total = CountNodes(*nodes);
-    for (size_t i = nodes->size(); i-- > 0;) _jobs.push_back({&(*nodes)[i], nullptr, ""});
+    NodeTally count = CountNodes(*nodes);
+    if (count.Depth > MaxNodeDepth)
+        return Fail("nodes are nested " + std::to_string(count.Depth) + " levels deep; at most " +
+                    std::to_string(MaxNodeDepth) + " are allowed");
+    _total = count.Nodes;
+    for (size_t i = nodes->size(); i-- > 0;) _jobs.push_back({&(*nodes)[i], nullptr, "", 1});
     _phase = Phase::Nodes;
     return true;
 }
@@ -119,6 +151,12 @@ bool SceneBuilder::BuildOne(const Job& job) {
             _ctx.SetNode(nullptr, job.ParentPath + "/" + (j.contains("name") ? name : SceneLoader::NameFromPath(key)));
             return _ctx.Fail("template \"" + key + "\": " + tmpl.Error());
         }
+        // Templates each within the limit could still stack up past it.
+        if (int levels = job.Depth - 1 + TreeDepth(*tmpl.Value()); levels > MaxNodeDepth) {
+            _ctx.SetNode(nullptr, job.ParentPath);
+            return _ctx.Fail("template \"" + key + "\" makes the tree " + std::to_string(levels) +
+                             " levels deep; at most " + std::to_string(MaxNodeDepth) + " are allowed");
+        }
         owned = CloneTree(*tmpl.Value());
         if (!j.contains("name")) name = owned->Name;
     } else {
@@ -135,7 +173,7 @@ bool SceneBuilder::BuildOne(const Job& job) {
     if (instance)
         if (auto o = j.find("overrides"); o != j.end())
             if (!ApplyOverrides(node, *o, path)) return false;
-    return PushChildren(node, j, path);
+    return PushChildren(node, j, path, job.Depth + 1);
 }
 
 bool SceneBuilder::ApplyNodeKeys(SceneNode& node, const Json& j, bool instance) {
@@ -264,7 +302,7 @@ bool SceneBuilder::ApplyOverrides(SceneNode& root, const Json& list, const std::
     return true;
 }
 
-bool SceneBuilder::PushChildren(SceneNode& node, const Json& j, const std::string& path) {
+bool SceneBuilder::PushChildren(SceneNode& node, const Json& j, const std::string& path, int depth) {
     auto c = j.find("children");
     if (c == j.end()) return true;
     if (!c->is_array()) {
@@ -272,7 +310,7 @@ bool SceneBuilder::PushChildren(SceneNode& node, const Json& j, const std::strin
         auto s = _ctx.Field("children");
         return _ctx.TypeMismatch("list of nodes", *c);
     }
-    for (size_t i = c->size(); i-- > 0;) _jobs.push_back({&(*c)[i], &node, path});
+    for (size_t i = c->size(); i-- > 0;) _jobs.push_back({&(*c)[i], &node, path, depth});
     return true;
 }
 

@@ -18,6 +18,10 @@ public:
         Scene,     ///< several roots; paths start at a root name
         Template,  ///< one root; paths start below it
     };
+    /// Deepest node tree a file may build (templates included). Far above any real scene; keeps the
+    /// tree walks, copies and destruction of nodes within the stack.
+    static constexpr int MaxNodeDepth = 256;
+
     SceneBuilder(std::string fileLabel, Json document, Mode mode);
     ~SceneBuilder();
     SceneBuilder(const SceneBuilder&) = delete;
@@ -42,6 +46,7 @@ private:
         const Json* Node;
         SceneNode* Parent;  ///< null for a root
         std::string ParentPath;
+        int Depth;  ///< 1 for a root
     };
     enum class Phase { Start, Nodes, Resolve, Done };
 
@@ -50,7 +55,7 @@ private:
     bool ApplyNodeKeys(SceneNode& node, const Json& j, bool instance);
     bool AddComponents(SceneNode& node, const Json& list, bool patch);
     bool ApplyOverrides(SceneNode& instanceRoot, const Json& list, const std::string& path);
-    bool PushChildren(SceneNode& node, const Json& j, const std::string& path);
+    bool PushChildren(SceneNode& node, const Json& j, const std::string& path, int depth);
     void Attach(std::unique_ptr<SceneNode> node, SceneNode* parent);
     SceneNode* FindFromRoot(std::string_view path) const;
     bool Fail(const std::string& message);

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/FileRead.h"
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/SceneBuilder.h"
 #include "engine/data/TypeRegistry.h"
@@ -66,9 +67,11 @@ void RegisterDataTypes() {
 }
 
 Result<Json> SceneLoader::ParseJson(std::string_view text, const std::string& label) {
+    if (JsonNestingDepth(text) > limits::JsonDepth)
+        return Fail(label + ": malformed JSON: nested deeper than " + std::to_string(limits::JsonDepth) + " levels");
     try {
         return Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {  // parse errors, and numbers too large for a double (out_of_range)
         std::string what = e.what();
         if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
         return Fail(label + ": malformed JSON: " + what);
@@ -76,11 +79,10 @@ Result<Json> SceneLoader::ParseJson(std::string_view text, const std::string& la
 }
 
 Result<Json> SceneLoader::ReadJson(const std::string& path, const std::string& label) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Fail(label + ": cannot open " + path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseJson(text.str(), label);
+    auto file = ReadWholeFile(path, limits::AssetJsonBytes);
+    if (file.Status == FileReadStatus::Missing) return Fail(label + ": cannot open " + path);
+    if (!file.Ok()) return Fail(label + ": " + path + " " + file.Error);
+    return ParseJson(file.Data, label);
 }
 
 std::string SceneLoader::NameFromPath(const std::string& path) {

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/FileRead.h"
+
 namespace engine {
 namespace {
 
@@ -141,6 +143,8 @@ InputBindings InputBindings::BuiltIn() {
 }
 
 InputLoadResult<InputBindings> InputBindings::Parse(const std::string& text, const std::string& source) {
+    if (JsonNestingDepth(text) > limits::JsonDepth)
+        return InputLoadResult<InputBindings>::Fail(source + ": not valid JSON: " + "nested deeper than " + std::to_string(limits::JsonDepth) + " levels");
     json root = json::parse(text, nullptr, false);
     if (root.is_discarded()) return InputLoadResult<InputBindings>::Fail(source + ": not valid JSON");
     if (!root.is_object()) return InputLoadResult<InputBindings>::Fail(source + ": expected an object");
@@ -189,11 +193,10 @@ InputLoadResult<InputBindings> InputBindings::Parse(const std::string& text, con
 }
 
 InputLoadResult<InputBindings> InputBindings::Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return InputLoadResult<InputBindings>::Fail(path + ": cannot open");
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return Parse(ss.str(), path);
+    auto file = ReadWholeFile(path, limits::AssetJsonBytes);
+    if (!file.Ok())
+        return InputLoadResult<InputBindings>::Fail(path + ": " + (file.Status == FileReadStatus::Missing ? "cannot open" : file.Error));
+    return Parse(file.Data, path);
 }
 
 std::string InputBindings::DefaultPath() {

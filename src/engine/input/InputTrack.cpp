@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/FileRead.h"
+
 namespace engine {
 namespace {
 
@@ -128,6 +130,8 @@ std::string ReadEvent(const json& e, InputTrackEvent& out) {
 }  // namespace
 
 InputLoadResult<InputTrack> InputTrack::Parse(const std::string& text, const std::string& source) {
+    if (JsonNestingDepth(text) > limits::JsonDepth)
+        return InputLoadResult<InputTrack>::Fail(source + ": not valid JSON: " + "nested deeper than " + std::to_string(limits::JsonDepth) + " levels");
     json root = json::parse(text, nullptr, false);
     if (root.is_discarded()) return InputLoadResult<InputTrack>::Fail(source + ": not valid JSON");
     if (!root.is_object() || !root.contains("events") || !root["events"].is_array())
@@ -147,11 +151,10 @@ InputLoadResult<InputTrack> InputTrack::Parse(const std::string& text, const std
 }
 
 InputLoadResult<InputTrack> InputTrack::Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return InputLoadResult<InputTrack>::Fail(path + ": cannot open");
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return Parse(ss.str(), path);
+    auto file = ReadWholeFile(path, limits::InputTrackBytes);
+    if (!file.Ok())
+        return InputLoadResult<InputTrack>::Fail(path + ": " + (file.Status == FileReadStatus::Missing ? "cannot open" : file.Error));
+    return Parse(file.Data, path);
 }
 
 }  // namespace engine

@@ -1,12 +1,10 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Joint.h"
@@ -110,16 +108,13 @@ void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
 }
 
 bool PhysicsWorld::LoadLayerMatrixFile(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return true;
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!in) {
-        Log::Error(path + ": cannot read");
+    auto file = ReadWholeFile(path, limits::AssetJsonBytes);
+    if (file.Status == FileReadStatus::Missing) return true;
+    if (!file.Ok()) {
+        Log::Error(path + " " + file.Error);
         return false;
     }
-    return LoadLayerMatrix(text.str());  // logs its own reason
+    return LoadLayerMatrix(file.Data);  // logs its own reason
 }
 
 bool PhysicsWorld::GetLayerCollision(int a, int b) const {
@@ -135,6 +130,7 @@ bool PhysicsWorld::LoadLayerMatrix(const std::string& text, std::string* error) 
         Log::Error("PhysicsWorld::LoadLayerMatrix: " + why);
         return false;
     };
+    if (JsonNestingDepth(text) > limits::JsonDepth) return fail("not a JSON object (nested too deep)");
     nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) return fail("not a JSON object");
     std::vector<std::pair<int, int>> pairs;

@@ -44,6 +44,8 @@ public:
     void Shutdown();
 
     void RequestQuit() { _quit = true; }
+    /// Takes a quit request back (a soak run plays on when its random player picks Quit).
+    void CancelQuit() { _quit = false; }
     bool QuitRequested() const { return _quit; }
 
     /// Every live scene's roots: the active scene, then the persistent one.

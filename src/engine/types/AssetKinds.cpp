@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/core/FileRead.h"
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/types/EngineTypes.h"
@@ -54,9 +55,9 @@ uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)
 
 // 16-bit PCM or 32-bit float WAV, mono or stereo.
 Result<std::shared_ptr<AudioClip>> ReadWav(const std::string& path, const std::string& label, const std::string& name) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Fail("clip " + label + ": cannot open the file");
-    std::vector<uint8_t> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto file = ReadWholeFile(path, limits::MediaBytes);
+    if (!file.Ok()) return Fail("clip " + label + ": the file " + file.Error);
+    std::vector<uint8_t> d(file.Data.begin(), file.Data.end());
     if (d.size() < 12 || std::memcmp(d.data(), "RIFF", 4) != 0 || std::memcmp(d.data() + 8, "WAVE", 4) != 0)
         return Fail("clip " + label + ": not a RIFF WAVE file");
     int format = 0, channels = 0, rate = 0, bits = 0;

@@ -5,6 +5,7 @@
 
 #include <stb/stb_truetype.h>
 
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -113,14 +114,13 @@ Font::~Font() = default;
 
 bool Font::LoadFile(const std::string& path) {
     _path = path;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::Error("Font file not found: " + path);
+    auto file = ReadWholeFile(path, limits::MediaBytes);
+    if (!file.Ok()) {
+        Log::Error(file.Status == FileReadStatus::Missing ? "Font file not found: " + path : "Font file " + path + " " + file.Error);
         _valid = false;
         return false;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return LoadMemory(std::move(bytes));
+    return LoadMemory(std::vector<uint8_t>(file.Data.begin(), file.Data.end()));
 }
 
 bool Font::LoadMemory(std::vector<uint8_t> bytes) {

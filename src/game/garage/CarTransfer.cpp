@@ -188,8 +188,9 @@ void CarTransfer::SetRenders(engine::SceneNode* car) {
         std::vector<engine::MaterialPtr> mats = r->SharedMaterials();
         bool changed = false;
         for (const auto& [slot, name] : it->second) {
+            const auto& wanted = name;  // clang 14 (the sanitizer build) cannot capture a structured binding
             auto found = std::find_if(_resourcesMaterials.begin(), _resourcesMaterials.end(), [&](const engine::MaterialPtr& m) {
-                return m && m->Name.find(name) != std::string::npos;
+                return m && m->Name.find(wanted) != std::string::npos;
             });
             if (found == _resourcesMaterials.end()) continue;
             engine::MaterialPtr m = *found;

@@ -6,10 +6,13 @@
 #include "content/driver/DriverCharacter.h"
 #include "content/driver/DriverMannequin.h"
 #include "engine/app/DevOverlay.h"
+#include "engine/app/StateHash.h"
 #include "engine/core/Format.h"
 #include "content/meshes/ChallengeMeshes.h"
 #include "content/maps/MapMeshes.h"
 #include "content/meshes/ContentMeshes.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Scene.h"
 #include "content/props/PropMeshLibrary.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneNode.h"
@@ -21,7 +24,9 @@
 #include "game/damage/CrashTypes.h"
 #include "game/damage/DamageReport.h"
 #include "game/parts/DamageTypes.h"
+#include "game/parts/DamageableObject.h"
 #include "game/hazards/HazardTypes.h"
+#include "game/hazards/VehicleHealth.h"
 #include "game/main/GameServices.h"
 #include "game/modes/ModesTypes.h"
 #include "game/modes/ModesReport.h"
@@ -29,6 +34,8 @@
 #include "game/driver/DriverTypes.h"
 #include "engine/app/AppOptions.h"
 #include "game/economy/EconomyReport.h"
+#include "game/economy/Economics.h"
+#include "game/economy/QuestSystem.h"
 #include "game/economy/EconomyTypes.h"
 #include "game/effects/EffectsReport.h"
 #include "game/economy/Promocode.h"
@@ -105,11 +112,42 @@ void SetupGame(const std::string& assetsDir) {
 
 
 namespace {
+// Balances and quest progress; scores join here when stunt scoring lands. The calendar (quest day,
+// reward day) is left out: it follows the machine's clock, not the run.
+void HashProgress(engine::StateHash& hash) {
+    hash.Add(Economics::DollarsStatic());
+    hash.Add(Economics::RPStatic());
+    QuestSystem* qs = QuestSystem::Instance();
+    if (QuestPack* pack = qs ? qs->CurrentPack() : nullptr)
+        for (const Quest& q : pack->Quests) {
+            hash.Add(q.Mission.CurrentProgress);
+            hash.Add(q.IsCollected);
+        }
+}
+
 void AddAIReport(nlohmann::json& report) {
     nlohmann::json ai = AIReport();
     if (!ai.empty()) report["ai"] = std::move(ai);
 }
 }  // namespace
+
+void AddGameStateHash(engine::StateHash& hash) {
+    // Car health and every damageable part's health, in scene order.
+    std::vector<engine::SceneNode*> stack;
+    for (engine::Scene* scene : engine::Engine::Instance()->LiveScenes()) {
+        auto roots = scene->RootNodes();
+        stack.assign(roots.rbegin(), roots.rend());
+        while (!stack.empty()) {
+            engine::SceneNode* n = stack.back();
+            stack.pop_back();
+            for (auto* h : n->GetComponents<VehicleHealth>()) hash.Add(h->health());
+            for (auto* d : n->GetComponents<DamageableObject>()) hash.Add(d->Health);
+            auto children = n->Children();
+            for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+        }
+    }
+    HashProgress(hash);
+}
 
 void ApplyGameOptions(const engine::AppOptions& options) {
     Promocode::DeveloperCodesFile = options.DevCodesFile;

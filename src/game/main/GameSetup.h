@@ -4,6 +4,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 namespace engine {
+class StateHash;
 struct AppOptions;
 }
 
@@ -14,4 +15,6 @@ void SetupGame(const std::string& assetsDir);
 void ApplyGameOptions(const engine::AppOptions& options);
 /// The game's part of the --report JSON ("player", ...).
 void AddGameReport(nlohmann::json& report);
+/// The game's part of the report's stateHash (health of cars and parts, balances and scores).
+void AddGameStateHash(engine::StateHash& hash);
 }  // namespace game

@@ -20,5 +20,6 @@ int main(int argc, char** argv) {
         game::ApplyGameOptions(a.Options());
     };
     app.OnReport = [](nlohmann::json& report) { game::AddGameReport(report); };
+    app.OnStateHash = [](engine::StateHash& hash) { game::AddGameStateHash(hash); };
     return app.Run();
 }

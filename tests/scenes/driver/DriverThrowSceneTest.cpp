@@ -58,13 +58,14 @@ TEST_F(DriverThrowScene, ThrowFliesSteersLandsRestsAndRespawnSeatsAFreshDriver) 
     EXPECT_GT(restStart, 0) << "the body never came to rest";
     EXPECT_EQ(Ragdoll(), nullptr) << "the thrown body left the car";
 
-    engine::SceneNode* thrown = driver->DriverRagdollNode();
-    ASSERT_NE(thrown, nullptr);
+    // A Ref, not a raw pointer: the respawn destroys the node, and reading a freed node is no test.
+    engine::Ref<engine::SceneNode> thrown(driver->DriverRagdollNode());
+    ASSERT_TRUE(thrown);
     respawn->RespawnCar(false);
     RunFor(1.2);
     EXPECT_FALSE(driver->IsKicked());
     EXPECT_FLOAT_EQ(driver->BodySqrMagnitude(), 1.0f);
-    EXPECT_FALSE(thrown->IsAlive());
+    EXPECT_FALSE(thrown) << "the thrown body is still alive";
     engine::RagdollAnimator* seated = Ragdoll();
     ASSERT_NE(seated, nullptr);
     EXPECT_EQ(seated->Node()->Name, "DriverWoman");

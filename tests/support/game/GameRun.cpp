@@ -41,6 +41,7 @@ GameRun PlayGame(engine::AppOptions o, const std::function<void(engine::App&)>& 
             game::ApplyGameOptions(a.Options());
             if (setup) setup(a);
         };
+        app.OnStateHash = [](engine::StateHash& h) { game::AddGameStateHash(h); };
         app.OnReport = [&](nlohmann::json& r) {
             if (atEnd) atEnd();
             game::AddGameReport(r);

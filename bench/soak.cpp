@@ -1,0 +1,313 @@
+// Soak: the real game headless for a stretch of wall time, every scene in turn, under random keys,
+// axes, pad input, mouse clicks and touches. Fails (exit 1) on an error line, a non-finite number in
+// the report, or resident memory that grows more than 5 % over the largest figure of the first full
+// round of scenes; a crash or a sanitizer report ends the process on its own.
+//
+//   soak_game [--minutes M] [--scene-seconds S] [--seed N] [--samples FILE] [--keep-going 1]
+//             [--with-boot-scene 1]
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/app/App.h"
+#include "engine/app/StateHash.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/data/SceneManager.h"
+#include "engine/input/InputModule.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/EngineModule.h"
+#include "engine/scene/Scene.h"
+#include "game/main/GameSetup.h"
+
+#ifndef WP_BENCH_ASSETS
+#define WP_BENCH_ASSETS "assets"
+#endif
+
+using namespace engine;
+using WallClock = std::chrono::steady_clock;
+
+namespace {
+
+double ResidentMb() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Paths of numbers that are not finite (nlohmann writes them as null, so look before the dump).
+void FindNonFinite(const nlohmann::json& j, const std::string& at, std::vector<std::string>& out) {
+    if (j.is_number_float() && !std::isfinite(j.get<double>())) out.push_back(at);
+    if (j.is_object())
+        for (auto it = j.begin(); it != j.end(); ++it) FindNonFinite(*it, at + "/" + it.key(), out);
+    if (j.is_array())
+        for (size_t i = 0; i < j.size(); ++i) FindNonFinite(j[i], at + "/" + std::to_string(i), out);
+}
+
+struct Sample {
+    double WallSeconds;
+    double GameSeconds;
+    double Mb;
+    std::string Scene;
+    size_t Nodes;            // in every live scene, the persistent one included
+    size_t PersistentRoots;  // what survives scene changes; growth here is a leak
+};
+
+size_t CountNodes(const Engine& engine) {
+    size_t n = 0;
+    for (Scene* s : engine.LiveScenes()) s->Visit([&n](SceneNode&) { ++n; });
+    return n;
+}
+
+/// Plays the random player, changes scenes on a game-time schedule and samples memory.
+struct SoakDriver : EngineModule {
+    App* TheApp = nullptr;
+    std::mt19937_64 Rng;
+    std::vector<std::string> Scenes;
+    double SceneSeconds = 20;
+    double WallLimit = 60;
+    WallClock::time_point Start = WallClock::now();
+    double NextSceneAt = 0;
+    double NextSampleAt = 0;
+    size_t SceneIndex = 0;
+    size_t ScenesEntered = 0;
+    double WarmupPeakMb = 0;
+    bool WarmedUp = false;
+    bool MemoryFailed = false;
+    bool KeepGoing = false;  // a long run measures to the end after a failure (still reported)
+    bool Stopping = false;
+    int PlayerQuits = 0;
+    int ErrorsSeen = 0;
+    std::vector<Sample> Samples;
+    std::vector<std::string> Failures;
+    std::vector<bool> TouchDown = std::vector<bool>(3, false);
+    std::string ReportScratch;
+
+    double Wall() const { return std::chrono::duration<double>(WallClock::now() - Start).count(); }
+    float Uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(Rng); }
+    bool Chance(double p) { return std::bernoulli_distribution(p)(Rng); }
+
+    void RandomInput() {
+        InputModule* in = InputModule::Instance();
+        if (!in) return;
+        static const Key keys[] = {Key::W,         Key::A,         Key::S,      Key::D,      Key::UpArrow,
+                                   Key::DownArrow, Key::LeftArrow, Key::RightArrow, Key::Space, Key::E,
+                                   Key::R,         Key::C,         Key::L,      Key::Q,      Key::X,
+                                   Key::F2,        Key::Escape,    Key::LeftAlt, Key::Enter, Key::N,
+                                   Key::F3,        Key::Equals,    Key::Minus};
+        // Keys: mostly short taps, some held; Escape and scene-changing keys are rarer.
+        if (Chance(0.08)) {
+            Key k = keys[std::uniform_int_distribution<size_t>(0, std::size(keys) - 1)(Rng)];
+            bool rare = k == Key::Escape || k == Key::F3 || k == Key::N;
+            if (!rare || Chance(0.1)) in->FeedKey(k, Chance(0.6));
+        }
+        if (Chance(0.05)) in->FeedAxisOverride("Vertical", Uniform(-1, 1));
+        if (Chance(0.05)) in->FeedAxisOverride("Horizontal", Uniform(-1, 1));
+        if (Chance(0.02)) in->FeedPadAxis(static_cast<PadAxis>(std::uniform_int_distribution<int>(0, PadAxisCount - 1)(Rng)), Uniform(-1, 1));
+        if (Chance(0.02))
+            in->FeedPadButton(static_cast<PadButton>(std::uniform_int_distribution<int>(0, PadButtonCount - 1)(Rng)), Chance(0.5));
+        Vec2 screen = in->ScreenSize();
+        auto anywhere = [&] { return Vec2(Uniform(0, screen.x), Uniform(0, screen.y)); };
+        if (Chance(0.03)) {
+            in->FeedMouseMove(anywhere());
+            in->FeedMouseButton(0, true);
+        } else if (Chance(0.05)) {
+            in->FeedMouseButton(0, false);
+        }
+        if (Chance(0.01)) in->FeedMouseWheel(Vec2(0, Uniform(-3, 3)));
+        for (int f = 0; f < static_cast<int>(TouchDown.size()); ++f) {
+            if (!TouchDown[f] && Chance(0.02)) {
+                in->FeedTouch(f, anywhere(), TouchPhase::Began);
+                TouchDown[f] = true;
+            } else if (TouchDown[f] && Chance(0.2)) {
+                in->FeedTouch(f, anywhere(), TouchPhase::Moved);
+            } else if (TouchDown[f] && Chance(0.05)) {
+                in->FeedTouch(f, anywhere(), Chance(0.9) ? TouchPhase::Ended : TouchPhase::Canceled);
+                TouchDown[f] = false;
+            }
+        }
+    }
+
+    // The random player finds the menu's Quit now and then; a soak plays on (and counts it).
+    void EndFrame() override {
+        Engine* e = Engine::Instance();
+        if (e->QuitRequested() && !Stopping) {
+            ++PlayerQuits;
+            e->CancelQuit();
+        }
+    }
+
+    void Stop() {
+        Stopping = true;
+        Engine::Instance()->RequestQuit();
+    }
+
+    void CheckReport() {
+        // Writing the report runs the game's report code too; OnReport looks for non-finite numbers.
+        if (!TheApp->WriteReport(ReportScratch)) Failures.push_back("cannot write the report");
+    }
+
+    void NextScene() {
+        if (ScenesEntered > 0) CheckReport();
+        const std::string& name = Scenes[SceneIndex++ % Scenes.size()];
+        ++ScenesEntered;
+        InputModule::Instance()->ReleaseAll();
+        if (!SceneManager::LoadScene(name)) Failures.push_back("scene " + name + " did not load");
+    }
+
+    void BeginFrame() override {
+        double game = Time::RealtimeSinceStartup();
+        if (game >= NextSceneAt) {
+            NextScene();
+            NextSceneAt = game + SceneSeconds;
+        }
+        RandomInput();
+        double wall = Wall();
+        double mb = ResidentMb();
+        if (!WarmedUp) {
+            WarmupPeakMb = std::max(WarmupPeakMb, mb);
+            // Caches fill over the first rounds: two full rounds and a tenth of the run before judging.
+            if (ScenesEntered > 2 * Scenes.size() && wall >= std::max(10.0, WallLimit * 0.1)) {
+                WarmedUp = true;
+                std::printf("soak: warm-up over after %.0f s, %zu scene changes, peak %.1f MB\n", wall, ScenesEntered,
+                            WarmupPeakMb);
+            }
+        } else if (mb > WarmupPeakMb * 1.05 && !MemoryFailed) {
+            MemoryFailed = true;
+            Failures.push_back("memory grew to " + std::to_string(mb) + " MB from a warm-up peak of " +
+                               std::to_string(WarmupPeakMb) + " MB after " + std::to_string(static_cast<int>(wall)) +
+                               " s");
+            if (!KeepGoing) Stop();
+        }
+        if (wall >= NextSampleAt) {
+            Engine* e = Engine::Instance();
+            Samples.push_back({wall, game, mb, SceneManager::ActiveSceneName(), CountNodes(*e),
+                               e->PersistentScene().RootNodes().size()});
+            NextSampleAt = wall + 5;
+        }
+        if (Log::ErrorCount() > ErrorsSeen) {
+            if (ErrorsSeen == 0) Failures.push_back("an error line was logged: " + Log::LastLines(1).back());
+            ErrorsSeen = Log::ErrorCount();
+            if (!KeepGoing) Stop();
+        }
+        if (wall >= WallLimit) Stop();
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    double minutes = 2, sceneSeconds = 20;
+    uint64_t seed = 1;
+    std::string samplesPath;
+    bool keepGoing = false, withBoot = false;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string a = argv[i];
+        if (a == "--minutes") minutes = std::atof(argv[i + 1]);
+        else if (a == "--scene-seconds") sceneSeconds = std::atof(argv[i + 1]);
+        else if (a == "--seed") seed = std::strtoull(argv[i + 1], nullptr, 10);
+        else if (a == "--samples") samplesPath = argv[i + 1];
+        else if (a == "--keep-going") keepGoing = std::string(argv[i + 1]) != "0";
+        else if (a == "--with-boot-scene") withBoot = std::string(argv[i + 1]) != "0";
+        else {
+            std::fprintf(stderr, "soak: unknown option %s\n", a.c_str());
+            return 2;
+        }
+    }
+    if (minutes <= 0 || sceneSeconds <= 0) {
+        std::fprintf(stderr, "soak: --minutes and --scene-seconds must be positive\n");
+        return 2;
+    }
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("wreckpark-soak-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+
+    AppOptions o;
+    o.Headless = true;
+    o.Seed = seed;
+    o.AssetsDir = ResolveAssetsDir(std::getenv("WP_ASSETS") ? "" : WP_BENCH_ASSETS);
+    o.DataDir = (dir / "save").string();
+    o.ReportFile = (dir / "report.json").string();
+
+    SoakDriver driver;
+    driver.Rng.seed(seed);
+    driver.SceneSeconds = sceneSeconds;
+    driver.KeepGoing = keepGoing;
+    driver.WallLimit = minutes * 60;
+    driver.ReportScratch = (dir / "scratch.json").string();
+    int code = 0;
+    {
+        App app(o);
+        driver.TheApp = &app;
+        app.OnSetup = [&](App& a) {
+            game::SetupGame(a.AssetsDir());
+            // Scenes listed but not yet written are left out (and named, so the gap is seen). The boot
+            // scene runs once, as in the game: entering it again makes a second set of the overlays
+            // that live across scenes (--with-boot-scene 1 puts it in the round).
+            for (int i = 0; i < SceneManager::SceneCountInBuildSettings(); ++i) {
+                std::string name = SceneManager::GetSceneNameByIndex(i);
+                if (name == a.BootScene && !withBoot) continue;
+                if (fs::exists(fs::path(a.AssetsDir()) / "scenes" / (name + ".json"))) driver.Scenes.push_back(name);
+                else std::printf("soak: scene %s has no file yet, left out\n", name.c_str());
+            }
+            a.GetEngine()->AddModule(&driver, -60);
+        };
+        app.OnStateHash = [](StateHash& h) { game::AddGameStateHash(h); };
+        app.OnReport = [&](nlohmann::json& r) {
+            game::AddGameReport(r);
+            std::vector<std::string> bad;
+            FindNonFinite(r, "", bad);
+            for (const auto& at : bad) driver.Failures.push_back("non-finite number in the report at " + at);
+        };
+        code = app.Run();
+        app.GetEngine()->RemoveModule(&driver);
+        // What survives scene changes, by name: the first place to look when memory grows.
+        std::map<std::string, int> kept;
+        for (SceneNode* n : app.GetEngine()->PersistentScene().RootNodes()) ++kept[n->Name];
+        for (const auto& [name, count] : kept) std::printf("soak: kept across scenes: %s x%d\n", name.c_str(), count);
+    }
+    if (code != 0) driver.Failures.push_back("the game exited with " + std::to_string(code));
+    if (driver.Scenes.empty()) driver.Failures.push_back("no scenes in the build list");
+
+    if (!samplesPath.empty()) {
+        std::ofstream out(samplesPath);
+        out << "wall_s,game_s,rss_mb,scene,nodes,persistent_roots\n";
+        for (const auto& s : driver.Samples)
+            out << s.WallSeconds << "," << s.GameSeconds << "," << s.Mb << "," << s.Scene << "," << s.Nodes << ","
+                << s.PersistentRoots << "\n";
+    }
+    double last = driver.Samples.empty() ? 0 : driver.Samples.back().Mb;
+    std::printf("soak: %.1f min wall, %.0f s game, %zu scene changes, %d quits by the random player played through, "
+                "memory warm-up peak %.1f MB, last %.1f MB\n",
+                driver.Wall() / 60, Time::RealtimeSinceStartup(), driver.ScenesEntered, driver.PlayerQuits,
+                driver.WarmupPeakMb, last);
+    for (double at : {1.0, 30.0, 60.0}) {
+        auto it = std::find_if(driver.Samples.begin(), driver.Samples.end(),
+                               [&](const Sample& s) { return s.WallSeconds >= at * 60; });
+        if (it != driver.Samples.end()) std::printf("soak: memory at %.0f min: %.1f MB\n", at, it->Mb);
+    }
+    if (!driver.WarmedUp) driver.Failures.push_back("the run ended during the warm-up; make it longer");
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    for (const auto& f : driver.Failures) std::fprintf(stderr, "soak: FAIL: %s\n", f.c_str());
+    if (!driver.Failures.empty()) {
+        for (const auto& line : Log::LastLines(20)) std::fprintf(stderr, "  %s\n", line.c_str());
+        return 1;
+    }
+    std::printf("soak: ok\n");
+    return 0;
+}
