@@ -41,6 +41,7 @@ std::optional<std::string> ParseCommandLine(int argc, char** argv, AppOptions& o
     cli.add_option("--replay", o.ReplayFile, "Open a saved replay");
     cli.add_option("--dev-codes", o.DevCodesFile, "Developer promo codes file (service commands)")->check(CLI::ExistingFile);
     cli.add_flag("--dev-overlay", o.DevOverlay, "Open the developer overlay (F1) at start");
+    cli.add_flag("--skip-intro", o.SkipIntro, "Start a ride without the intro flight or briefing");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

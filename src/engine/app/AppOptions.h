@@ -31,6 +31,7 @@ struct AppOptions {
     std::string DevCodesFile;     ///< --dev-codes FILE: developer promo codes (service commands)
     bool DevOverlay = false;      ///< --dev-overlay: the developer overlay open from the start
     std::string ReplayFile;       ///< --replay FILE: open a saved replay (in the scene it was recorded in)
+    bool SkipIntro = false;       ///< --skip-intro: no intro flight or briefing at the start of a ride
 };
 
 /// Parses argv; on error or --help returns a message and sets exitCode.

@@ -1,10 +1,19 @@
 #include "game/cameras/CameraTypes.h"
 
 #include "engine/data/TypeRegistry.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Image.h"
 #include "game/player/CarControllerInput.h"
 #include "game/cameras/CameraController.h"
 #include "game/cameras/CameraPreset.h"
+#include "game/cameras/CameraRotator.h"
+#include "game/cameras/MoveRB.h"
+#include "game/cameras/PreviewCamera.h"
+#include "game/cameras/RenderOnSide.h"
+#include "game/cameras/RotateCanvasToPlayer.h"
+#include "game/cameras/RotateGO.h"
+#include "game/cameras/ShredderCamera.h"
 #include "game/frame/FrameTypes.h"
 #include "game/vehicle/VehicleTypes.h"
 
@@ -75,6 +84,30 @@ void RegisterCameraTypes() {
     RegisterFrameTypes();
     WP_REGISTER_RECORD(CameraPreset, "CameraPreset", DescribePreset);
     WP_REGISTER_COMPONENT(CameraController, "CameraController", DescribeController);
+    using engine::TypeBuilder;
+    WP_REGISTER_COMPONENT(PreviewCamera, "PreviewCamera", [](TypeBuilder<PreviewCamera>& t) {
+        t.Field("Points", &PreviewCamera::Points);
+        t.Field("FlightTime", &PreviewCamera::FlightTime);
+        t.Field("SkipPreview", &PreviewCamera::SkipPreview);
+        t.Operation("HandOver", &PreviewCamera::HandOver);
+    });
+    WP_REGISTER_COMPONENT(ShredderCamera, "ShredderCamera", [](TypeBuilder<ShredderCamera>& t) {
+        t.Field("Camera", &ShredderCamera::Camera);
+        t.Operation("CustomDisable", &ShredderCamera::CustomDisable);
+    });
+    WP_REGISTER_COMPONENT(RotateCanvasToPlayer, "RotateCanvasToPlayer",
+                          [](TypeBuilder<RotateCanvasToPlayer>& t) { t.Field("Cameras", &RotateCanvasToPlayer::Cameras); });
+    WP_REGISTER_COMPONENT(RenderOnSide, "RenderOnSide",
+                          [](TypeBuilder<RenderOnSide>& t) { t.Field("StaticImage", &RenderOnSide::StaticImage); });
+    WP_REGISTER_COMPONENT(CameraRotator, "CameraRotator", [](TypeBuilder<CameraRotator>& t) { t.Field("Speed", &CameraRotator::Speed); });
+    WP_REGISTER_COMPONENT(RotateGO, "RotateGO", [](TypeBuilder<RotateGO>& t) { t.Field("Speed", &RotateGO::Speed); });
+    WP_REGISTER_COMPONENT(MoveRB, "MoveRB", [](TypeBuilder<MoveRB>& t) {
+        t.Field("StartPosition", &MoveRB::StartPosition);
+        t.Field("EndPosition", &MoveRB::EndPosition);
+        t.Field("Speed", &MoveRB::Speed);
+        t.Field("UseRBMovePosition", &MoveRB::UseRBMovePosition);
+        t.Field("RB", &MoveRB::RB);
+    });
 }
 
 }  // namespace game

@@ -1,5 +1,4 @@
 #include "game/hazards/RespawnManager.h"
-#include "game/hazards/VehicleHealth.h"
 
 #include <limits>
 
@@ -12,6 +11,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "game/effects/CarSFX.h"
 #include "game/cameras/CameraController.h"
+#include "game/cameras/ShredderCamera.h"
 #include "game/driver/SeatDriver.h"
 #include "game/frame/Extensions.h"
 #include "game/main/GameServices.h"
@@ -19,10 +19,11 @@
 #include "game/modes/HighJumpManager.h"
 #include "game/modes/RecordUIManager.h"
 #include "game/modes/SkiJumpManager.h"
+#include "game/modes/StuntPopup.h"
 #include "game/frame/LoadingScreen.h"
+#include "game/hazards/VehicleHealth.h"
 #include "game/player/PlayerController.h"
 #include "game/vehicle/CarController.h"
-#include "game/hud/Popup.h"
 
 namespace game {
 
@@ -97,7 +98,8 @@ void RespawnManager::RespawnBody() {
         }
         car->BlockControl = false;
     }
-    // Shredder cameras (cameras domain) get CustomDisable() here once they exist.
+    if (engine::Engine* e = engine::Engine::Instance())
+        for (ShredderCamera* sc : e->FindObjectsOfType<ShredderCamera>(true)) sc->CustomDisable();
 
     IRespawnDriver* driver = GameServices::Get().Driver;
     CameraController* camera = CameraController::Instance();
@@ -138,7 +140,7 @@ void RespawnManager::RespawnBody() {
         if (auto* high = scene->FindObjectOfType<HighJumpManager>()) high->Reset();
         if (auto* ski = scene->FindObjectOfType<SkiJumpManager>()) ski->Reset();
     }
-    if (Popup* popup = Popup::Instance()) popup->ShowPopup("", "", 9999, 0, true);
+    StuntPopup::Clear();
     engine::Time::SetTimeScale(1);
     if (driver)
         if (auto* record = RecordUIManager::Instance()) record->HideRecord(2);

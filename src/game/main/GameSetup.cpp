@@ -11,6 +11,7 @@
 #include "engine/app/StateHash.h"
 #include "engine/core/Format.h"
 #include "content/meshes/ChallengeMeshes.h"
+#include "content/maps/MapMeshes.h"
 #include "content/meshes/ContentMeshes.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Scene.h"
@@ -21,6 +22,7 @@
 #include "engine/ui/UiTypes.h"
 #include "game/ai/AITypes.h"
 #include "game/cameras/CameraTypes.h"
+#include "game/cameras/PreviewCamera.h"
 #include "game/damage/CrashTypes.h"
 #include "game/damage/DamageReport.h"
 #include "game/parts/DamageTypes.h"
@@ -28,6 +30,8 @@
 #include "game/hazards/HazardTypes.h"
 #include "game/hazards/VehicleHealth.h"
 #include "game/main/GameServices.h"
+#include "game/modes/ModesTypes.h"
+#include "game/modes/ModesReport.h"
 #include "game/driver/DriverReport.h"
 #include "game/garage/CarCatalogue.h"
 #include "game/driver/DriverTypes.h"
@@ -100,10 +104,12 @@ void SetupGame(const std::string& assetsDir) {
     RegisterGarageTypes();
     RegisterMenuTypes();
     RegisterShopTypes();
+    RegisterModesTypes();
     content::RegisterAudioClips();
     content::RegisterMeshes();
     content::RegisterChallengeMeshes();
     content::PropMeshLibrary::Register();
+    content::RegisterMapMeshes();
     content::DriverCharacter::RegisterMeshes();
     content::DriverMannequin::RegisterType();
 }
@@ -157,6 +163,7 @@ void ApplyGameOptions(const engine::AppOptions& options) {
     MobileUI::SetTouchInUse(options.Touch);
     GameServices::Get().CommandLineCar = options.Car;
     Settings::ApplyStored();
+    PreviewCamera::SkipIntro = options.SkipIntro;
 }
 
 void AddGameReport(nlohmann::json& report) {
@@ -170,6 +177,7 @@ void AddGameReport(nlohmann::json& report) {
     AddAdsReport(report);
     AddSettingsReport(report);
     AddChallengeReport(report);
+    AddModesReport(report);
     DriverReportData driver = DriverReport();
     if (driver.hasDriver)
         report["driver"] = {{"kicked", driver.kicked},

@@ -13,7 +13,10 @@ namespace game {
 void PlayerController::OnCreated() { s_instance.Reset(this); }
 
 void PlayerController::OnDestroyed() {
-    if (auto* v = Vehicle.Get()) v->IsPlayerVehicle = false;
+    if (auto* v = Vehicle.Get()) {
+        v->IsPlayerVehicle = false;
+        if (v->Node()->Root()->Tag == "Player") v->Node()->Root()->Tag = "Untagged";
+    }
 }
 
 PlayerController* PlayerController::SpawnPlayerTemplate() {
@@ -45,6 +48,8 @@ bool PlayerController::Initialize(VehicleController* vehicle) {
     for (auto& part : InitializeObjects)
         if (part) part->Initialize(vehicle);
     vehicle->IsPlayerVehicle = true;
+    // Triggers (rings, trampolines, the shredder camera) know the player's car by this tag.
+    vehicle->Node()->Root()->Tag = "Player";
     return true;
 }
 
@@ -54,7 +59,10 @@ void PlayerController::Uninitialize() {
         car->EngineRPM = 0;
         car->OnStopEngineAction.SafeInvoke();
     }
-    if (auto* v = Vehicle.Get()) v->IsPlayerVehicle = false;
+    if (auto* v = Vehicle.Get()) {
+        v->IsPlayerVehicle = false;
+        if (v->Node()->Root()->Tag == "Player") v->Node()->Root()->Tag = "Untagged";
+    }
     InitializePlayer::Uninitialize();
     for (auto& part : InitializeObjects)
         if (part) part->Uninitialize();

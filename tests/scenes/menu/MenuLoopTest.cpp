@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -208,8 +210,9 @@ TEST(MenuLoop, TappingTheCarCustomisesItAndDraggingSpinsTheStand) {
     EXPECT_LT(turned, -2) << "turned " << turned;  // dragging right turns the car to its left
 }
 
-// A map whose scene is not there yet: the ready button logs, the overlay goes away again and the
-// car on the stand keeps its wheels.
+// A map whose scene is not there (an install missing a file): the ready button logs, the overlay
+// goes away again and the car on the stand keeps its wheels. Runs on a copy of the assets without
+// the StuntPark scene.
 TEST(MenuLoop, ReadyForAMissingMapStaysInTheGarageWithTheCarWhole) {
     bool overlay = true;
     auto wheelRenderers = [] {
@@ -223,7 +226,13 @@ TEST(MenuLoop, ReadyForAMissingMapStaysInTheGarageWithTheCarWhole) {
     };
     size_t before = 0, after = 0;
     PlayGame(Options(4, R"({"events":[]})"), {}, [&] { before = wheelRenderers(); });
-    auto run = PlayGame(Options(8, Clicks({{3.0, "Free Ride Button"}, {3.8, "StuntPark Button"}, {4.6, "Main Button"}})),
+    const auto assets = std::filesystem::temp_directory_path() / ("wp_assets_without_park_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(assets);
+    std::filesystem::copy(testsupport::AssetsDir(), assets, std::filesystem::copy_options::recursive);
+    std::filesystem::remove(assets / "scenes" / "StuntPark.json");
+    auto options = Options(8, Clicks({{3.0, "Free Ride Button"}, {3.8, "StuntPark Button"}, {4.6, "Main Button"}}));
+    options.AssetsDir = assets.string();
+    auto run = PlayGame(options,
                         {}, [&] {
                             overlay = game::LoadingScreen::Instance() && game::LoadingScreen::Instance()->IsEnabled();
                             after = wheelRenderers();
@@ -235,6 +244,17 @@ TEST(MenuLoop, ReadyForAMissingMapStaysInTheGarageWithTheCarWhole) {
     EXPECT_GE(before, 4u);
     EXPECT_EQ(after, before);
     EXPECT_NE(run.LogText.find("\"StuntPark\" cannot be loaded"), std::string::npos) << run.LogText;
+    std::filesystem::remove_all(assets);
+}
+
+// A free-ride map from the menu: the ready button drives into it with the garage's car.
+TEST(MenuLoop, ReadyForStuntParkDrivesIntoThePark) {
+    auto run = PlayGame(Options(12, Clicks({{3.0, "Free Ride Button"}, {3.8, "StuntPark Button"}, {4.6, "Main Button"}})));
+    ASSERT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.Errors, 0) << run.LogText;
+    EXPECT_EQ(run.Report["scene"], "StuntPark");
+    EXPECT_TRUE(run.Report.contains("player")) << run.Report.dump();
+    EXPECT_EQ(run.Report["pickups"]["total"], 33);
 }
 
 }  // namespace
