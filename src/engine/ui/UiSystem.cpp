@@ -118,9 +118,11 @@ namespace {
 // The canvas that roots a layout tree: the node's first live enabled canvas, its node and every
 // ancestor alive and active, no live enabled canvas above it (an inner one is a plain widget of
 // the outer tree). Fills the node's place in the tree, outermost first, for the walk order.
+bool IsLiveCanvas(const Component& comp) { return comp.IsAlive() && comp.Enabled() && typeid(comp) == typeid(Canvas); }
+
 bool FirstCanvasOf(const SceneNode* n, const Canvas* c) {
     for (const auto& comp : n->Components())
-        if (comp->IsAlive() && comp->Enabled() && typeid(*comp) == typeid(Canvas)) return comp.get() == c;
+        if (IsLiveCanvas(*comp)) return comp.get() == c;
     return false;
 }
 
@@ -133,7 +135,7 @@ bool IsLayoutRoot(const Canvas* c, const std::vector<Scene*>& scenes, std::vecto
         if (!n->IsAlive() || !n->ActiveSelf()) return false;
         if (n != node) {
             for (const auto& comp : n->Components())
-                if (comp->IsAlive() && comp->Enabled() && typeid(*comp) == typeid(Canvas)) return false;
+                if (IsLiveCanvas(*comp)) return false;
         }
         if (const SceneNode* p = n->Parent()) {
             int i = 0;
