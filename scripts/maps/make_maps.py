@@ -56,6 +56,13 @@ def mesh(name, asset, materials, pos, rot=None, scale=None, collider=None, groun
     return n
 
 
+def unstatic(node):
+    for c in node.get("components", []):
+        c.pop("Static", None)
+    for child in node.get("children", []):
+        unstatic(child)
+
+
 def group(name, children, **extra):
     n = {"name": name, "children": children}
     n.update(extra)
@@ -376,6 +383,9 @@ def stunt_park(proto):
         arm["components"].insert(2, {"type": "RigidBody", "Mass": 800, "IsKinematic": True})
         movers.append({"name": "Sweeper%d" % i, "position": v3(x, 0, z), "components": [{"type": "RotateGO", "Speed": s}],
                        "children": [arm, box("Hub", (0, 0.75, 0), (1.2, 1.5, 1.2), "materials/Steel")]})
+    # What moves cannot sit in the merged static geometry: every move would rebuild it.
+    for m in movers:
+        unstatic(m)
 
     # Crash walls and containers around the edges.
     walls = [place("templates/props/Container" + c, "Container%d" % i, (x, 0, z), (0, r, 0)) for i, (x, z, r, c) in enumerate([

@@ -40,16 +40,32 @@ bool StaticBatcher::CanBatch(const MeshRenderer& r) {
 
 void StaticBatcher::Clear() {
     _key.clear();
+    _moves.clear();
     _batches.clear();
 }
 
-bool StaticBatcher::Update(const std::vector<MeshRenderer*>& statics) {
+bool StaticBatcher::Update(const std::vector<MeshRenderer*>& input) {
+    // A "static" renderer that keeps moving (a spinning pickup, a platform) would rebuild and
+    // re-bake the whole map every frame: after its second move it leaves the merged geometry for
+    // good and is drawn on its own. One move (placing it) just rebuilds.
+    std::vector<MeshRenderer*> statics;
+    statics.reserve(input.size());
     std::vector<Entry> key;
-    key.reserve(statics.size());
-    for (MeshRenderer* r : statics) {
+    key.reserve(input.size());
+    for (MeshRenderer* r : input) {
         const MeshPtr* mp = r->CurrentMesh();
         const Mesh* m = mp ? mp->get() : nullptr;
-        key.push_back({r->InstanceId(), m, m ? m->Version() : 0, HashMatrix(r->Node()->LocalToWorld())});
+        Entry e{r->InstanceId(), m, m ? m->Version() : 0, HashMatrix(r->Node()->LocalToWorld())};
+        auto old = std::lower_bound(_key.begin(), _key.end(), e,
+                                    [](const Entry& a, const Entry& b) { return a.Renderer < b.Renderer; });
+        if (old != _key.end() && old->Renderer == e.Renderer && old->Placement != e.Placement &&
+            ++_moves[e.Renderer] >= 2) {
+            r->Static = false;
+            Log::Info("Static geometry: " + r->Node()->Path() + " moves; drawn on its own");
+            continue;
+        }
+        statics.push_back(r);
+        key.push_back(e);
     }
     std::sort(key.begin(), key.end(), [](const Entry& a, const Entry& b) { return a.Renderer < b.Renderer; });
     if (key == _key) return false;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -32,6 +33,7 @@ public:
     static bool CanBatch(const MeshRenderer& r);
 
     /// statics: the drawable renderers that CanBatch, in any order. Returns true when rebuilt.
+    /// One that moves a second time loses its Static flag and is left out.
     bool Update(const std::vector<MeshRenderer*>& statics);
     const std::vector<StaticBatch>& Batches() const { return _batches; }
     void Clear();
@@ -48,6 +50,7 @@ private:
         bool operator==(const Entry&) const = default;
     };
     std::vector<Entry> _key;
+    std::map<uint64_t, int> _moves;  // placement changes seen per renderer
     std::vector<StaticBatch> _batches;
 };
 

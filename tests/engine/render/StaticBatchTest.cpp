@@ -80,6 +80,25 @@ TEST_F(StaticBatching, BatchesAreInWorldSpaceAndRebuildOnlyWhenTheSetChanges) {
     EXPECT_TRUE(Batches().empty());
 }
 
+TEST_F(StaticBatching, AStaticRendererThatKeepsMovingIsDrawnOnItsOwn) {
+    Cube({5, 0, 10}, red);
+    auto* spinner = Cube({-5, 0, 10}, red);
+    Tick(1);
+    ASSERT_EQ(Batches().size(), 1u);
+    ASSERT_EQ(Batches()[0].Renderers, 2);
+    for (int i = 1; i <= 3; ++i) {
+        spinner->Node()->SetPosition({-5, 0.1f * static_cast<float>(i), 10});
+        Tick(1);
+    }
+    EXPECT_FALSE(spinner->Static);
+    ASSERT_EQ(Batches().size(), 1u);
+    EXPECT_EQ(Batches()[0].Renderers, 1);
+    const Mesh* settled = Batches()[0].Geometry.get();
+    spinner->Node()->SetPosition({-5, 1, 10});
+    Tick(1);
+    EXPECT_EQ(Batches()[0].Geometry.get(), settled) << "a mover no longer rebuilds the batch";
+}
+
 TEST_F(StaticBatching, MirroredPlacementKeepsFacesPointingOut) {
     auto* r = Cube({0, 0, 10}, red);
     r->Node()->SetLocalScale({-2, 1, 1});
