@@ -146,11 +146,15 @@ void RespawnManager::RespawnBody() {
         if (auto* record = RecordUIManager::Instance()) record->HideRecord(2);
     OnRestart.Invoke();
 
-    auto hide = [this] {
+    // The ad layer outlives the scene: its answer may come after this manager is gone.
+    engine::Ref<RespawnManager> self(this);
+    auto hide = [self] {
+        if (!self) return;
         Extensions::Timer(
-            this,
-            [this] {
-                _respawning = false;
+            self.Get(),
+            [self] {
+                if (!self) return;
+                self->_respawning = false;
                 if (auto* loading = LoadingScreen::Instance()) loading->EnableLoadingScreen(false, false);
             },
             2.0f);
