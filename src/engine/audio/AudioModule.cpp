@@ -408,7 +408,8 @@ void AudioModule::StartVoice(AudioSource& source, AudioVoice& voice) {
     Impl& m = *_impl;
     if (voice.Clip && m.Started.size() < MaxStartedSounds)
         m.Started.push_back({voice.Clip, source.Node(), source.Node() ? source.Node()->Position() : Vec3(0),
-                             source.Volume * voice.VolumeScale, source.Pitch, voice.Looping});
+                             source.Volume * voice.VolumeScale, source.Pitch, voice.Looping,
+                             source.Node() ? source.Node()->InstanceId() : 0});
     voice.Time = 0;
     voice.Playing = true;
     if (!m.Open() || !voice.Clip) return;

@@ -21,6 +21,7 @@ struct StartedSound {
     float Volume = 1;
     float Pitch = 1;
     bool Loop = false;
+    uint64_t NodeId = 0;  ///< the source node's id, safe to look up after the node is gone
 };
 
 enum class AudioOutput {

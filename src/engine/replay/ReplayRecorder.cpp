@@ -227,7 +227,9 @@ void ReplayRecorder::Sample(Scene& scene, float realDt, double gameTime, float t
         ReplaySound rs;
         rs.Clip = s.Clip;
         rs.ClipName = s.Clip ? s.Clip->Name() : std::string();
-        rs.Slot = SlotOf(s.Node);
+        // The source may have been destroyed since it started: look it up by id, not through the node.
+        auto slot = _slotById.find(s.NodeId);
+        rs.Slot = s.NodeId && slot != _slotById.end() ? static_cast<int32_t>(slot->second) : -1;
         rs.Position = s.Position;
         rs.Volume = s.Volume;
         rs.Pitch = s.Pitch;
