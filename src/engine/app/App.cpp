@@ -420,8 +420,9 @@ ExitCode App::RunLoop() {
         ++I.frames;
         if (I.overlay) I.overlay->EndFrame(I.render.get());
         if (auto capture = I.render->TakeCaptureRequest()) {
-            auto st = I.window ? I.window->Screenshot(capture->Path) : RenderStatus::Failure("no window to draw in");
-            if (st.Ok) Log::Info("Photo written to " + capture->Path);
+            // A headless run has nothing to take a picture of: that is not a fault of the run.
+            if (!I.window) Log::Warning("Photo skipped: a headless run draws no picture");
+            else if (auto st = I.window->Screenshot(capture->Path); st.Ok) Log::Info("Photo written to " + capture->Path);
             else Log::Error("Photo failed: " + st.Error);
         }
         if (I.window) {
