@@ -161,17 +161,7 @@ void EngineTuning::FillContent() {
             label = engine::Format("{0}", item.Price);
         }
         row->Node()->SetSiblingIndex(static_cast<int>(i));
-        std::string name = item.Name;
-        engine::Ref<EngineTuning> self(this);
-        row->Init(label, item.Name, item.Icon,
-                  [self, name] {
-                      if (self) self->LoadItemPreview(self->GetItemByName(name), false, false);
-                  },
-                  item.GarageData.CountryIcon);
-        auto status = item.IsSelected ? GarageUI_Element::Status::Selected
-                      : item.IsBought ? GarageUI_Element::Status::Select
-                                      : GarageUI_Element::Status::Buy;
-        row->RefreshElement(status, item.Currency, true);
+        FillRow(*row, item, label, item.Icon, true);
     }
 }
 

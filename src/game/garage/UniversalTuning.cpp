@@ -181,6 +181,21 @@ void UniversalTuning::Save(const std::string& vehicleKey) {
     UniversalTuningSaver::SaveItems(_items, SaveKey(), vehicleKey.empty() ? VehicleKey() : vehicleKey);
 }
 
+void UniversalTuning::FillRow(GarageUI_Element& row, const UniversalItem& item, const std::string& label,
+                              const engine::TexturePtr& icon, bool showPrice) {
+    std::string name = item.Name;
+    engine::Ref<UniversalTuning> self(this);
+    row.Init(label, item.Name, icon,
+             [self, name] {
+                 if (self) self->LoadItemPreview(self->GetItemByName(name), false, false);
+             },
+             item.GarageData.CountryIcon);
+    auto status = item.IsSelected ? GarageUI_Element::Status::Selected
+                  : item.IsBought ? GarageUI_Element::Status::Select
+                                  : GarageUI_Element::Status::Buy;
+    row.RefreshElement(status, item.Currency, showPrice);
+}
+
 GarageUI_Element* UniversalTuning::RowAt(size_t index) {
     auto& pool = Pool();
     GarageUI_Element* row = nullptr;
@@ -232,17 +247,7 @@ void UniversalTuning::FillContent() {
         if (!icon)
             for (const auto& c : parkCatalogue)
                 if (c.Name == item.Name) icon = c.Icon;
-        std::string name = item.Name;
-        engine::Ref<UniversalTuning> self(this);
-        row->Init(label, item.Name, icon,
-                  [self, name] {
-                      if (self) self->LoadItemPreview(self->GetItemByName(name), false, false);
-                  },
-                  item.GarageData.CountryIcon);
-        auto status = item.IsSelected ? GarageUI_Element::Status::Selected
-                      : item.IsBought ? GarageUI_Element::Status::Select
-                                      : GarageUI_Element::Status::Buy;
-        row->RefreshElement(status, item.Currency, false);
+        FillRow(*row, item, label, icon, false);
         _elementReferences[&item].Reset(row);
     }
 }

@@ -112,6 +112,9 @@ protected:
     /// Rows of this window's pool.
     std::vector<engine::Ref<GarageUI_Element>>& Pool();
     GarageUI_Element* RowAt(size_t index);
+    /// A row's label, icon, preview on tap and buy/select state.
+    void FillRow(GarageUI_Element& row, const UniversalItem& item, const std::string& label,
+                 const engine::TexturePtr& icon, bool showPrice);
     void PurchaseEnd(UniversalItem* item);
     void AdWatched(const std::string& itemName);
     void SetMainButton(bool mainOn, bool adOn, std::function<void()> action, const std::string& term);

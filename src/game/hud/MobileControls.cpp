@@ -31,26 +31,22 @@ void BaseControls::Init(CarControllerInput* userInput) { UserInput.Reset(userInp
 
 CarController* BaseControls::PlayerCar() const { return UserInput ? UserInput->Car.Get() : nullptr; }
 
-void BaseControls::BindHold(ButtonCustom* button, void (*set)(CarControllerInput&, bool)) {
-    if (!button) return;
+void BaseControls::BindPair(engine::GameEvent<>& on, engine::GameEvent<>& off, void (*set)(CarControllerInput&, bool)) {
     engine::Ref<BaseControls> self(this);
-    _connections.emplace_back(button->OnPointerDownAction.AddListener([self, set] {
+    _connections.emplace_back(on.AddListener([self, set] {
         if (self && self->UserInput) set(*self->UserInput, true);
     }));
-    _connections.emplace_back(button->OnPointerUpAction.AddListener([self, set] {
+    _connections.emplace_back(off.AddListener([self, set] {
         if (self && self->UserInput) set(*self->UserInput, false);
     }));
 }
 
+void BaseControls::BindHold(ButtonCustom* button, void (*set)(CarControllerInput&, bool)) {
+    if (button) BindPair(button->OnPointerDownAction, button->OnPointerUpAction, set);
+}
+
 void BaseControls::BindSlide(ButtonCustom* button, void (*set)(CarControllerInput&, bool)) {
-    if (!button) return;
-    engine::Ref<BaseControls> self(this);
-    _connections.emplace_back(button->OnPointerEnterAction.AddListener([self, set] {
-        if (self && self->UserInput) set(*self->UserInput, true);
-    }));
-    _connections.emplace_back(button->OnPointerExitAction.AddListener([self, set] {
-        if (self && self->UserInput) set(*self->UserInput, false);
-    }));
+    if (button) BindPair(button->OnPointerEnterAction, button->OnPointerExitAction, set);
 }
 
 void ButtonControls::Init(CarControllerInput* userInput) {

@@ -26,6 +26,7 @@ public:
 protected:
     CarController* PlayerCar() const;
     /// Press/release of a button sets and clears a value of the input.
+    void BindPair(engine::GameEvent<>& on, engine::GameEvent<>& off, void (*set)(CarControllerInput&, bool));
     void BindHold(ButtonCustom* button, void (*set)(CarControllerInput&, bool));
     /// A finger sliding onto and off the button sets and clears it (and a press does too).
     void BindSlide(ButtonCustom* button, void (*set)(CarControllerInput&, bool));
