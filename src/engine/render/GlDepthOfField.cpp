@@ -69,7 +69,9 @@ void main() {
         float fi = float(i) + 0.5;
         float rr = sqrt(fi / float(N)) * r0;
         float phi = fi * 2.3999632;  // golden angle
-        vec4 s = textureLod(uSource, uv + vec2(cos(phi), sin(phi)) * rr * uTexel, 0.0);
+        // Nearest texel: a filtered read would mix a sharp edge's size with the blur's behind it.
+        vec2 at = uv / uTexel + vec2(cos(phi), sin(phi)) * rr;
+        vec4 s = texelFetch(uSource, clamp(ivec2(at), ivec2(0), ivec2(1.0 / uTexel) - 1), 0);
         float rs = abs(s.a) * uMaxRadius;
         // What lies behind this pixel spreads no wider than this pixel does: a sharp car keeps its
         // outline against a soft background, and a soft background does not creep over it.
@@ -90,8 +92,25 @@ uniform float uMaxRadius;  // full-size pixels at blur size 1
 void main() {
     vec2 uv = vNdc * 0.5 + 0.5;
     // The full-size depth decides where the blur starts, so the focus plane's edge stays crisp.
-    float r = abs(BlurSize(uv, texture(uDepth, uv).r)) * uMaxRadius;
-    oColor = vec4(texture(uBlurred, uv).rgb, smoothstep(0.4, 1.6, r));
+    float s = BlurSize(uv, texture(uDepth, uv).r);
+    float r = abs(s) * uMaxRadius;
+    // Of the four half-size texels around, those at this pixel's depth count most: a plain
+    // bilinear read would lay a sharp edge's mixed texel over the blur beside it as a fringe.
+    vec2 size = vec2(textureSize(uBlurred, 0));
+    vec2 p = uv * size - 0.5;
+    ivec2 base = ivec2(floor(p));
+    vec2 f = fract(p);
+    vec3 sum = vec3(0.0);
+    float total = 0.0;
+    for (int i = 0; i < 4; ++i) {
+        ivec2 o = ivec2(i & 1, i >> 1);
+        vec4 t = texelFetch(uBlurred, clamp(base + o, ivec2(0), ivec2(size) - 1), 0);
+        float w = (o.x == 1 ? f.x : 1.0 - f.x) * (o.y == 1 ? f.y : 1.0 - f.y);
+        w *= 1.0 / (0.02 + abs(t.a - s));
+        sum += t.rgb * w;
+        total += w;
+    }
+    oColor = vec4(sum / max(total, 1e-6), smoothstep(0.4, 1.6, r));
 }
 )";
 
