@@ -130,3 +130,15 @@ TEST(BootScene, EnteringTheBootSceneAgainKeepsOneOfEachKeptNode) {
     EXPECT_EQ(run.Report["log"]["errors"], 0) << run.LogText;
 }
 
+// A run refused before the engine exists (a screenshot into a missing folder) still writes the
+// game's report and exits with its code; it used to crash in the game's state hash.
+TEST(BootScene, ARunStoppedBeforeTheEngineStillWritesTheGamesReport) {
+    engine::AppOptions o;
+    o.Frames = 10;
+    o.Screenshot = "/nonexistent-folder/shot.png";
+    auto run = PlayGame(o);
+    EXPECT_EQ(run.ExitCode, 5);
+    ASSERT_TRUE(run.Report.is_object());
+    EXPECT_TRUE(run.Report["stateHash"].is_string());
+    EXPECT_EQ(run.Report["log"]["errors"], 1) << run.LogText;
+}
