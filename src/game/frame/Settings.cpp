@@ -77,7 +77,9 @@ SettingsRoot& B::Settings() {
 
 void B::SetResourceFolder(std::string folder) {
     g_folder = std::move(folder);
-    g_root.reset();
+    // Loaded now, not on first use: a car built before anything asked for the settings took the
+    // AI sensor layer from whatever an earlier load had left (0 in a fresh process).
+    g_root = LoadRoot();
 }
 
 void B::Reset() { g_root.reset(); }

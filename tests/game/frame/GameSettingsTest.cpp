@@ -31,3 +31,15 @@ TEST(GameSettingsFile, WhatCannotBeReadGivesOneErrorAndTheDefaults) {
     EXPECT_FALSE(game::B::GameSettings().AvailableVehicles.empty());
     EXPECT_EQ(engine::Log::ErrorCount(), 0);
 }
+
+// The vehicle code reads its copies without asking for the settings: they must be current as soon
+// as the folder is set. A fresh process built the first cars' AI sensor boxes on layer 0 instead of
+// the detection layer (the AI rays look past them, and they touched everything); a later run in the
+// same process got layer 10, so the two runs differed.
+TEST(GameSettingsFile, TheVehicleCopiesAreFilledWhenTheFolderIsSet) {
+    game::VehicleSettings::LayerForAiDetection = 0;
+    game::VehicleSettings::EnumMeasurementSystem = game::MeasurementSystem::Mile;
+    game::B::SetResourceFolder(testsupport::AssetsDir() + "/settings");
+    EXPECT_EQ(game::VehicleSettings::LayerForAiDetection, 10);
+    EXPECT_EQ(game::VehicleSettings::EnumMeasurementSystem, game::MeasurementSystem::KM);
+}
