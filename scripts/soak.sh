@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Soak: the game headless under random input across every scene for MINUTES of wall time (default 2).
-# Fails on a crash, a sanitizer report, an error line, a non-finite number in the report or memory
+# Fails on a crash, a sanitizer report, an error line, a non-finite number in the report or
 # a leak (the live heap's floor over a round of scenes rising over 5 % past the warm-up
 # rounds'). Uses the build in $WP_BUILD_DIR (default build/), building it if needed.
 #   scripts/soak.sh [MINUTES] [extra soak_game options]
