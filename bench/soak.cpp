@@ -6,7 +6,7 @@
 // one heavy moment (a big crash, a long replay) lifts it for good without anything leaking.
 //
 //   soak_game [--minutes M] [--scene-seconds S] [--seed N] [--samples FILE] [--keep-going 1]
-//             [--with-boot-scene 1]
+//             [--with-boot-scene 0]
 #include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -270,7 +270,7 @@ int main(int argc, char** argv) {
     double minutes = 2, sceneSeconds = 20;
     uint64_t seed = 1;
     std::string samplesPath;
-    bool keepGoing = false, withBoot = false;
+    bool keepGoing = false, withBoot = true;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string a = argv[i];
         if (a == "--minutes") minutes = std::atof(argv[i + 1]);
@@ -312,8 +312,7 @@ int main(int argc, char** argv) {
         app.OnSetup = [&](App& a) {
             game::SetupGame(a.AssetsDir());
             // Scenes listed but not yet written are left out (and named, so the gap is seen). The boot
-            // scene runs once, as in the game: entering it again makes a second set of the overlays
-            // that live across scenes (--with-boot-scene 1 puts it in the round).
+            // scene is in the round too: entering it again must find the overlays already kept.
             for (int i = 0; i < SceneManager::SceneCountInBuildSettings(); ++i) {
                 std::string name = SceneManager::GetSceneNameByIndex(i);
                 if (name == a.BootScene && !withBoot) continue;
