@@ -327,10 +327,11 @@ DRIVERS = {"race": ("RaceAIControl", "ai/RaceDefault"), "drift": ("DriftAIContro
            "pursuit": ("PursuitAIControl", "ai/PursuitDefault")}
 
 
-def ai_car(name, model, paint, driver, pos, heading, path=None):
+def ai_car(name, model, paint, driver, pos, heading, path=None, config=None):
     """A full crash car of the garage's models with an AI driver and its own paint; wrecked, it is
     respawned by AICarRespawn (on its path, or at its start for a pursuit car)."""
-    kind, config = DRIVERS[driver]
+    kind, default_config = DRIVERS[driver]
+    config = config or default_config
     control = {"type": kind, "AIConfigAsset": {"asset": config}}
     if path:
         control["AIPath"] = {"ref": path}
@@ -364,14 +365,14 @@ def write_scene(name, what, nodes):
 
 def ai_traffic(circuit, limits, drift_loop):
     """The park's AI: four race cars of different models spread round the circuit, a drift car on
-    its loop, and a pursuit car waiting behind the north grandstand, facing the big air's run-out."""
+    its ring, and a pursuit car waiting behind the north grandstand, facing the big air's run-out."""
     nodes = ai_loop("RaceCircuit", circuit, limits, "The park's AI race circuit, clockwise.")
-    nodes += ai_loop("DriftLoop", drift_loop, 16, "The drift car's loop of bends.", config="ai/DriftDefault", zone=2.5)
-    racers = [("AIRacerSaloon", "Saloon", "CarPaintYellow", 1), ("AIRacerCoupe", "Coupe", "CarPaintBlue", 6),
-              ("AIRacerVan", "Van", "CarPaintWhite", 11), ("AIRacerOffRoader", "OffRoader", "CarPaintGreen", 17)]
+    nodes += ai_loop("DriftRing", drift_loop, 16, "The drift car's ring.", config="ai/DriftRing", zone=2.5)
+    racers = [("AIRacerSaloon", "Saloon", "CarPaintYellow", 1), ("AIRacerCoupe", "Coupe", "CarPaintBlue", 7),
+              ("AIRacerVan", "Van", "CarPaintWhite", 10), ("AIRacerOffRoader", "OffRoader", "CarPaintGreen", 16)]
     for name, model, paint, i in racers:
         nodes.append(ai_car(name, model, paint, "race", circuit[i], heading_along(circuit, i), "RaceCircuit"))
-    nodes.append(ai_car("AIDrifter", "Coupe", "CarPaintOrange", "drift", drift_loop[0], heading_along(drift_loop, 0), "DriftLoop"))
+    nodes.append(ai_car("AIDrifter", "Saloon", "CarPaintOrange", "drift", drift_loop[0], heading_along(drift_loop, 0), "DriftRing", "ai/DriftRing"))
     nodes.append(ai_car("AIPursuer", "Pickup", "CarPaintBlack", "pursuit", (-20, 134), 20))
     return nodes
 
@@ -382,7 +383,9 @@ def stunt_park(proto):
     nodes = [sun(55, 120, "#fff6e8", 1.2), look("#3a78d6", "#bcd8f0", "#c8dbeb", 0.0025, 0.3), ground_detection(), field(),
              mesh("Plaza", "meshes/Maps/Plaza", ["materials/Asphalt"], (0, 0, 0), collider="mesh", ground="Asphalt"),
              mesh("DirtEast", "meshes/Maps/Strip", ["materials/Dirt"], (130, 0, 0), scale=(1.4, 1, 1), collider="mesh", ground="Dirt"),
-             mesh("SandWest", "meshes/Maps/Strip", ["materials/Sand"], (-115, 0, 10), collider="mesh", ground="Sand")]
+             mesh("SandWest", "meshes/Maps/Strip", ["materials/Sand"], (-115, 0, 10), collider="mesh", ground="Sand"),
+             mesh("CircuitPad", "meshes/Maps/Plaza", ["materials/Asphalt"], (27.5, 0, -146), scale=(0.98, 1, 0.4), collider="mesh", ground="Asphalt"),
+             mesh("DriftPad", "meshes/Maps/Plaza", ["materials/Asphalt"], (145, 0, -138), scale=(0.3, 1, 0.3), collider="mesh", ground="Asphalt")]
 
     # The gauntlet: the straight from the main start over a 2 m ramp to the crash wall.
     gauntlet = [ramp("GauntletRamp", "2m", (0, 0, -15), material="materials/maps/RampYellow"),
@@ -463,16 +466,28 @@ def stunt_park(proto):
 
     points = [("Start", (0, -60), 0), ("RampAlley", (-50, -62), 0), ("Kickers", (34, -62), 0), ("WaterJump", (-110, -30), 0),
               ("BigAirRun", (60, 20), 0), ("HalfPipe", (104, 0), 90), ("ShredderRun", (-120, -150), 0)]
-    # The AI circuit on the grass south of the plaza, clockwise: far from the starts and the ramp
-    # runs, with the wall at (75, -110) and the tree at (20, -140) outside its zones.
-    circuit = [(-28, -122), (0, -122), (30, -122), (60, -122), (83, -122), (92, -125), (95, -134), (95, -146), (95, -158),
-               (92, -167), (83, -170), (60, -170), (30, -170), (0, -170), (-28, -170), (-37, -167), (-40, -158),
-               (-40, -146), (-40, -134), (-37, -125)]
-    corners = {5, 6, 8, 9, 15, 16, 18, 19}
-    circuit_limits = [15 if i in corners else 24 for i in range(len(circuit))]
-    # The drift loop east of it: a wavy ring whose bends change hands, so the tail swings both ways.
-    drift_loop = [(round(145 + (18 + 4 * math.sin(3 * a)) * math.sin(a), 1), round(-138 + (18 + 4 * math.sin(3 * a)) * math.cos(a), 1))
-                  for a in (2 * math.pi * k / 18 for k in range(18))]
+    # The AI circuit on its own asphalt south of the plaza, clockwise: a stadium of two 87 m
+    # straights and 24 m bends, far from the starts and ramp runs; the wall at (75, -110) and the
+    # tree at (20, -140) stay outside its zones.
+    circuit, circuit_limits = [], []
+    for x in (-16, 13, 42, 71):
+        circuit.append((x, -122))
+        circuit_limits.append(24)
+    for k in range(1, 6):
+        a = math.radians(30 * k)
+        circuit.append((round(71 + 24 * math.sin(a), 1), round(-146 + 24 * math.cos(a), 1)))
+        circuit_limits.append(13)
+    for x in (71, 42, 13, -16):
+        circuit.append((x, -170))
+        circuit_limits.append(24)
+    for k in range(1, 6):
+        a = math.radians(180 + 30 * k)
+        circuit.append((round(-16 + 24 * math.sin(a), 1), round(-146 + 24 * math.cos(a), 1)))
+        circuit_limits.append(13)
+    # The drift ring east of it, on its own asphalt: tight enough that the drift car holds its
+    # slide all the way round.
+    drift_loop = [(round(145 + 15 * math.sin(a), 1), round(-138 + 15 * math.cos(a), 1))
+                  for a in (2 * math.pi * k / 16 for k in range(16))]
     view = [((-60, 60, -230), (0, 0, 0)), ((160, 45, -120), (40, 0, 0)), ((170, 30, 60), (100, 4, 40)),
             ((80, 22, 190), (60, 6, 110)), ((-60, 30, 150), (-110, 0, 40)), ((-150, 26, -40), (-100, 0, -90)),
             ((0, 12, -95), (0, 2, 0))]

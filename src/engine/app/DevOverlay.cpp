@@ -15,14 +15,14 @@
 namespace engine {
 
 DevOverlay::DevOverlay(RenderWindow* window) : _window(window) {
-    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    SDL_Window* sdlWindow = SDL_GL_GetCurrentWindow();
     SDL_GLContext context = SDL_GL_GetCurrentContext();
-    if (!window || !context) return;
+    if (!sdlWindow || !context) return;
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr;  // nothing written beside the game
     ImGui::StyleColorsDark();
-    ImGui_ImplSDL2_InitForOpenGL(window, context);
+    ImGui_ImplSDL2_InitForOpenGL(sdlWindow, context);
     ImGui_ImplOpenGL3_Init("#version 330 core");
     _ready = true;
 }
