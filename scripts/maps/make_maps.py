@@ -369,11 +369,11 @@ def ai_traffic(circuit, limits, drift_loop):
     nodes = ai_loop("RaceCircuit", circuit, limits, "The park's AI race circuit, clockwise.")
     nodes += ai_loop("DriftRing", drift_loop, 16, "The drift car's ring.", config="ai/DriftRing", zone=2.5)
     racers = [("AIRacerSaloon", "Saloon", "CarPaintYellow", 1), ("AIRacerCoupe", "Coupe", "CarPaintBlue", 7),
-              ("AIRacerVan", "Van", "CarPaintWhite", 10), ("AIRacerOffRoader", "OffRoader", "CarPaintGreen", 16)]
+              ("AIRacerVan", "Van", "CarPaintWhite", 10), ("AIRacerPickup", "Pickup", "CarPaintGreen", 16)]
     for name, model, paint, i in racers:
         nodes.append(ai_car(name, model, paint, "race", circuit[i], heading_along(circuit, i), "RaceCircuit"))
     nodes.append(ai_car("AIDrifter", "Saloon", "CarPaintOrange", "drift", drift_loop[0], heading_along(drift_loop, 0), "DriftRing", "ai/DriftRing"))
-    nodes.append(ai_car("AIPursuer", "Pickup", "CarPaintBlack", "pursuit", (-20, 134), 20))
+    nodes.append(ai_car("AIPursuer", "OffRoader", "CarPaintBlack", "pursuit", (-20, 134), 20))
     return nodes
 
 

@@ -307,14 +307,28 @@ T* FindDriver(const std::string& name) {
 }
 
 TEST(StuntParkAI, FourRacersOfDifferentModelsLapTheCircuitWhileThePursuerWaits) {
-    const char* racers[] = {"AIRacerSaloon", "AIRacerCoupe", "AIRacerVan", "AIRacerOffRoader"};
+    const char* racers[] = {"AIRacerSaloon", "AIRacerCoupe", "AIRacerVan", "AIRacerPickup"};
     std::set<std::string> models;
-    int laps[4] = {0, 0, 0, 0}, resets[4] = {0, 0, 0, 0};
+    int laps[4] = {0, 0, 0, 0}, resets[4] = {0, 0, 0, 0}, contacts[4] = {0, 0, 0, 0};
+    bool hooked[4] = {false, false, false, false};
+    float excess[4] = {-1e9f, -1e9f, -1e9f, -1e9f};
     bool pursued = false;
     auto run = PlayStuntPark(
         55,
         [&] {
             if (auto* p = FindDriver<game::PursuitAIControl>("AIPursuer")) pursued = pursued || p->InPursuit;
+            for (int i = 0; i < 4; ++i)
+                if (auto* ai = FindDriver<game::RaceAIControl>(racers[i]); ai && ai->Car) {
+                    if (!hooked[i]) {
+                        hooked[i] = true;
+                        ai->Car->CollisionAction.AddListener([&, i](game::VehicleController*, const engine::Collision& c) {
+                            if (c.OtherNode && c.OtherNode->Name.rfind("AIRacer", 0) == 0) ++contacts[i];
+                        });
+                    }
+                    auto rp = ai->AIPath->GetRoutePoint(ai->ProgressDistance);
+                    float off = LateralOffset(*ai->AIPath, ai->Node()->Position(), ai->ProgressDistance);
+                    excess[i] = std::max(excess[i], off >= 0 ? off - rp.OvertakeZoneRight : -off - rp.OvertakeZoneLeft);
+                }
         },
         [&] {
             for (int i = 0; i < 4; ++i)
@@ -330,6 +344,9 @@ TEST(StuntParkAI, FourRacersOfDifferentModelsLapTheCircuitWhileThePursuerWaits) 
         SCOPED_TRACE(racers[i]);
         EXPECT_GE(laps[i], 2) << "two laps of the circuit in 55 s";
         EXPECT_EQ(resets[i], 0) << "nothing on the circuit should stop a car";
+        EXPECT_EQ(contacts[i], 0) << "touched another racer";
+        // Heavy cars run wide out of the 24 m bends, but stay on the circuit's asphalt.
+        EXPECT_LT(excess[i], 5.0f) << "m beyond the overtake zone";
     }
     EXPECT_EQ(models.size(), 4u) << "four different models";
     EXPECT_FALSE(pursued) << "the player stood at the start, far from the pursuer and behind it";
