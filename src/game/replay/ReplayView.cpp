@@ -796,11 +796,12 @@ void ReplayView::BuildHint() {
     _hintGroup->Alpha = 0;
     _hintGroup->BlocksRaycasts = false;
     _hintGroup->Interactable = false;
-    // Top middle, under where the score pops up: the eye is on the car, not the corners.
+    // Bottom left, over the driving key hint: the top middle is where crash scores pop up.
     auto* box = engine::RectTransform::Create("Box", root);
-    box->AnchorMin = box->AnchorMax = {0.5f, 1};
-    box->AnchoredPosition = {0, -190};
-    box->SizeDelta = {300, 56};
+    box->AnchorMin = box->AnchorMax = {0, 0};
+    box->Pivot = {0, 0};
+    box->AnchoredPosition = {30, 100};
+    box->SizeDelta = {300, 52};
     box->Node()->AddComponent<engine::Image>()->Color = engine::Color(0.05f, 0.06f, 0.08f, 0.72f);
     auto* label = engine::RectTransform::Create("Label", box->Node());
     label->AnchorMin = {0, 0};
