@@ -15,6 +15,9 @@
 #include "game/frame/Extensions.h"
 #include "game/garage/EngineTuning.h"
 #include "game/garage/Garage.h"
+#include "game/garage/Paint.h"
+#include "game/garage/Vinyl.h"
+#include "game/garage/WheelsColor.h"
 #include "game/garage/SkinTransfer.h"
 #include "game/vehicle/CarController.h"
 #include "game/vehicle/Wheel.h"
@@ -103,6 +106,15 @@ void CarTransfer::GetRenders(engine::SceneNode* car) {
         std::string path = GetNodePath(h->Node());
         if (!VehicleMeshes.count(path) && h->SharedMesh()) VehicleMeshes[path] = h->SharedMesh();
     }
+    Paint* paint = Paint::Instance();
+    HasPaintFinish = paint != nullptr;
+    if (paint) BodyPaint = paint->CurrentMaterialType();
+    if (WheelsColor* wheels = WheelsColor::Instance()) WheelPaint = wheels->CurrentMaterialType();
+    PaintMaterials.clear();
+    for (BodyPaintWindow* w : {static_cast<BodyPaintWindow*>(paint), static_cast<BodyPaintWindow*>(Vinyl::Instance())})
+        if (w)
+            for (const auto& r : w->ItemReferences())
+                if (r.Material) PaintMaterials.push_back(r.Material->Name);
 }
 
 void CarTransfer::GetStats(engine::SceneNode*) {
@@ -197,12 +209,19 @@ void CarTransfer::SetRenders(engine::SceneNode* car) {
         bool changed = false;
         for (const auto& [slot, name] : it->second) {
             const auto& wanted = name;  // clang 14 (the sanitizer build) cannot capture a structured binding
-            auto found = std::find_if(_resourcesMaterials.begin(), _resourcesMaterials.end(), [&](const engine::MaterialPtr& m) {
-                return m && m->Name.find(wanted) != std::string::npos;
-            });
+            // The material of that very name first: "Glass" must not become "GlassDark" because
+            // the longer name comes first in the list.
+            auto found = std::find_if(_resourcesMaterials.begin(), _resourcesMaterials.end(),
+                                      [&](const engine::MaterialPtr& m) { return m && m->Name == wanted; });
+            if (found == _resourcesMaterials.end())
+                found = std::find_if(_resourcesMaterials.begin(), _resourcesMaterials.end(), [&](const engine::MaterialPtr& m) {
+                    return m && m->Name.find(wanted) != std::string::npos;
+                });
             if (found == _resourcesMaterials.end()) continue;
             engine::MaterialPtr m = *found;
-            if (HasPaintFinish) {
+            bool painted = PaintMaterials.empty() ||
+                           std::find(PaintMaterials.begin(), PaintMaterials.end(), m->Name) != PaintMaterials.end();
+            if (HasPaintFinish && painted) {
                 switch (BodyPaint) {
                     case MaterialType::metallic: m->SetFloat("_Metallic", 0.02f), m->SetFloat("_Glossiness", 1); break;
                     case MaterialType::matte: m->SetFloat("_Metallic", 0), m->SetFloat("_Glossiness", 0); break;
