@@ -106,9 +106,9 @@ void CarTransfer::GetRenders(engine::SceneNode* car) {
         std::string path = GetNodePath(h->Node());
         if (!VehicleMeshes.count(path) && h->SharedMesh()) VehicleMeshes[path] = h->SharedMesh();
     }
+    // Without the paint window (a test, a scene of its own) the finish stays as it was set.
     Paint* paint = Paint::Instance();
-    HasPaintFinish = paint != nullptr;
-    if (paint) BodyPaint = paint->CurrentMaterialType();
+    if (paint) HasPaintFinish = true, BodyPaint = paint->CurrentMaterialType();
     if (WheelsColor* wheels = WheelsColor::Instance()) WheelPaint = wheels->CurrentMaterialType();
     PaintMaterials.clear();
     for (BodyPaintWindow* w : {static_cast<BodyPaintWindow*>(paint), static_cast<BodyPaintWindow*>(Vinyl::Instance())})
