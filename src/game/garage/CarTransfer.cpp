@@ -4,6 +4,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
+#include "engine/data/AssetDatabase.h"
 #include "engine/data/Instantiate.h"
 #include "engine/mesh/MeshHolder.h"
 #include "engine/render/MeshRenderer.h"
@@ -13,6 +14,7 @@
 #include "engine/scene/SceneNode.h"
 #include "game/driver/DriverIK.h"
 #include "game/frame/Extensions.h"
+#include "game/garage/CarCatalogue.h"
 #include "game/garage/EngineTuning.h"
 #include "game/garage/Garage.h"
 #include "game/garage/Paint.h"
@@ -169,11 +171,12 @@ void CarTransfer::GetWheelsMaterials(engine::SceneNode* car) {
 void CarTransfer::TryTransfer(engine::Scene* scene) {
     if (!scene || CarName.empty()) return;
     engine::SceneNode* car = nullptr;
-    for (auto* root : scene->RootNodes())
-        if (root->Name == CarName) {
-            car = root;
-            break;
-        }
+    engine::SceneNode* stock = nullptr;  // the map's own copy of the first car, where the player starts
+    for (auto* root : scene->RootNodes()) {
+        if (!car && root->Name == CarName) car = root;
+        if (!stock && root->GetComponent<CarController>() && root->Name == "Hatchback") stock = root;
+    }
+    if (!car && stock) car = SpawnCopy(stock);
     if (!car) return;
     car->SetActive(true);
     engine::Ref<engine::SceneNode> ref(car);
@@ -197,6 +200,23 @@ void CarTransfer::TryTransfer(engine::Scene* scene) {
         }
         self->OnTransferred.Invoke(c);
     });
+}
+
+engine::SceneNode* CarTransfer::SpawnCopy(engine::SceneNode* stock) {
+    // A map laid out before this car existed has no copy of it: the car is made from its template
+    // where the map's first car stands, so the chosen car drives in every map.
+    std::string key = CarTemplate(CarName);
+    if (key.empty()) return nullptr;
+    auto tpl = engine::AssetDatabase::Load<engine::SceneNode>(key);
+    if (!tpl) {
+        engine::Log::Warning("CarTransfer: no template for \"" + CarName + "\": " + tpl.Error());
+        return nullptr;
+    }
+    engine::SceneNode* copy = engine::Instantiate(*tpl.Value(), nullptr, stock->Position(), stock->Rotation());
+    if (!copy) return nullptr;
+    copy->Name = CarName;
+    copy->SetActive(false);
+    return copy;
 }
 
 void CarTransfer::SetRenders(engine::SceneNode* car) {

@@ -78,6 +78,7 @@ public:
 
 private:
     void SceneLoaded(engine::Scene* scene);
+    engine::SceneNode* SpawnCopy(engine::SceneNode* stock);
     void DropCarriers();
     engine::ScopedConnection _sceneChanged;
     static inline engine::Ref<CarTransfer> s_instance;

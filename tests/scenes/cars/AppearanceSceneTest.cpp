@@ -68,3 +68,22 @@ TEST(AppearanceScene, AVinylBoughtAfterAPaintIsWhatTheCarWears) {
 }
 
 }  // namespace
+
+namespace {
+
+// A map laid out with only the first cars still drives the car chosen in the garage.
+TEST(AppearanceScene, TheChosenCarDrivesInAMapWithoutACopyOfIt) {
+    engine::AppOptions o;
+    o.Seconds = 14;
+    o.InputFile = testsupport::WriteTrack(
+        R"({"events":[{"t":3.0,"click":"Free Ride Button"},{"t":3.8,"click":"StuntPark Button"},)"
+        R"({"t":4.6,"click":"/Garage Canvas/Car List/Content/Saloon/Icon"},{"t":5.4,"click":"Main Button"},)"
+        R"({"t":6.2,"click":"Main Button"}]})");
+    auto run = testsupport::PlayGame(o, [](engine::App&) { game::Economics::SetDollarsStatic(20000); });
+    const auto& driven = run.Report["garage"]["driven"];
+    EXPECT_EQ(driven.value("car", ""), "Saloon") << run.LogText;
+    EXPECT_EQ(run.Report.value("scene", ""), "StuntPark") << run.LogText;
+    EXPECT_EQ(run.Errors, 0) << run.LogText;
+}
+
+}  // namespace
