@@ -10,6 +10,8 @@
 #include "game/economy/EconomyTypes.h"
 #include "game/garage/AutoPark.h"
 #include "game/garage/BodyPaintWindow.h"
+#include "game/garage/CarTuning.h"
+#include "game/garage/TunablePart.h"
 #include "game/garage/GlassTint.h"
 #include "game/garage/MaterialTypeHider.h"
 #include "game/garage/Paint.h"
@@ -217,6 +219,22 @@ void DescribeVehicleColor(engine::TypeBuilder<VehicleColor>& t) {
         .Field("_selectedMaterial", &VehicleColor::_selectedMaterial);
     t.Operation("SetMaterial", static_cast<void (VehicleColor::*)(int)>(&VehicleColor::SetMaterial));
 }
+void DescribeTunable(engine::TypeBuilder<TunablePart>& t) {
+    t.Field("_availableParts", &TunablePart::_availableParts).Field("_selectedPart", &TunablePart::_selectedPart);
+    t.Operation("SetPart", static_cast<void (TunablePart::*)(int)>(&TunablePart::SetPart));
+}
+void DescribeTuningPart(engine::TypeBuilder<CarTuning::Part>& t) {
+    t.Field("Name", &CarTuning::Part::Name).Field("PartIndex", &CarTuning::Part::PartIndex).Field("Cost", &CarTuning::Part::Cost);
+}
+void DescribeCategory(engine::TypeBuilder<CarTuning::Category>& t) {
+    using C = CarTuning::Category;
+    t.Field("Name", &C::Name).Field("TunablePart", &C::TunablePart).Field("CameraSpot", &C::CameraSpot).Field("Parts", &C::Parts);
+}
+void DescribeCarTuning(engine::TypeBuilder<CarTuning>& t) {
+    t.Field("_isOnGameplayScene", &CarTuning::_isOnGameplayScene)
+        .Field("VehicleColor", &CarTuning::VehicleColor)
+        .Field("Categories", &CarTuning::Categories);
+}
 }  // namespace
 
 void RegisterGarageTypes() {
@@ -268,6 +286,10 @@ void RegisterGarageTypes() {
     WP_REGISTER_COMPONENT(Skins, "Skins", DescribeSkins);
     WP_REGISTER_COMPONENT(MaterialTypeHider, "MaterialTypeHider", DescribeHider);
     WP_REGISTER_COMPONENT(VehicleColor, "VehicleColor", DescribeVehicleColor);
+    WP_REGISTER_RECORD(CarTuning::Part, "CarTuning.Part", DescribeTuningPart);
+    WP_REGISTER_RECORD(CarTuning::Category, "CarTuning.Category", DescribeCategory);
+    WP_REGISTER_COMPONENT(TunablePart, "TunablePart", DescribeTunable);
+    WP_REGISTER_COMPONENT(CarTuning, "CarTuning", DescribeCarTuning);
 }
 
 }  // namespace game

@@ -11,6 +11,8 @@
 #include "game/economy/UniversalTuningSaver.h"
 #include "game/garage/AutoPark.h"
 #include "game/garage/CarTransfer.h"
+#include "game/garage/CarTuning.h"
+#include "game/garage/TunablePart.h"
 #include "game/garage/Garage.h"
 #include "game/garage/GlassTint.h"
 #include "game/garage/MaterialTypeHider.h"
@@ -255,4 +257,31 @@ TEST_F(AppearanceTest, TheTransferPutsTheExactMaterialOnAndFinishesOnlyPaint) {
     EXPECT_EQ(w->SharedMaterials()[0], resGlass);  // not "GlassDark", listed first
     EXPECT_FLOAT_EQ(resBlue->GetFloat("_Glossiness", -1), 0);
     EXPECT_FLOAT_EQ(resGlass->GetFloat("_Glossiness"), 0.5f);  // glass keeps its own
+}
+
+// Part swaps in a driving scene follow the stored list of used parts, and only there.
+TEST_F(GarageFixture, CarTuningShowsTheStoredPartsOnlyInAGameplayScene) {
+    auto a = std::make_shared<engine::Mesh>(), b = std::make_shared<engine::Mesh>(), stray = std::make_shared<engine::Mesh>();
+    auto make = [&](bool gameplay) {
+        SceneNode* car = SceneNode::Create("Car");
+        auto* spoiler = SceneNode::Create("Spoiler", car)->AddComponent<TunablePart>();
+        spoiler->Node()->AddComponent<engine::MeshHolder>()->SetSharedMesh(a);
+        spoiler->_availableParts = {a, b};
+        auto* tuning = car->AddComponent<CarTuning>();
+        tuning->_isOnGameplayScene = gameplay;
+        tuning->Categories = {{"Spoiler", engine::Ref<TunablePart>(spoiler), {}, {{"Low", 0, 0}, {"Wing", 1, 300}}}};
+        return spoiler;
+    };
+    store->SetString("Tuning_UsedParts", R"({"list":["Wing"]})");
+    TunablePart* driven = make(true);
+    TunablePart* shown = make(false);
+    Tick();
+    EXPECT_EQ(driven->SelectedPartIndex(), 1);
+    EXPECT_EQ(driven->Node()->GetComponent<engine::MeshHolder>()->SharedMesh(), b);
+    EXPECT_EQ(shown->SelectedPartIndex(), 0);
+    // A mesh that is not one of the part's, or an index past the list, changes nothing.
+    driven->SetPart(stray);
+    driven->SetPart(7);
+    EXPECT_EQ(driven->SelectedPartIndex(), 1);
+    EXPECT_EQ(driven->Node()->GetComponent<engine::MeshHolder>()->SharedMesh(), b);
 }
