@@ -99,7 +99,7 @@ void BodyPaintWindow::LoadPreview(UniversalItem* item) {
     if (!item) return;
     const ItemReference* ref = Reference(item->Name);
     if (!ref || !ref->Material) return;
-    if (_statsUI.VehicleNameText) _statsUI.VehicleNameText->Content = Localize(item->Name);
+    ShowItemName(*item);
     Garage* garage = Garage::Instance();
     auto* renderers = garage ? garage->ShownRenderers() : nullptr;
     if (!renderers) return;
@@ -128,6 +128,11 @@ void BodyPaintWindow::LoadPreview(UniversalItem* item) {
     }
 }
 
+void BodyPaintWindow::LoadSave() {
+    UniversalTuning::LoadSave();
+    SetIcons();
+}
+
 void BodyPaintWindow::FillContent() {
     LoadSave();
     if (GetSelectedItem())
@@ -135,7 +140,6 @@ void BodyPaintWindow::FillContent() {
             other->UnselectAllItems();
             other->Save("");
         }
-    SetIcons();
     UniversalTuning::FillContent();
 }
 

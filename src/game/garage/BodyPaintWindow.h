@@ -41,6 +41,8 @@ public:
     /// Previews the selected item whatever is on show (leaving a window puts the chosen look back).
     void ShowSelected();
 
+    /// The merge, then the row pictures (the catalogue has none: they come from the references).
+    void LoadSave() override;
     void FillContent() override;
     void ReturnSelectedItem() override;
 

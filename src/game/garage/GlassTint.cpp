@@ -36,8 +36,8 @@ engine::TimedRoutine GlassTint::TintStart() {
         };
 }
 
-void GlassTint::FillContent() {
-    LoadSave();
+void GlassTint::LoadSave() {
+    UniversalTuning::LoadSave();
     for (auto& item : _items) {
         if (item.Icon) continue;
         auto& icon = _icons[item.Name];
@@ -51,7 +51,6 @@ void GlassTint::FillContent() {
                 }
         item.Icon = icon;
     }
-    UniversalTuning::FillContent();
 }
 
 void GlassTint::LoadPreview(UniversalItem* item) {
@@ -60,7 +59,7 @@ void GlassTint::LoadPreview(UniversalItem* item) {
     for (const auto& r : _itemReferences)
         if (r.Name == item->Name) ref = &r;
     if (!ref || !ref->Material) return;
-    if (_statsUI.VehicleNameText) _statsUI.VehicleNameText->Content = Localize(item->Name);
+    ShowItemName(*item);
     Garage* garage = Garage::Instance();
     auto* renderers = garage ? garage->ShownRenderers() : nullptr;
     if (!renderers) return;

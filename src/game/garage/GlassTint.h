@@ -21,7 +21,8 @@ public:
     std::vector<ItemReference> _itemReferences;
 
     void LoadPreview(UniversalItem* item);
-    void FillContent() override;
+    /// The merge, then the row pictures from the references.
+    void LoadSave() override;
 
     void OnCreated() override { s_instance.Reset(this); }
     void OnDestroyed() override {

@@ -77,7 +77,7 @@ void Skins::LoadPreview(UniversalItem* item, bool enableAnim) {
         if (!current || !item || item->Name == current->Name) return;
     }
     std::string name = item ? item->Name : std::string();
-    if (item && _statsUI.VehicleNameText) _statsUI.VehicleNameText->Content = Localize(item->Name);
+    if (item) ShowItemName(*item);
     StopRoutine(_previewRoutine);
     if (_driverRoot) _driverRoot->SetLocalPosition(_rootRest);
     _previewRoutine = StartRoutine(PreviewRoutine(name, enableAnim));

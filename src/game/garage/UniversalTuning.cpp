@@ -370,6 +370,11 @@ void UniversalTuning::PurchaseEnd(UniversalItem* item) {
     FillContent();
 }
 
+void UniversalTuning::ShowItemName(const UniversalItem& item) {
+    if (!_statsUI.VehicleNameText || !_menu || _menu->CurrentWindowName() != _customWindowType) return;
+    _statsUI.VehicleNameText->Content = Localize(item.Name);
+}
+
 void UniversalTuning::OnFrame() {
     if (!_menu || !_rect) return;
     if (_menu->CurrentWindowName() != _customWindowType) return;

@@ -116,6 +116,8 @@ protected:
     void FillRow(GarageUI_Element& row, const UniversalItem& item, const std::string& label,
                  const engine::TexturePtr& icon, bool showPrice);
     void PurchaseEnd(UniversalItem* item);
+    /// The item's name on the info panel, while this window is the one open (windows share the panel).
+    void ShowItemName(const UniversalItem& item);
     void AdWatched(const std::string& itemName);
     void SetMainButton(bool mainOn, bool adOn, std::function<void()> action, const std::string& term);
 

@@ -46,13 +46,12 @@ engine::TimedRoutine Wheels::WheelsStart() {
         };
 }
 
-void Wheels::FillContent() {
-    LoadSave();
+void Wheels::LoadSave() {
+    UniversalTuning::LoadSave();
     for (auto& item : _items)
         if (!item.Icon)
             for (const auto& r : _itemReferences)
                 if (r.Name == item.Name) item.Icon = r.ReadyIcon;
-    UniversalTuning::FillContent();
 }
 
 void Wheels::LoadPreview(UniversalItem* item) {
@@ -61,7 +60,7 @@ void Wheels::LoadPreview(UniversalItem* item) {
     for (const auto& r : _itemReferences)
         if (r.Name == item->Name) ref = &r;
     if (!ref) return;
-    if (_statsUI.VehicleNameText) _statsUI.VehicleNameText->Content = Localize(item->Name);
+    ShowItemName(*item);
     Garage* garage = Garage::Instance();
     auto* renderers = garage ? garage->ShownWheelRenderers() : nullptr;
     if (!renderers) return;

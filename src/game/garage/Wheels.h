@@ -33,7 +33,8 @@ public:
     /// The reference named like the item on preview (or null).
     ItemReference* CurrentReference();
     void LoadPreview(UniversalItem* item);
-    void FillContent() override;
+    /// The merge, then the row pictures from the references.
+    void LoadSave() override;
 
     void OnCreated() override { s_instance.Reset(this); }
     void OnDestroyed() override {

@@ -61,8 +61,8 @@ void WheelsColor::OnMatSwitch(const std::string& key) {
     LoadPreview(CurrentItem());
 }
 
-void WheelsColor::FillContent() {
-    LoadSave();
+void WheelsColor::LoadSave() {
+    UniversalTuning::LoadSave();
     for (auto& item : _items) {
         if (item.Icon) continue;
         auto& icon = _icons[item.Name];
@@ -71,7 +71,6 @@ void WheelsColor::FillContent() {
                 if (r.Name == item.Name) icon = r.ReadyIcon ? r.ReadyIcon : (r.Material ? appearance::Swatch(r.Material->GetMainColor()) : nullptr);
         item.Icon = icon;
     }
-    UniversalTuning::FillContent();
 }
 
 void WheelsColor::LoadPreview(UniversalItem* item) {
@@ -80,7 +79,7 @@ void WheelsColor::LoadPreview(UniversalItem* item) {
     for (const auto& r : _itemReferences)
         if (r.Name == item->Name) ref = &r;
     if (!ref || !ref->Material) return;
-    if (_statsUI.VehicleNameText) _statsUI.VehicleNameText->Content = Localize(item->Name);
+    ShowItemName(*item);
     Wheels::ItemReference* design = _wheels ? _wheels->CurrentReference() : nullptr;
     Garage* garage = Garage::Instance();
     auto* renderers = garage ? garage->ShownWheelRenderers() : nullptr;

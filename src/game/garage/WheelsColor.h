@@ -31,7 +31,8 @@ public:
     void LoadPreview(UniversalItem* item);
     /// A finish chosen on the switcher; a key that names no finish changes nothing.
     void OnMatSwitch(const std::string& key);
-    void FillContent() override;
+    /// The merge, then the row pictures from the references.
+    void LoadSave() override;
 
     void OnCreated() override { s_instance.Reset(this); }
     void OnDestroyed() override {
