@@ -270,7 +270,8 @@ const std::vector<std::string>& CarLooks::VinylPatterns() {
 }
 
 engine::TexturePtr CarLooks::VinylTexture(const std::string& pattern) {
-    return Paint("Vinyl" + pattern, [&](float u, float v) { return Vinyl(pattern, u, v); });
+    // Texture rows run from the top of the picture down (v = 1 first): the nose is at the top.
+    return Paint("Vinyl" + pattern, [&](float u, float v) { return Vinyl(pattern, u, 1 - v); });
 }
 
 void CarLooks::Register() {
