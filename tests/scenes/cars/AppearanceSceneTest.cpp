@@ -47,14 +47,15 @@ testsupport::GameRun Drive(const std::vector<std::pair<const char*, const char*>
 }
 
 TEST(AppearanceScene, TheLookBoughtInTheGarageIsTheDrivenCarsLook) {
-    auto run = Drive({{"Paint Button", "Blue"}, {"Wheels Button", "Mesh"}, {"Wheel Color Button", "Gold"},
+    // Orange and the last rim colour are below the list's fold: the clicks scroll to them.
+    auto run = Drive({{"Paint Button", "Orange"}, {"Wheels Button", "Mesh"}, {"Wheel Color Button", "Bronze"},
                       {"Glass Tint Button", "Limo"}, {"Skin Button", "DriverRacer"}});
     ASSERT_TRUE(run.Report.contains("garage")) << run.LogText;
     const auto& driven = run.Report["garage"]["driven"];
     EXPECT_EQ(driven.value("car", ""), "Hatchback") << run.LogText;
-    EXPECT_EQ(driven.value("paint", ""), "CarPaintBlue");
+    EXPECT_EQ(driven.value("paint", ""), "CarPaintOrange");
     EXPECT_EQ(driven.value("rims", ""), "Wheel/RimMesh");
-    EXPECT_EQ(driven.value("rimColor", ""), "RimGold");
+    EXPECT_EQ(driven.value("rimColor", ""), "RimBronze");
     EXPECT_EQ(driven.value("tint", ""), "GlassDark");
     EXPECT_EQ(driven.value("skin", ""), "DriverRacer");
     EXPECT_EQ(run.Errors, 0) << run.LogText;
@@ -71,17 +72,18 @@ TEST(AppearanceScene, AVinylBoughtAfterAPaintIsWhatTheCarWears) {
 
 namespace {
 
-// A map laid out with only the first cars still drives the car chosen in the garage.
+// A map laid out with only the first cars still drives the car chosen in the garage (the last of
+// the list, out of sight until the list scrolls).
 TEST(AppearanceScene, TheChosenCarDrivesInAMapWithoutACopyOfIt) {
     engine::AppOptions o;
     o.Seconds = 14;
     o.InputFile = testsupport::WriteTrack(
         R"({"events":[{"t":3.0,"click":"Free Ride Button"},{"t":3.8,"click":"StuntPark Button"},)"
-        R"({"t":4.6,"click":"/Garage Canvas/Car List/Content/Saloon/Icon"},{"t":5.4,"click":"Main Button"},)"
+        R"({"t":4.6,"click":"/Garage Canvas/Car List/Content/OffRoader/Icon"},{"t":5.4,"click":"Main Button"},)"
         R"({"t":6.2,"click":"Main Button"}]})");
     auto run = testsupport::PlayGame(o, [](engine::App&) { game::Economics::SetDollarsStatic(20000); });
     const auto& driven = run.Report["garage"]["driven"];
-    EXPECT_EQ(driven.value("car", ""), "Saloon") << run.LogText;
+    EXPECT_EQ(driven.value("car", ""), "OffRoader") << run.LogText;
     EXPECT_EQ(run.Report.value("scene", ""), "StuntPark") << run.LogText;
     EXPECT_EQ(run.Errors, 0) << run.LogText;
 }
