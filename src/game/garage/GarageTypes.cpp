@@ -103,7 +103,9 @@ void DescribeTuning(engine::TypeBuilder<UniversalTuning>& t) {
         .Field("_items", &UniversalTuning::_items)
         .Field("_loadSaveOnStart", &UniversalTuning::_loadSaveOnStart)
         .Field("_useVehicleKeyOnSave", &UniversalTuning::_useVehicleKeyOnSave)
-        .Field("_shouldFollowListOrder", &UniversalTuning::_shouldFollowListOrder);
+        .Field("_shouldFollowListOrder", &UniversalTuning::_shouldFollowListOrder)
+        .Field("_titleText", &UniversalTuning::_titleText)
+        .Field("_title", &UniversalTuning::_title);
     t.Operation("FillContent", &UniversalTuning::FillContent).Operation("ReturnSelectedItem", &UniversalTuning::ReturnSelectedItem);
 }
 void DescribeGarage(engine::TypeBuilder<Garage>& t) {

@@ -69,6 +69,9 @@ public:
     bool _loadSaveOnStart = true;
     bool _useVehicleKeyOnSave = true;
     bool _shouldFollowListOrder = false;
+    /// The shared screen's title and this window's term for it (set when the window opens).
+    engine::Ref<engine::Text> _titleText;
+    std::string _title;
 
     /// The item on preview (looked up by name, so a rebuilt list keeps it).
     UniversalItem* CurrentItem() { return _currentItemName.empty() ? nullptr : GetItemByName(_currentItemName); }
