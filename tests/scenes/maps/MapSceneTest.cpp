@@ -311,11 +311,12 @@ TEST(StuntPark, AHandBrakeCircleShowsADriftWithTheX2Mark) {
     EXPECT_FLOAT_EQ(stepLate, 2) << "every drifting step counts double after 3 s";
 }
 
-// The main start of the ring course faces a gate line of three rings on the ground.
+// The main start of the ring course faces a gate line of three rings on the ground; the respawn
+// comes before the 2 m ramp, whose ring the coasting car would otherwise reach.
 TEST(Rings, ThreeRingsInOneRunMakeARecordThatSurvivesARespawnAndARestart) {
     const std::string data = TempDataDir("rings");
     MapRun m{"Rings", 14, R"({"events":[{"t":0,"axis":"Vertical","value":1},{"t":4.5,"axis":"Vertical","value":0},
-        {"t":9,"key":"R","down":true},{"t":9.1,"key":"R","down":false}]})", data};
+        {"t":7,"key":"R","down":true},{"t":7.1,"key":"R","down":false}]})", data};
     auto run = Play(m);
     EXPECT_EQ(run.Errors, 0) << run.LogText;
     ASSERT_TRUE(run.Report.contains("records")) << run.Report.dump();
