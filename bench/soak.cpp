@@ -1,7 +1,9 @@
 // Soak: the real game headless for a stretch of wall time, every scene in turn, under random keys,
 // axes, pad input, mouse clicks and touches. Fails (exit 1) on an error line, a non-finite number in
-// the report, or a leak: the lowest live heap of a round of scenes rising more than 5 % (and 1 MB)
-// over the highest such floor of the warm-up rounds. A crash or a sanitizer report ends the process
+// the report, or a leak: the lowest live heap of each round of scenes (its floor) trending up — the
+// median floor of the last quarter of the judged rounds more than 5 % (and 1 MB) over the median of
+// the first quarter. One round's floor varies by a few MB with what the random player did last (a
+// replay's buffer, a crash's debris), so no single round decides. A crash or a sanitizer report ends the process
 // on its own. Resident memory is reported, not judged: the allocator keeps its high-water mark, so
 // one heavy moment (a big crash, a long replay) lifts it for good without anything leaking.
 //
@@ -117,8 +119,8 @@ struct SoakDriver : EngineModule {
     double LastFloorMb = 0;
     double HighestFloorMb = 0;
     size_t RoundsJudged = 0;
+    std::vector<std::pair<double, double>> Floors;  // (wall s, MB) of each judged round
     bool WarmedUp = false;
-    bool MemoryFailed = false;
     bool KeepGoing = false;  // a long run measures to the end after a failure (still reported)
     bool Stopping = false;
     int PlayerQuits = 0;
@@ -203,17 +205,35 @@ struct SoakDriver : EngineModule {
         } else {
             ++RoundsJudged;
             HighestFloorMb = std::max(HighestFloorMb, RoundFloorMb);
-            if (RoundFloorMb > WarmupFloorMb * 1.05 + 1.0 && !MemoryFailed) {
-                MemoryFailed = true;
-                Failures.push_back("live heap never fell below " + std::to_string(RoundFloorMb) +
-                                   " MB in a whole round of scenes, over the warm-up floor of " +
-                                   std::to_string(WarmupFloorMb) + " MB, after " +
-                                   std::to_string(static_cast<int>(Wall())) + " s");
-                if (!KeepGoing) Stop();
-            }
+            Floors.emplace_back(Wall(), RoundFloorMb);
         }
         RoundFloorMb = -1;
     }
+
+    static double Median(std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0 : v[v.size() / 2];
+    }
+
+    /// The leak rule, applied once at the end: the floors' trend over the judged rounds.
+    void JudgeFloors() {
+        if (Floors.size() < 8) {
+            Failures.push_back("only " + std::to_string(Floors.size()) +
+                               " rounds of scenes after the warm-up; the leak rule needs 8 (make the run longer)");
+            return;
+        }
+        size_t quarter = Floors.size() / 4;
+        std::vector<double> first, last;
+        for (size_t i = 0; i < quarter; ++i) first.push_back(Floors[i].second);
+        for (size_t i = Floors.size() - quarter; i < Floors.size(); ++i) last.push_back(Floors[i].second);
+        FirstMedianMb = Median(first);
+        LastMedianMb = Median(last);
+        if (LastMedianMb > FirstMedianMb * 1.05 + 1.0)
+            Failures.push_back("the live heap's floor rose from a median of " + std::to_string(FirstMedianMb) +
+                               " MB over the first quarter of the rounds to " + std::to_string(LastMedianMb) +
+                               " MB over the last");
+    }
+    double FirstMedianMb = 0, LastMedianMb = 0;
 
     void NextScene() {
         if (ScenesEntered > 0) CheckReport();
@@ -326,7 +346,11 @@ int main(int argc, char** argv) {
             game::AddGameReport(r);
             std::vector<std::string> bad;
             FindNonFinite(r, "", bad);
-            for (const auto& at : bad) driver.Failures.push_back("non-finite number in the report at " + at);
+            // Where and when, so a rare blow-up can be replayed: the scene and its game time so far.
+            for (const auto& at : bad)
+                driver.Failures.push_back("non-finite number in the report at " + at + " in " +
+                                          SceneManager::ActiveSceneName() + " after " +
+                                          std::to_string(Time::TimeSinceLevelLoad()) + " s of its game time");
         };
         code = app.Run();
         app.GetEngine()->RemoveModule(&driver);
@@ -344,22 +368,25 @@ int main(int argc, char** argv) {
         for (const auto& s : driver.Samples)
             out << s.WallSeconds << "," << s.GameSeconds << "," << s.Mb << "," << s.HeapMb << "," << s.Scene << "," << s.Nodes << ","
                 << s.PersistentRoots << "\n";
+        std::ofstream rounds(samplesPath + ".rounds.csv");
+        rounds << "wall_s,floor_heap_mb\n";
+        for (const auto& [wall, mb] : driver.Floors) rounds << wall << "," << mb << "\n";
     }
+    if (!driver.WarmedUp) driver.Failures.push_back("the run ended during the warm-up; make it longer");
+    else driver.JudgeFloors();
     double last = driver.Samples.empty() ? 0 : driver.Samples.back().Mb;
     std::printf("soak: %.1f min wall, %.0f s game, %zu scene changes, %d quits by the random player played through, "
-                "resident warm-up peak %.1f MB, last %.1f MB; live-heap floor: warm-up %.1f MB, highest later "
-                "%.1f MB, last %.1f MB over %zu judged rounds\n",
+                "resident warm-up peak %.1f MB, last %.1f MB; live-heap floor over %zu judged rounds: median "
+                "%.1f MB in the first quarter, %.1f MB in the last, highest %.1f, last %.1f\n",
                 driver.Wall() / 60, Time::RealtimeSinceStartup(), driver.ScenesEntered, driver.PlayerQuits,
-                driver.WarmupPeakMb, last, driver.WarmupFloorMb, driver.HighestFloorMb, driver.LastFloorMb,
-                driver.RoundsJudged);
+                driver.WarmupPeakMb, last, driver.RoundsJudged, driver.FirstMedianMb, driver.LastMedianMb,
+                driver.HighestFloorMb, driver.LastFloorMb);
     for (double at : {1.0, 10.0, 30.0, 60.0}) {
         auto it = std::find_if(driver.Samples.begin(), driver.Samples.end(),
                                [&](const Sample& s) { return s.WallSeconds >= at * 60; });
         if (it != driver.Samples.end())
             std::printf("soak: memory at %.0f min: resident %.1f MB, live heap %.1f MB\n", at, it->Mb, it->HeapMb);
     }
-    if (!driver.WarmedUp || driver.RoundsJudged == 0)
-        driver.Failures.push_back("the run ended before a round after the warm-up was judged; make it longer");
     std::error_code ec;
     fs::remove_all(dir, ec);
     for (const auto& f : driver.Failures) std::fprintf(stderr, "soak: FAIL: %s\n", f.c_str());
