@@ -571,7 +571,11 @@ void GlDevice::Render(const RenderFrame& f, RenderStats& stats) {
     EnsurePostTargets(f);
     glDisable(GL_FRAMEBUFFER_SRGB);
 
+    const int drawsBefore = stats.DrawCalls;
+    const int64_t trianglesBefore = stats.Triangles;
     ShadowPass(f, stats);
+    stats.ShadowDrawCalls = stats.DrawCalls - drawsBefore;
+    stats.ShadowTriangles = stats.Triangles - trianglesBefore;
 
     glBindFramebuffer(GL_FRAMEBUFFER, _sceneFbo);
     glViewport(0, 0, f.Width, f.Height);
@@ -587,11 +591,15 @@ void GlDevice::Render(const RenderFrame& f, RenderStats& stats) {
     if (f.Quality.Ssao)
         glBlitFramebuffer(0, 0, f.Width, f.Height, 0, 0, f.Width, f.Height, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
 
+    const int postBefore = stats.DrawCalls;
     OcclusionPass(f, stats);
     BloomPass(f, stats);
     ResolveToFrame(f, stats);
+    stats.PostDrawCalls = stats.DrawCalls - postBefore;
 
+    const int overlayBefore = stats.DrawCalls;
     if (f.Overlay) DrawOverlay(*f.Overlay, f.Width, f.Height, stats);
+    stats.OverlayDrawCalls = stats.DrawCalls - overlayBefore;
 
     if (_window->HasDefaultFramebuffer()) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, _frameFbo);
