@@ -185,6 +185,7 @@ GlDevice::~GlDevice() {
         glDeleteBuffers(1, &m.Ibo);
     }
     for (auto& [k, t] : _overlayTextures) glDeleteTextures(1, &t.Handle);
+    if (_instanceVbo) glDeleteBuffers(1, &_instanceVbo);
     ReleaseTargets();
     ReleasePostTargets();
     ReleaseShadowMaps();
@@ -413,11 +414,13 @@ void GlDevice::DrawItems(const RenderFrame& f, const std::vector<uint32_t>& item
     const GLint locModel = p.Loc("uModel"), locNormal = p.Loc("uNormalMatrix"), locAlbedo = p.Loc("uAlbedo"),
                 locMetal = p.Loc("uMetallic"), locGloss = p.Loc("uGlossiness"), locEmit = p.Loc("uEmission"),
                 locUnlit = p.Loc("uUnlit"), locST = p.Loc("uMainTexST"), locRecv = p.Loc("uReceiveShadows"),
-                locBumpOn = p.Loc("uBumpOn"), locBumpScale = p.Loc("uBumpScale");
+                locBumpOn = p.Loc("uBumpOn"), locBumpScale = p.Loc("uBumpScale"), locInstanced = p.Loc("uInstanced");
+    glUniform1i(locInstanced, 0);
     const Material* current = nullptr;
     bool blockSet = false;
     int cull = -1;
-    for (uint32_t idx : items) {
+    for (size_t at = 0; at < items.size(); ++at) {
+        const uint32_t idx = items[at];
         const DrawItem& item = f.Items[idx];
         GpuMesh* g = Upload(*item.MeshRef);
         if (item.SubMesh >= g->SubRanges.size() || g->SubRanges[item.SubMesh].second == 0) continue;
@@ -453,6 +456,17 @@ void GlDevice::DrawItems(const RenderFrame& f, const std::vector<uint32_t>& item
             blockSet = item.Block != nullptr;
         }
         glUniform1i(locRecv, item.ReceiveShadows ? 1 : 0);
+        // Opaque copies of this mesh and material that follow in the sorted list go in one draw.
+        size_t run = 1;
+        if (!transparent)
+            while (at + run < items.size() && CanInstance(item, f.Items[items[at + run]])) ++run;
+        if (run > 1) {
+            glUniform1i(locInstanced, 1);
+            DrawInstanced(f, items.data() + at, run, *g, item.SubMesh, true, stats);
+            glUniform1i(locInstanced, 0);
+            at += run - 1;
+            continue;
+        }
         Uniform(locModel, item.Model);
         glm::mat3 nm = glm::inverseTranspose(glm::mat3(item.Model));
         glUniformMatrix3fv(locNormal, 1, GL_FALSE, glm::value_ptr(nm));

@@ -86,7 +86,9 @@ void GlDevice::ShadowPass(const RenderFrame& f, RenderStats& stats) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
     glUseProgram(_shadow.Id);
-    const GLint vpLoc = _shadow.Loc("uViewProj"), modelLoc = _shadow.Loc("uModel");
+    const GLint vpLoc = _shadow.Loc("uViewProj"), modelLoc = _shadow.Loc("uModel"),
+                instancedLoc = _shadow.Loc("uInstanced");
+    glUniform1i(instancedLoc, 0);
 
     // Shadows land on receivers, none of which lies below the lowest of them.
     float floorY = 0;
@@ -129,19 +131,14 @@ void GlDevice::ShadowPass(const RenderFrame& f, RenderStats& stats) {
         glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, _shadowTex, 0, c);
         glClear(GL_DEPTH_BUFFER_BIT);
         Uniform(vpLoc, vp);
-        for (const DrawItem& item : f.Items) {
+        _casterScratch.clear();
+        for (uint32_t i = 0; i < f.Items.size(); ++i) {
+            const DrawItem& item = f.Items[i];
             if (!item.CastShadows || !box.Intersects(item.WorldBounds)) continue;
             if (!CastsIntoSlice(receivers, item.WorldBounds, dir, floorY, texel)) continue;
-            GpuMesh* g = Upload(*item.MeshRef);
-            if (item.SubMesh >= g->SubRanges.size() || g->SubRanges[item.SubMesh].second == 0) continue;
-            glBindVertexArray(g->Vao);
-            Uniform(modelLoc, item.Model);
-            auto [first, count] = g->SubRanges[item.SubMesh];
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                           reinterpret_cast<void*>(static_cast<size_t>(first) * sizeof(uint32_t)));
-            ++stats.DrawCalls;
-            stats.Triangles += count / 3;
+            _casterScratch.push_back(i);
         }
+        DrawShadowCasters(f, _casterScratch, modelLoc, instancedLoc, stats);
         // The light's bias pulls the lookup towards the sun.
         _shadowMatrix[c] = bias * vp * glm::translate(Mat4(1), -dir * f.Sun.ShadowBias);
         _cascadeFar[c] = sliceFar;

@@ -321,7 +321,11 @@ void RenderModule::SortViews(RenderFrame& f) {
             const DrawItem &x = f.Items[a], &y = f.Items[b];
             if (x.Mat->RenderQueue != y.Mat->RenderQueue) return x.Mat->RenderQueue < y.Mat->RenderQueue;
             if (x.Mat != y.Mat) return x.Mat < y.Mat;
-            return x.MeshData < y.MeshData;
+            if (x.MeshData != y.MeshData) return x.MeshData < y.MeshData;
+            // Copies of one mesh side by side, so the device can draw them as one.
+            if (x.SubMesh != y.SubMesh) return x.SubMesh < y.SubMesh;
+            if ((x.Block != nullptr) != (y.Block != nullptr)) return x.Block == nullptr;
+            return x.ReceiveShadows < y.ReceiveShadows;
         });
         Vec3 eye = v.Position;
         std::sort(v.Transparent.begin(), v.Transparent.end(), [&](uint32_t a, uint32_t b) {

@@ -53,7 +53,8 @@ struct RenderStats {
     int64_t ShadowTriangles = 0;
     int SpriteDrawCalls = 0;   ///< particles and trails
     int OverlayDrawCalls = 0;  ///< the 2-D UI
-    int PostDrawCalls = 0;     ///< sky and full-screen passes
+    int PostDrawCalls = 0;     ///< full-screen passes after the scene
+    int InstancedDrawCalls = 0;  ///< draws of several copies of one mesh at once
 };
 
 }  // namespace engine

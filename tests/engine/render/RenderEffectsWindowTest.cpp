@@ -1,8 +1,12 @@
 // Each post effect does what it is for, measured on pixels: bloom spreads light past a lamp's
 // edge, screen-space occlusion darkens an inside corner, the shadow cascades reach far.
+#include <algorithm>
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
+#include "engine/mesh/MeshHolder.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderModule.h"
@@ -131,6 +135,40 @@ TEST_F(RenderEffects, ShadowsReachFarAlongTheView) {
     auto px = Frame(w, h);
     ASSERT_EQ(render->Stats().ShadowCascades, 3);
     EXPECT_LT(LumaAt(px, w, h, shade) + 20, LumaAt(px, w, h, open)) << "no shadow 60 m out";
+}
+
+TEST_F(RenderEffects, CopiesOfAMeshDrawnAtOnceLookAsDrawnOneByOne) {
+    // Six turned and stretched copies of one cube with one material, in light and shadow, drawn
+    // as instances; then the same scene with a mesh of its own per copy, drawn one by one.
+    render->Quality.Ssao = false;
+    camera->SetPosition({0, 4, -8});
+    camera->LookAt({0, 0.5f, 0});
+    Box({0, -0.5f, 0}, {30, 1, 30}, Color(0.7f, 0.7f, 0.7f));
+    auto paint = std::make_shared<Material>("Paint");
+    paint->SetMainColor(Color(0.8f, 0.3f, 0.2f));
+    auto cube = rendertest::Cube(1);
+    std::vector<MeshHolder*> holders;
+    for (int i = 0; i < 6; ++i) {
+        auto* n = SceneNode::Create("Copy");
+        n->SetPosition({-3.0f + 1.2f * i, 0.6f + 0.1f * i, 0.7f * (i % 3)});
+        n->SetRotation(math::Euler(10.0f * i, 25.0f * i, 0));
+        n->SetLocalScale({0.6f + 0.1f * i, 1.0f, 0.8f});
+        holders.push_back(rendertest::AddRenderer(n, cube, paint)->Holder());
+    }
+    int w = 0, h = 0;
+    auto together = Frame(w, h);
+    EXPECT_GE(render->Stats().InstancedDrawCalls, 2) << "the copies were not drawn as instances";
+    for (MeshHolder* holder : holders) holder->SetSharedMesh(cube->Clone());
+    auto apart = Frame(w, h);
+    EXPECT_EQ(render->Stats().InstancedDrawCalls, 0);
+    ASSERT_EQ(together.size(), apart.size());
+    int differ = 0, worst = 0;
+    for (size_t i = 0; i < together.size(); ++i) {
+        int d = std::abs(int(together[i]) - int(apart[i]));
+        differ += d > 0;
+        worst = std::max(worst, d);
+    }
+    EXPECT_LE(worst, 2) << differ << " channel values differ";
 }
 
 TEST_F(RenderEffects, SceneLookSetsTheMapsSkyAndFogAndLetsGoOfThem) {
