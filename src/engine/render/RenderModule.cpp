@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <chrono>
 
 #include "engine/core/Log.h"
@@ -11,6 +12,7 @@
 #include "engine/render/Frustum.h"
 #include "engine/render/GlDevice.h"
 #include "engine/render/Light.h"
+#include "engine/mesh/MeshSimplify.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderFrame.h"
@@ -134,6 +136,10 @@ void RenderModule::BeginCull(RenderFrame& f) {
     f.Overlay = _overlay;
     _itemMasks.clear();
     _stats = {};
+    // Coarse copies of meshes that died or went unused for a while (their address may be reused).
+    if (++_cullFrame % 120 == 0)
+        for (auto it = _coarse.begin(); it != _coarse.end();)
+            it = it->second.Owner.expired() || _cullFrame - it->second.LastUsed > 600 ? _coarse.erase(it) : std::next(it);
     if (_window) {
         auto s = _window->DrawableSize();
         f.Width = s.x;
@@ -158,6 +164,7 @@ void RenderModule::CollectCameras(RenderFrame& f) {
     std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->Depth < b->Depth; });
     if (cams.size() > 32) cams.resize(32);  // visibility is a 32-bit mask per renderer
     _cullFrusta.clear();
+    _pixelAngle = 0;
     Camera* main = Camera::Main();
     for (Camera* c : cams) {
         CameraView v;
@@ -176,6 +183,11 @@ void RenderModule::CollectCameras(RenderFrame& f) {
         v.Far = c->FarClip;
         v.FieldOfView = c->FieldOfView;
         v.Aspect = c->Aspect();
+        if (c == main || (!main && f.Cameras.empty())) {
+            _detailEye = v.Position;
+            float rows = std::max(v.PixelRect.w, 1.0f);
+            _pixelAngle = 2.0f * std::tan(c->FieldOfView * 0.5f * Deg2Rad) / rows;
+        }
         if (c == main) f.ShadowCamera = static_cast<int>(f.Cameras.size());
         _cullFrusta.push_back(Frustum::FromMatrix(c->ProjectionMatrix(far) * v.View));
         f.Cameras.push_back(std::move(v));
@@ -262,6 +274,10 @@ void RenderModule::CullRenderers(RenderFrame& f) {
         }
         // Headless frames only need the visibility flags.
         if (!_device || (mask == 0 && !r->CastShadows)) continue;
+        if (const MeshPtr* coarse = FarDetail(*meshRef, wb)) {
+            meshRef = coarse;
+            mesh = coarse->get();
+        }
         const auto& mats = r->SharedMaterials();
         for (size_t s = 0; s < mesh->SubMeshes.size(); ++s) {
             if (mesh->SubMeshes[s].Indices.empty()) continue;
@@ -282,6 +298,25 @@ void RenderModule::CullRenderers(RenderFrame& f) {
     }
 }
 
+const MeshPtr* RenderModule::FarDetail(const MeshPtr& mesh, const Bounds& wb) {
+    if (_pixelAngle <= 0 || FarDetailMinTriangles == 0 || mesh->TriangleCount() < FarDetailMinTriangles) return nullptr;
+    // A pixel's width at the nearest the mesh can be; welding finer than that cannot show.
+    float nearest = glm::distance(wb.Center, _detailEye) - glm::length(wb.Extents);
+    float pixel = nearest * _pixelAngle;
+    constexpr float Finest = 0.04f;  // below 4 cm cells a copy saves little
+    if (!(pixel >= Finest)) return nullptr;
+    int level = static_cast<int>(std::floor(std::log2(pixel / 0.01f)));
+    float cell = 0.01f * std::ldexp(1.0f, level);
+    CoarseMesh& c = _coarse[{mesh.get(), level}];
+    if (c.Owner.lock() != mesh || c.Version != mesh->Version() || !c.Copy) {
+        c.Owner = mesh;
+        c.Version = mesh->Version();
+        c.Copy = SimplifyOnGrid(*mesh, cell);
+    }
+    c.LastUsed = _cullFrame;
+    return &c.Copy;
+}
+
 void RenderModule::AddStaticBatches(RenderFrame& f) {
     if (!_device && !BatchHeadless) return;
     if (_statics.empty()) {
@@ -291,9 +326,16 @@ void RenderModule::AddStaticBatches(RenderFrame& f) {
     _batcher.Update(_statics);
     _stats.StaticRenderers = static_cast<int>(_statics.size());
     if (!_device) return;
+    // Ground whose every triangle faces the sun shades nothing of itself, and nothing of the map
+    // lies under it: its shadow would only be drawn, never seen.
+    float sunElevation = -1;
+    if (Light* sun = Light::Sun(); sun && sun->Shadows)
+        sunElevation = std::asin(std::clamp(-math::Normalized(sun->Direction()).y, -1.0f, 1.0f));
+    constexpr float SlopeMargin = 2.0f * Deg2Rad;
     for (const StaticBatch& b : _batcher.Batches()) {
+        const bool casts = b.CastShadows && !(b.SteepestSlope + SlopeMargin < sunElevation);
         uint32_t mask = VisibleMask(b.WorldBounds, b.Layer);
-        if (mask == 0 && !b.CastShadows) continue;
+        if (mask == 0 && !casts) continue;
         DrawItem item;
         item.MeshData = b.Geometry.get();
         item.MeshRef = &b.Geometry;
@@ -301,7 +343,7 @@ void RenderModule::AddStaticBatches(RenderFrame& f) {
         item.Mat = b.Mat.get();
         item.Model = Mat4(1);
         item.WorldBounds = b.WorldBounds;
-        item.CastShadows = b.CastShadows;
+        item.CastShadows = casts;
         item.ReceiveShadows = b.ReceiveShadows;
         f.Items.push_back(item);
         _itemMasks.push_back(mask);

@@ -148,6 +148,16 @@ bool StaticBatcher::Update(const std::vector<MeshRenderer*>& input) {
     for (StaticBatch& b : _batches) {
         b.Geometry->RecalculateBounds();
         b.WorldBounds = b.Geometry->LocalBounds();
+        float flattest = 1;  // least upward component of a triangle's normal
+        const auto& v = b.Geometry->Vertices;
+        const auto& idx = b.Geometry->SubMeshes[0].Indices;
+        for (size_t t = 0; t + 2 < idx.size(); t += 3) {
+            // Outward as the mesh's own normals have it.
+            Vec3 n = glm::cross(v[idx[t + 1]] - v[idx[t]], v[idx[t + 2]] - v[idx[t]]);
+            float len = glm::length(n);
+            if (len > 1e-12f) flattest = std::min(flattest, n.y / len);
+        }
+        b.SteepestSlope = std::acos(std::clamp(flattest, -1.0f, 1.0f));
         targets.push_back(b.Geometry.get());
         // What casts no shadow does not occlude either: decals and roads lie a hair above the
         // ground (they would darken all under them), horizon hills are far and huge.

@@ -20,6 +20,9 @@ struct StaticBatch {
     Bounds WorldBounds;
     int Layer = 0;      ///< scene layer of its renderers (cameras' culling masks)
     int Renderers = 0;  ///< how many renderers went in
+    /// Radians from straight up of its steepest triangle (pi when one faces sideways or down). Up to
+    /// the sun's elevation every triangle faces the sun, so the sheet cannot shade itself.
+    float SteepestSlope = 3.14159265f;
 };
 
 /// Merges the map's static renderers by material (and by a coarse ground cell, so the far side of

@@ -171,6 +171,37 @@ TEST_F(RenderEffects, CopiesOfAMeshDrawnAtOnceLookAsDrawnOneByOne) {
     EXPECT_LE(worst, 2) << differ << " channel values differ";
 }
 
+TEST_F(RenderEffects, ADetailedMeshFarAwayIsDrawnFromACoarseCopy) {
+    camera->SetPosition({0, 1, 0});
+    camera->LookAt({0, 1, 10});
+    // A cube split into 2 x 20 x 20 triangles per face.
+    auto fine = std::make_shared<Mesh>();
+    for (int face = 0; face < 6; ++face) {
+        Vec3 n(0);
+        n[face / 2] = face % 2 ? 1.0f : -1.0f;
+        Vec3 u(0), v(0);
+        u[(face / 2 + 1) % 3] = 1;
+        v[(face / 2 + 2) % 3] = 1;
+        for (int i = 0; i < 20; ++i)
+            for (int j = 0; j < 20; ++j) {
+                auto at = [&](int a, int b) { return n * 0.5f + u * (a / 20.0f - 0.5f) + v * (b / 20.0f - 0.5f); };
+                rendertest::AddQuad(*fine, at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1), n);
+            }
+    }
+    fine->RecalculateBounds();
+    auto* node = SceneNode::Create("Detailed");
+    node->SetPosition({0, 1, 8});
+    rendertest::AddRenderer(node, fine, std::make_shared<Material>("Grey"));
+    int w = 0, h = 0;
+    Frame(w, h);
+    EXPECT_EQ(render->CoarseMeshCount(), 0u) << "8 m away is near";
+    const int64_t nearTriangles = render->Stats().Triangles;
+    node->SetPosition({0, 1, 300});
+    Frame(w, h);
+    EXPECT_EQ(render->CoarseMeshCount(), 1u);
+    EXPECT_LT(render->Stats().Triangles, nearTriangles - 2000);
+}
+
 TEST_F(RenderEffects, SceneLookSetsTheMapsSkyAndFogAndLetsGoOfThem) {
     auto* n = SceneNode::Create("Look");
     auto* look = n->AddComponent<SceneLook>();
