@@ -1,6 +1,7 @@
 // Copies of one mesh with one material (barrels, cones, blocks, a car's four wheels) drawn as one
 // instanced call: each copy's model and normal matrices go in a per-instance buffer.
 #include <algorithm>
+#include <cstring>
 
 #include <glm/gtc/matrix_inverse.hpp>
 
@@ -90,9 +91,22 @@ void GlDevice::DrawShadowCasters(const RenderFrame& f, std::vector<uint32_t>& ca
                 DrawInstanced(f, casters.data() + i, end - i, *g, item.SubMesh, false, stats);
                 glUniform1i(instancedLoc, 0);
             } else {
+                // One renderer's next sub-meshes sit right after this one in the index buffer: a
+                // single draw covers them all.
+                auto [first, count] = g->SubRanges[item.SubMesh];
+                while (end < casters.size()) {
+                    const DrawItem& next = f.Items[casters[end]];
+                    bool single = end + 1 == casters.size() || f.Items[casters[end + 1]].MeshData != next.MeshData ||
+                                  f.Items[casters[end + 1]].SubMesh != next.SubMesh;
+                    if (next.MeshData != item.MeshData || !single || next.SubMesh >= g->SubRanges.size() ||
+                        g->SubRanges[next.SubMesh].first != first + count ||
+                        std::memcmp(&next.Model, &item.Model, sizeof(Mat4)) != 0)
+                        break;
+                    count += g->SubRanges[next.SubMesh].second;
+                    ++end;
+                }
                 glBindVertexArray(g->Vao);
                 gl::Uniform(modelLoc, item.Model);
-                auto [first, count] = g->SubRanges[item.SubMesh];
                 glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                                reinterpret_cast<void*>(static_cast<size_t>(first) * sizeof(uint32_t)));
                 ++stats.DrawCalls;

@@ -126,7 +126,8 @@ void GlDevice::ShadowPass(const RenderFrame& f, RenderStats& stats) {
         Mat4 proj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.1f, back + radius);
         Mat4 vp = proj * view;
         Frustum box = Frustum::FromMatrix(vp);
-        Frustum receivers = ShadowReceiverSlice(cam, receiversFrom, sliceFar, 1.0f);
+        // The margin covers the receivers' normal offset and filter reach, a few texels.
+        Frustum receivers = ShadowReceiverSlice(cam, receiversFrom, sliceFar, 0.25f);
 
         glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, _shadowTex, 0, c);
         glClear(GL_DEPTH_BUFFER_BIT);

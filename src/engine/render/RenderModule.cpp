@@ -5,14 +5,16 @@
 #include <cmath>
 #include <chrono>
 
+#include <glm/gtc/matrix_inverse.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/mesh/MeshSimplify.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ComponentList.h"
 #include "engine/render/Frustum.h"
 #include "engine/render/GlDevice.h"
 #include "engine/render/Light.h"
-#include "engine/mesh/MeshSimplify.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderFrame.h"
@@ -28,6 +30,8 @@ RenderModule* RenderModule::s_instance = nullptr;
 namespace {
 using Clock = std::chrono::steady_clock;
 double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+
+constexpr float SunSlopeMargin = 2.0f * Deg2Rad;
 
 const Material& DefaultMaterial() {
     static const Material m("Default", ShaderKind::Standard);
@@ -140,6 +144,14 @@ void RenderModule::BeginCull(RenderFrame& f) {
     if (++_cullFrame % 120 == 0)
         for (auto it = _coarse.begin(); it != _coarse.end();)
             it = it->second.Owner.expired() || _cullFrame - it->second.LastUsed > 600 ? _coarse.erase(it) : std::next(it);
+    if (_cullFrame % 120 == 0)
+        for (auto it = _slopes.begin(); it != _slopes.end();)
+            it = it->second.Owner.expired() || _cullFrame - it->second.LastUsed > 600 ? _slopes.erase(it) : std::next(it);
+    // Ground whose every triangle faces the sun shades nothing of itself, and nothing of the map
+    // lies under it: its shadow would only be drawn, never seen.
+    _sunElevation = -1;
+    if (Light* sun = Light::Sun(); sun && sun->Shadows)
+        _sunElevation = std::asin(std::clamp(-math::Normalized(sun->Direction()).y, -1.0f, 1.0f));
     if (_window) {
         auto s = _window->DrawableSize();
         f.Width = s.x;
@@ -279,6 +291,7 @@ void RenderModule::CullRenderers(RenderFrame& f) {
             mesh = coarse->get();
         }
         const auto& mats = r->SharedMaterials();
+        const bool sunFacing = r->CastShadows && FacesTheSun(*r->CurrentMesh(), model);
         for (size_t s = 0; s < mesh->SubMeshes.size(); ++s) {
             if (mesh->SubMeshes[s].Indices.empty()) continue;
             DrawItem item;
@@ -290,12 +303,33 @@ void RenderModule::CullRenderers(RenderFrame& f) {
             item.Block = r->PropertyBlock().empty() ? nullptr : &r->PropertyBlock();
             item.Model = model;
             item.WorldBounds = wb;
-            item.CastShadows = r->CastShadows && !item.Mat->IsTransparent();
+            item.CastShadows = r->CastShadows && !item.Mat->IsTransparent() && !sunFacing;
             item.ReceiveShadows = r->ReceiveShadows;
             f.Items.push_back(item);
             _itemMasks.push_back(mask);
         }
     }
+}
+
+bool RenderModule::FacesTheSun(const MeshPtr& mesh, const Mat4& model) {
+    if (_sunElevation <= 0) return false;
+    // A turn away from upright tilts every face by at most its angle; a stretch that is not the
+    // same on all axes changes slopes, except of level faces.
+    glm::mat3 m(model);
+    Vec3 sx(glm::length(m[0]), glm::length(m[1]), glm::length(m[2]));
+    if (!(sx.x > 0 && sx.y > 0 && sx.z > 0)) return false;
+    bool uniform = std::fabs(sx.x - sx.y) <= 0.01f * sx.x && std::fabs(sx.x - sx.z) <= 0.01f * sx.x;
+    Vec3 up = math::Normalized(glm::inverseTranspose(m) * Vec3(0, 1, 0));
+    float tilt = std::acos(std::clamp(up.y, -1.0f, 1.0f));
+    MeshSlope& s = _slopes[mesh.get()];
+    if (s.Owner.lock() != mesh || s.Version != mesh->Version()) {
+        s.Owner = mesh;
+        s.Version = mesh->Version();
+        s.Slope = SteepestSlope(*mesh);
+    }
+    s.LastUsed = _cullFrame;
+    if (!uniform && s.Slope > 1e-4f) return false;
+    return s.Slope + tilt + SunSlopeMargin < _sunElevation;
 }
 
 const MeshPtr* RenderModule::FarDetail(const MeshPtr& mesh, const Bounds& wb) {
@@ -326,14 +360,8 @@ void RenderModule::AddStaticBatches(RenderFrame& f) {
     _batcher.Update(_statics);
     _stats.StaticRenderers = static_cast<int>(_statics.size());
     if (!_device) return;
-    // Ground whose every triangle faces the sun shades nothing of itself, and nothing of the map
-    // lies under it: its shadow would only be drawn, never seen.
-    float sunElevation = -1;
-    if (Light* sun = Light::Sun(); sun && sun->Shadows)
-        sunElevation = std::asin(std::clamp(-math::Normalized(sun->Direction()).y, -1.0f, 1.0f));
-    constexpr float SlopeMargin = 2.0f * Deg2Rad;
     for (const StaticBatch& b : _batcher.Batches()) {
-        const bool casts = b.CastShadows && !(b.SteepestSlope + SlopeMargin < sunElevation);
+        const bool casts = b.CastShadows && !(b.SteepestSlope + SunSlopeMargin < _sunElevation);
         uint32_t mask = VisibleMask(b.WorldBounds, b.Layer);
         if (mask == 0 && !casts) continue;
         DrawItem item;

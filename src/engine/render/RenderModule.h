@@ -122,6 +122,16 @@ private:
         int LastUsed = 0;
     };
     std::map<std::pair<const engine::Mesh*, int>, CoarseMesh> _coarse;
+    // Whether a renderer's mesh, placed so, faces the sun everywhere (its shadow shades nothing).
+    bool FacesTheSun(const MeshPtr& mesh, const Mat4& model);
+    struct MeshSlope {
+        std::weak_ptr<engine::Mesh> Owner;
+        uint32_t Version = 0;
+        float Slope = 0;
+        int LastUsed = 0;
+    };
+    std::map<const engine::Mesh*, MeshSlope> _slopes;
+    float _sunElevation = -1;  ///< radians; below 0 none of this frame's casters are dropped
     Vec3 _detailEye{0};
     float _pixelAngle = 0;  ///< radians per pixel of the main view; 0 = no far detail this frame
     int _cullFrame = 0;

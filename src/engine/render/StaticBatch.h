@@ -25,6 +25,11 @@ struct StaticBatch {
     float SteepestSlope = 3.14159265f;
 };
 
+/// Radians from straight up of the steepest triangle of `mesh` (pi when one faces sideways or down,
+/// 0 for none): up to the sun's elevation every triangle faces the sun and the sheet cannot shade
+/// itself.
+float SteepestSlope(const Mesh& mesh);
+
 /// Merges the map's static renderers by material (and by a coarse ground cell, so the far side of
 /// a big map can still be culled) and bakes per-vertex ambient occlusion over all of it. The
 /// batches are rebuilt only when the set of static renderers, their meshes or their placement
