@@ -1,10 +1,13 @@
 // Soak: the real game headless for a stretch of wall time, every scene in turn, under random keys,
 // axes, pad input, mouse clicks and touches. Fails (exit 1) on an error line, a non-finite number in
-// the report, or resident memory that grows more than 5 % over the largest figure of the first full
-// round of scenes; a crash or a sanitizer report ends the process on its own.
+// the report, or a leak: the lowest live heap of a round of scenes rising more than 5 % (and 1 MB)
+// over the highest such floor of the warm-up rounds. A crash or a sanitizer report ends the process
+// on its own. Resident memory is reported, not judged: the allocator keeps its high-water mark, so
+// one heavy moment (a big crash, a long replay) lifts it for good without anything leaking.
 //
 //   soak_game [--minutes M] [--scene-seconds S] [--seed N] [--samples FILE] [--keep-going 1]
-//             [--with-boot-scene 1]
+//             [--with-boot-scene 0]
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -33,6 +36,17 @@
 #include "engine/scene/Scene.h"
 #include "game/main/GameSetup.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define WP_SOAK_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define WP_SOAK_ASAN 1
+#endif
+#endif
+#ifdef WP_SOAK_ASAN
+#include <sanitizer/allocator_interface.h>
+#endif
+
 #ifndef WP_BENCH_ASSETS
 #define WP_BENCH_ASSETS "assets"
 #endif
@@ -49,6 +63,17 @@ double ResidentMb() {
     return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+// Bytes the game holds on the heap now (freed blocks and the sanitizer's quarantine not counted).
+double LiveHeapMb() {
+#ifdef WP_SOAK_ASAN
+    double bytes = static_cast<double>(__sanitizer_get_current_allocated_bytes());
+#else
+    struct mallinfo2 m = ::mallinfo2();
+    double bytes = static_cast<double>(m.uordblks) + static_cast<double>(m.hblkhd);
+#endif
+    return bytes / (1024.0 * 1024.0);
+}
+
 // Paths of numbers that are not finite (nlohmann writes them as null, so look before the dump).
 void FindNonFinite(const nlohmann::json& j, const std::string& at, std::vector<std::string>& out) {
     if (j.is_number_float() && !std::isfinite(j.get<double>())) out.push_back(at);
@@ -62,6 +87,7 @@ struct Sample {
     double WallSeconds;
     double GameSeconds;
     double Mb;
+    double HeapMb;
     std::string Scene;
     size_t Nodes;            // in every live scene, the persistent one included
     size_t PersistentRoots;  // what survives scene changes; growth here is a leak
@@ -85,12 +111,19 @@ struct SoakDriver : EngineModule {
     double NextSampleAt = 0;
     size_t SceneIndex = 0;
     size_t ScenesEntered = 0;
-    double WarmupPeakMb = 0;
+    double WarmupPeakMb = 0;     // resident, reported only
+    double WarmupFloorMb = 0;    // the highest of the warm-up rounds' live-heap floors
+    double RoundFloorMb = -1;    // lowest live heap of the round under way
+    double LastFloorMb = 0;
+    double HighestFloorMb = 0;
+    size_t RoundsJudged = 0;
     bool WarmedUp = false;
     bool MemoryFailed = false;
     bool KeepGoing = false;  // a long run measures to the end after a failure (still reported)
     bool Stopping = false;
     int PlayerQuits = 0;
+    uint64_t Frame = 0;
+    double HeapMb = 0;
     int ErrorsSeen = 0;
     std::vector<Sample> Samples;
     std::vector<std::string> Failures;
@@ -161,8 +194,30 @@ struct SoakDriver : EngineModule {
         if (!TheApp->WriteReport(ReportScratch)) Failures.push_back("cannot write the report");
     }
 
+    // A round ends when every scene has been entered once more.
+    void EndRound() {
+        if (RoundFloorMb < 0) return;
+        LastFloorMb = RoundFloorMb;
+        if (!WarmedUp) {
+            WarmupFloorMb = std::max(WarmupFloorMb, RoundFloorMb);
+        } else {
+            ++RoundsJudged;
+            HighestFloorMb = std::max(HighestFloorMb, RoundFloorMb);
+            if (RoundFloorMb > WarmupFloorMb * 1.05 + 1.0 && !MemoryFailed) {
+                MemoryFailed = true;
+                Failures.push_back("live heap never fell below " + std::to_string(RoundFloorMb) +
+                                   " MB in a whole round of scenes, over the warm-up floor of " +
+                                   std::to_string(WarmupFloorMb) + " MB, after " +
+                                   std::to_string(static_cast<int>(Wall())) + " s");
+                if (!KeepGoing) Stop();
+            }
+        }
+        RoundFloorMb = -1;
+    }
+
     void NextScene() {
         if (ScenesEntered > 0) CheckReport();
+        if (ScenesEntered > 0 && ScenesEntered % Scenes.size() == 0) EndRound();
         const std::string& name = Scenes[SceneIndex++ % Scenes.size()];
         ++ScenesEntered;
         InputModule::Instance()->ReleaseAll();
@@ -178,24 +233,25 @@ struct SoakDriver : EngineModule {
         RandomInput();
         double wall = Wall();
         double mb = ResidentMb();
+        // mallinfo2 walks the arenas: every fourth frame is plenty to find a round's floor.
+        if (++Frame % 4 == 0 || wall >= NextSampleAt) {
+            HeapMb = LiveHeapMb();
+            RoundFloorMb = RoundFloorMb < 0 ? HeapMb : std::min(RoundFloorMb, HeapMb);
+        }
         if (!WarmedUp) {
             WarmupPeakMb = std::max(WarmupPeakMb, mb);
             // Caches fill over the first rounds: two full rounds and a tenth of the run before judging.
-            if (ScenesEntered > 2 * Scenes.size() && wall >= std::max(10.0, WallLimit * 0.1)) {
+            if (ScenesEntered > 2 * Scenes.size() && wall >= std::max(10.0, WallLimit * 0.1) &&
+                ScenesEntered % Scenes.size() == 1) {
                 WarmedUp = true;
-                std::printf("soak: warm-up over after %.0f s, %zu scene changes, peak %.1f MB\n", wall, ScenesEntered,
-                            WarmupPeakMb);
+                std::printf("soak: warm-up over after %.0f s, %zu scene changes, resident peak %.1f MB, "
+                            "live-heap floor %.1f MB\n",
+                            wall, ScenesEntered, WarmupPeakMb, WarmupFloorMb);
             }
-        } else if (mb > WarmupPeakMb * 1.05 && !MemoryFailed) {
-            MemoryFailed = true;
-            Failures.push_back("memory grew to " + std::to_string(mb) + " MB from a warm-up peak of " +
-                               std::to_string(WarmupPeakMb) + " MB after " + std::to_string(static_cast<int>(wall)) +
-                               " s");
-            if (!KeepGoing) Stop();
         }
         if (wall >= NextSampleAt) {
             Engine* e = Engine::Instance();
-            Samples.push_back({wall, game, mb, SceneManager::ActiveSceneName(), CountNodes(*e),
+            Samples.push_back({wall, game, mb, HeapMb, SceneManager::ActiveSceneName(), CountNodes(*e),
                                e->PersistentScene().RootNodes().size()});
             NextSampleAt = wall + 5;
         }
@@ -214,7 +270,7 @@ int main(int argc, char** argv) {
     double minutes = 2, sceneSeconds = 20;
     uint64_t seed = 1;
     std::string samplesPath;
-    bool keepGoing = false, withBoot = false;
+    bool keepGoing = false, withBoot = true;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string a = argv[i];
         if (a == "--minutes") minutes = std::atof(argv[i + 1]);
@@ -256,8 +312,7 @@ int main(int argc, char** argv) {
         app.OnSetup = [&](App& a) {
             game::SetupGame(a.AssetsDir());
             // Scenes listed but not yet written are left out (and named, so the gap is seen). The boot
-            // scene runs once, as in the game: entering it again makes a second set of the overlays
-            // that live across scenes (--with-boot-scene 1 puts it in the round).
+            // scene is in the round too: entering it again must find the overlays already kept.
             for (int i = 0; i < SceneManager::SceneCountInBuildSettings(); ++i) {
                 std::string name = SceneManager::GetSceneNameByIndex(i);
                 if (name == a.BootScene && !withBoot) continue;
@@ -285,22 +340,26 @@ int main(int argc, char** argv) {
 
     if (!samplesPath.empty()) {
         std::ofstream out(samplesPath);
-        out << "wall_s,game_s,rss_mb,scene,nodes,persistent_roots\n";
+        out << "wall_s,game_s,rss_mb,heap_mb,scene,nodes,persistent_roots\n";
         for (const auto& s : driver.Samples)
-            out << s.WallSeconds << "," << s.GameSeconds << "," << s.Mb << "," << s.Scene << "," << s.Nodes << ","
+            out << s.WallSeconds << "," << s.GameSeconds << "," << s.Mb << "," << s.HeapMb << "," << s.Scene << "," << s.Nodes << ","
                 << s.PersistentRoots << "\n";
     }
     double last = driver.Samples.empty() ? 0 : driver.Samples.back().Mb;
     std::printf("soak: %.1f min wall, %.0f s game, %zu scene changes, %d quits by the random player played through, "
-                "memory warm-up peak %.1f MB, last %.1f MB\n",
+                "resident warm-up peak %.1f MB, last %.1f MB; live-heap floor: warm-up %.1f MB, highest later "
+                "%.1f MB, last %.1f MB over %zu judged rounds\n",
                 driver.Wall() / 60, Time::RealtimeSinceStartup(), driver.ScenesEntered, driver.PlayerQuits,
-                driver.WarmupPeakMb, last);
-    for (double at : {1.0, 30.0, 60.0}) {
+                driver.WarmupPeakMb, last, driver.WarmupFloorMb, driver.HighestFloorMb, driver.LastFloorMb,
+                driver.RoundsJudged);
+    for (double at : {1.0, 10.0, 30.0, 60.0}) {
         auto it = std::find_if(driver.Samples.begin(), driver.Samples.end(),
                                [&](const Sample& s) { return s.WallSeconds >= at * 60; });
-        if (it != driver.Samples.end()) std::printf("soak: memory at %.0f min: %.1f MB\n", at, it->Mb);
+        if (it != driver.Samples.end())
+            std::printf("soak: memory at %.0f min: resident %.1f MB, live heap %.1f MB\n", at, it->Mb, it->HeapMb);
     }
-    if (!driver.WarmedUp) driver.Failures.push_back("the run ended during the warm-up; make it longer");
+    if (!driver.WarmedUp || driver.RoundsJudged == 0)
+        driver.Failures.push_back("the run ended before a round after the warm-up was judged; make it longer");
     std::error_code ec;
     fs::remove_all(dir, ec);
     for (const auto& f : driver.Failures) std::fprintf(stderr, "soak: FAIL: %s\n", f.c_str());

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Soak: the game headless under random input across every scene for MINUTES of wall time (default 2).
-# Fails on a crash, a sanitizer report, an error line, a non-finite number in the report or memory
-# growth over 5 % after warm-up. Uses the build in $WP_BUILD_DIR (default build/), building it if needed.
+# Fails on a crash, a sanitizer report, an error line, a non-finite number in the report or
+# a leak (the live heap's floor over a round of scenes rising over 5 % past the warm-up
+# rounds'). Uses the build in $WP_BUILD_DIR (default build/), building it if needed.
 #   scripts/soak.sh [MINUTES] [extra soak_game options]
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -87,7 +87,7 @@ def write_templates():
             "nodes": [{"name": "RPPickup", "components": [
                 {"type": "SphereCollider", "IsTrigger": True, "Radius": 1.6},
                 {"type": "MoneyCollectSource", "Clips": [{"asset": "sounds/UiClick"}]}],
-                "children": [mesh("Coin", "meshes/Maps/Coin", ["materials/maps/Gold"], (0, 0, 0))]}]},
+                "children": [mesh("Coin", "meshes/Maps/Coin", ["materials/maps/Gold"], (0, 0, 0), static=False)]}]},
         "Ring": {
             "// what": "A 6 m ring, centre at the node, open along its Z axis; the trigger inside counts the player's car once per run.",
             "nodes": [{"name": "Ring", "components": [
@@ -289,27 +289,58 @@ def jump_apex(size, start, heading, speed):
     return (start[0] + d * math.sin(h), height + vy * vy / (2 * G) + CAR_CENTRE, start[1] + d * math.cos(h))
 
 
-def ai_loop(name, points, speed):
+def ai_loop(name, points, limits, what, config="ai/RaceDefault", zone=3.5):
+    """A looped AI path through (x, z) points; limits: one speed limit for all, or one per point."""
+    if not isinstance(limits, list):
+        limits = [limits] * len(points)
     wps = [{"name": "W%02d" % i, "position": v3(x, 0.3, z)} for i, (x, z) in enumerate(points)]
-    return [{"name": name, "// what": "The park's looped drive line for AI cars.",
-             "components": [{"type": "AIPath", "LoopedPath": True, "MaxSpeedLimit": speed, "AIConfigAsset": {"asset": "ai/RaceDefault"},
-                             "Waypoints": [{"Point": {"ref": "%s/W%02d" % (name, i)}, "OvertakeZoneLeft": 3.5,
-                                            "OvertakeZoneRight": 3.5, "SpeedLimit": speed} for i in range(len(points))]}],
+    return [{"name": name, "// what": what,
+             "components": [{"type": "AIPath", "LoopedPath": True, "MaxSpeedLimit": max(limits), "AIConfigAsset": {"asset": config},
+                             "Waypoints": [{"Point": {"ref": "%s/W%02d" % (name, i)}, "OvertakeZoneLeft": zone,
+                                            "OvertakeZoneRight": zone, "SpeedLimit": limits[i]} for i in range(len(points))]}],
              "children": wps}]
 
 
-def ai_cars(proto, path, spots):
-    """Race cars on a drive line, painted like PrototypeScene's first AI car."""
-    base = proto.get("AICar1")
-    cars = []
-    for i, ((x, z), heading) in enumerate(spots):
-        car = json.loads(json.dumps(base))
-        car["name"] = "AICar%d" % (i + 1)
-        car["position"] = v3(x, 0.3, z)
-        car["rotation"] = [0, heading, 0]
-        car["components"] = [{"type": "RaceAIControl", "AIPath": {"ref": path}}]
-        cars.append(car)
-    return cars
+def heading_along(points, i):
+    """Yaw (degrees) of a car at points[i] facing the next point of a loop."""
+    (x0, z0), (x1, z1) = points[i], points[(i + 1) % len(points)]
+    return round(math.degrees(math.atan2(x1 - x0, z1 - z0)), 1)
+
+
+def painted_parts(model):
+    """Paths of the model's panels that carry its body paint (the pickup has no rear doors)."""
+    with open(os.path.join(ROOT, "assets", "templates", model + ".json")) as f:
+        root = json.load(f)["nodes"][0]
+    out = []
+
+    def walk(n, path):
+        for c in n.get("components", []):
+            if c["type"] == "MeshRenderer" and c.get("Materials") and c["Materials"][0].get("asset", "").startswith("materials/CarPaint"):
+                out.append(path)
+        for ch in n.get("children", []):
+            walk(ch, (path + "/" if path else "") + ch["name"])
+    walk(root, "")
+    return out
+
+
+DRIVERS = {"race": ("RaceAIControl", "ai/RaceDefault"), "drift": ("DriftAIControl", "ai/DriftDefault"),
+           "pursuit": ("PursuitAIControl", "ai/PursuitDefault")}
+
+
+def ai_car(name, model, paint, driver, pos, heading, path=None, config=None):
+    """A full crash car of the garage's models with an AI driver and its own paint; wrecked, it is
+    respawned by AICarRespawn (on its path, or at its start for a pursuit car)."""
+    kind, default_config = DRIVERS[driver]
+    config = config or default_config
+    control = {"type": kind, "AIConfigAsset": {"asset": config}}
+    if path:
+        control["AIPath"] = {"ref": path}
+    if driver == "pursuit":
+        control["ChasePlayer"] = True
+    paint_mats = [{"asset": "materials/" + paint}, {"asset": "materials/BlackTrim"}]
+    return place("templates/" + model, name, (pos[0], 0.3, pos[1]), (0, heading, 0),
+                 components=[control, {"type": "AICarRespawn"}],
+                 overrides=[{"path": p, "components": [{"type": "MeshRenderer", "Materials": paint_mats}]} for p in painted_parts(model)])
 
 
 def common(proto, start):
@@ -332,13 +363,29 @@ def write_scene(name, what, nodes):
     return sum(1 for n in nodes if n.get("name") == "Pickups" for _ in n["children"])
 
 
+def ai_traffic(circuit, limits, drift_loop):
+    """The park's AI: four race cars of different models spread round the circuit, a drift car on
+    its ring, and a pursuit car waiting behind the north grandstand, facing the big air's run-out."""
+    nodes = ai_loop("RaceCircuit", circuit, limits, "The park's AI race circuit, clockwise.")
+    nodes += ai_loop("DriftRing", drift_loop, 16, "The drift car's ring.", config="ai/DriftRing", zone=2.5)
+    racers = [("AIRacerSaloon", "Saloon", "CarPaintYellow", 1), ("AIRacerCoupe", "Coupe", "CarPaintBlue", 7),
+              ("AIRacerVan", "Van", "CarPaintWhite", 10), ("AIRacerPickup", "Pickup", "CarPaintGreen", 16)]
+    for name, model, paint, i in racers:
+        nodes.append(ai_car(name, model, paint, "race", circuit[i], heading_along(circuit, i), "RaceCircuit"))
+    nodes.append(ai_car("AIDrifter", "Saloon", "CarPaintOrange", "drift", drift_loop[0], heading_along(drift_loop, 0), "DriftRing", "ai/DriftRing"))
+    nodes.append(ai_car("AIPursuer", "OffRoader", "CarPaintBlack", "pursuit", (-20, 134), 20))
+    return nodes
+
+
 # --- StuntPark --------------------------------------------------------------------------------
 
 def stunt_park(proto):
     nodes = [sun(55, 120, "#fff6e8", 1.2), look("#3a78d6", "#bcd8f0", "#c8dbeb", 0.0025, 0.3), ground_detection(), field(),
              mesh("Plaza", "meshes/Maps/Plaza", ["materials/Asphalt"], (0, 0, 0), collider="mesh", ground="Asphalt"),
              mesh("DirtEast", "meshes/Maps/Strip", ["materials/Dirt"], (130, 0, 0), scale=(1.4, 1, 1), collider="mesh", ground="Dirt"),
-             mesh("SandWest", "meshes/Maps/Strip", ["materials/Sand"], (-115, 0, 10), collider="mesh", ground="Sand")]
+             mesh("SandWest", "meshes/Maps/Strip", ["materials/Sand"], (-115, 0, 10), collider="mesh", ground="Sand"),
+             mesh("CircuitPad", "meshes/Maps/Plaza", ["materials/Asphalt"], (27.5, 0, -146), scale=(0.98, 1, 0.4), collider="mesh", ground="Asphalt"),
+             mesh("DriftPad", "meshes/Maps/Plaza", ["materials/Asphalt"], (145, 0, -138), scale=(0.3, 1, 0.3), collider="mesh", ground="Asphalt")]
 
     # The gauntlet: the straight from the main start over a 2 m ramp to the crash wall.
     gauntlet = [ramp("GauntletRamp", "2m", (0, 0, -15), material="materials/maps/RampYellow"),
@@ -419,8 +466,28 @@ def stunt_park(proto):
 
     points = [("Start", (0, -60), 0), ("RampAlley", (-50, -62), 0), ("Kickers", (34, -62), 0), ("WaterJump", (-110, -30), 0),
               ("BigAirRun", (60, 20), 0), ("HalfPipe", (104, 0), 90), ("ShredderRun", (-120, -150), 0)]
-    loop = [(-68, -68), (-20, -72), (20, -72), (68, -68), (72, -20), (72, 20), (68, 68), (20, 70), (-20, 70), (-68, 68),
-            (-72, 20), (-72, -20)]
+    # The AI circuit on its own asphalt south of the plaza, clockwise: a stadium of two 87 m
+    # straights and 24 m bends, far from the starts and ramp runs; the wall at (75, -110) and the
+    # tree at (20, -140) stay outside its zones.
+    circuit, circuit_limits = [], []
+    for x in (-16, 13, 42, 71):
+        circuit.append((x, -122))
+        circuit_limits.append(24)
+    for k in range(1, 6):
+        a = math.radians(30 * k)
+        circuit.append((round(71 + 24 * math.sin(a), 1), round(-146 + 24 * math.cos(a), 1)))
+        circuit_limits.append(13)
+    for x in (71, 42, 13, -16):
+        circuit.append((x, -170))
+        circuit_limits.append(24)
+    for k in range(1, 6):
+        a = math.radians(180 + 30 * k)
+        circuit.append((round(-16 + 24 * math.sin(a), 1), round(-146 + 24 * math.cos(a), 1)))
+        circuit_limits.append(13)
+    # The drift ring east of it, on its own asphalt: tight enough that the drift car holds its
+    # slide all the way round.
+    drift_loop = [(round(145 + 15 * math.sin(a), 1), round(-138 + 15 * math.cos(a), 1))
+                  for a in (2 * math.pi * k / 16 for k in range(16))]
     view = [((-60, 60, -230), (0, 0, 0)), ((160, 45, -120), (40, 0, 0)), ((170, 30, 60), (100, 4, 40)),
             ((80, 22, 190), (60, 6, 110)), ((-60, 30, 150), (-110, 0, 40)), ((-150, 26, -40), (-100, 0, -90)),
             ((0, 12, -95), (0, 2, 0))]
@@ -438,7 +505,7 @@ def stunt_park(proto):
     nodes += [group("Dressing", dress), group("Gauntlet", gauntlet), group("RampAlley", alley + kickers), group("HalfPipe", pipe), group("WaterJump", water),
               group("BigAirJump", big), group("Movers", movers), group("CrashYard", walls), pickups(p), trees(tree_pts),
               hills(14, 330, 3), out_of_bounds(250)]
-    nodes += shredder((-120, -120)) + respawns(points) + ai_loop("DriveLine", loop, 22) + ai_cars(proto, "DriveLine", [((-20, -72), 90), ((20, 70), -90)]) + common(proto, points[0]) + intro(view, 9)
+    nodes += shredder((-120, -120)) + respawns(points) + ai_traffic(circuit, circuit_limits, drift_loop) + common(proto, points[0]) + intro(view, 9)
     return write_scene("StuntPark", "The stunt park: 600 m of grass round an asphalt plaza with a ramp alley, kickers, a half-pipe, "
                        "a water jump, a big air ramp, moving and sweeping obstacles, crash walls, crates and a shredder.", nodes)
 

@@ -9,19 +9,20 @@
 #include "engine/render/Camera.h"
 #include "engine/render/DebugDraw.h"
 #include "engine/render/RenderModule.h"
+#include "engine/render/RenderWindow.h"
 #include "engine/scene/Engine.h"
 
 namespace engine {
 
-DevOverlay::DevOverlay(RenderWindow*) {
-    SDL_Window* window = SDL_GL_GetCurrentWindow();
+DevOverlay::DevOverlay(RenderWindow* window) : _window(window) {
+    SDL_Window* sdlWindow = SDL_GL_GetCurrentWindow();
     SDL_GLContext context = SDL_GL_GetCurrentContext();
-    if (!window || !context) return;
+    if (!sdlWindow || !context) return;
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr;  // nothing written beside the game
     ImGui::StyleColorsDark();
-    ImGui_ImplSDL2_InitForOpenGL(window, context);
+    ImGui_ImplSDL2_InitForOpenGL(sdlWindow, context);
     ImGui_ImplOpenGL3_Init("#version 330 core");
     _ready = true;
 }
@@ -116,7 +117,17 @@ void DevOverlay::EndFrame(RenderModule* render) {
     DrawWorldShapes();
     DebugDraw::Clear();
     ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    ImDrawData* draw = ImGui::GetDrawData();
+    // Drawn onto the finished frame rather than the window's back buffer, so a screenshot or
+    // photo shows the overlay just as the window does.
+    int w = 0, h = 0;
+    if (_window && draw->DisplaySize.x > 0 && draw->DisplaySize.y > 0 && _window->BindCaptureForDrawing(w, h)) {
+        draw->FramebufferScale = ImVec2(w / draw->DisplaySize.x, h / draw->DisplaySize.y);
+        ImGui_ImplOpenGL3_RenderDrawData(draw);
+        _window->PresentCapture();
+    } else {
+        ImGui_ImplOpenGL3_RenderDrawData(draw);
+    }
 }
 
 }  // namespace engine

@@ -22,6 +22,7 @@ public:
     static inline std::function<std::vector<std::string>()> GameLines;
 
 private:
+    RenderWindow* _window = nullptr;
     bool _ready = false;
     bool _visible = false;
     bool _inFrame = false;

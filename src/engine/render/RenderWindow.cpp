@@ -257,6 +257,24 @@ void RenderWindow::SetCaptureFramebuffer(uint32_t fbo, int width, int height) {
     _hasCapture = true;
 }
 
+bool RenderWindow::BindCaptureForDrawing(int& width, int& height) {
+    if (!_hasCapture) return false;
+    MakeCurrent();
+    glBindFramebuffer(GL_FRAMEBUFFER, _captureFbo);
+    width = _captureWidth;
+    height = _captureHeight;
+    return width > 0 && height > 0;
+}
+
+void RenderWindow::PresentCapture() {
+    if (!_hasCapture || !_window || _captureFbo == 0) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _captureFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glm::ivec2 ds = DrawableSize();
+    glBlitFramebuffer(0, 0, _captureWidth, _captureHeight, 0, 0, ds.x, ds.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 RenderStatus RenderWindow::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
     MakeCurrent();
     if (!_hasCapture && !_window) return RenderStatus::Failure("nothing has been rendered yet");

@@ -80,6 +80,11 @@ public:
     void ClearCaptureFramebuffer() { _hasCapture = false; }
     /// Framebuffer the finished frame is copied to for display (none when surfaceless).
     bool HasDefaultFramebuffer() const { return _window != nullptr; }
+    /// Binds the finished frame for drawing on top of it (the developer overlay), so a picture
+    /// holds what the window shows; false when no frame has been rendered.
+    bool BindCaptureForDrawing(int& width, int& height);
+    /// Copies the finished frame to the window again after something was drawn onto it.
+    void PresentCapture();
 
 private:
     RenderWindow() = default;

@@ -1,11 +1,10 @@
 #include "game/economy/Promocode.h"
 
-#include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
 
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
+#include "engine/data/SceneLoader.h"
 #include "engine/ui/InputField.h"
 #include "game/economy/Economics.h"
 #include "game/economy/MissionUIRef.h"
@@ -48,11 +47,19 @@ void Promocode::OnStart() {
 }
 
 void Promocode::LoadDeveloperCodes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    auto root = nlohmann::json::parse(ss.str(), nullptr, false);
-    if (!in || root.is_discarded() || !root.is_object() || !root.contains("codes") || !root["codes"].is_array()) {
+    // Named on the command line: a FIFO or a device there must not hang or flood the start.
+    auto file = engine::ReadWholeFile(path, engine::limits::AssetJsonBytes);
+    if (!file.Ok()) {
+        engine::Log::Error("Promocode: developer codes " + path + " " + file.Error);
+        return;
+    }
+    auto parsed = engine::SceneLoader::ParseJson(file.Data, "Promocode: developer codes " + path);
+    if (!parsed) {
+        engine::Log::Error(parsed.Error());
+        return;
+    }
+    nlohmann::json root = std::move(parsed).Value();
+    if (!root.is_object() || !root.contains("codes") || !root["codes"].is_array()) {
         engine::Log::Error("Promocode: developer codes " + path + " not read (expected {\"codes\": [...]})");
         return;
     }

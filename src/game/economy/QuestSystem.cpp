@@ -1,11 +1,11 @@
 #include "game/economy/QuestSystem.h"
 
 #include <climits>
-#include <fstream>
-#include <sstream>
 
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "engine/data/AssetDatabase.h"
+#include "engine/data/SceneLoader.h"
 #include "game/economy/Economics.h"
 #include "platform/PrefsStore.h"
 
@@ -17,15 +17,18 @@ platform::PrefsStore* Store() { return platform::PrefsStore::Instance(); }
 
 std::vector<QuestPack> QuestSystem::LoadPacksFile(const std::string& path) {
     std::vector<QuestPack> packs;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        engine::Log::Error("QuestSystem: cannot open quest packs " + path);
+    auto file = engine::ReadWholeFile(path, engine::limits::AssetJsonBytes);
+    if (!file.Ok()) {
+        engine::Log::Error("QuestSystem: quest packs " + path + " " + file.Error);
         return packs;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    auto root = nlohmann::json::parse(ss.str(), nullptr, false);
-    if (root.is_discarded() || !root.is_object() || !root.contains("packs") || !root["packs"].is_array()) {
+    auto parsed = engine::SceneLoader::ParseJson(file.Data, "QuestSystem: " + path);
+    if (!parsed) {
+        engine::Log::Error(parsed.Error());
+        return packs;
+    }
+    nlohmann::json root = std::move(parsed).Value();
+    if (!root.is_object() || !root.contains("packs") || !root["packs"].is_array()) {
         engine::Log::Error("QuestSystem: " + path + ": expected {\"packs\": [...]}");
         return packs;
     }

@@ -6,16 +6,24 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "game/frame/Extensions.h"
+#include "game/frame/LoadScene.h"
 #include "platform/Localizer.h"
 
 namespace game {
 
 void AskScreen::OnCreated() {
+    // As the loading screen: a second boot scene finds the kept dialog.
+    if (s_instance && s_instance.Get() != this && KeepAcrossScenes::IsKept(s_instance->Node())) {
+        _duplicate = true;
+        engine::SceneNode::Destroy(Node());
+        return;
+    }
     s_instance.Reset(this);
     if (!group) group.Reset(Node()->GetComponent<engine::CanvasGroup>());
 }
 
 void AskScreen::OnStart() {
+    if (_duplicate) return;
     if (auto* e = engine::Engine::Instance()) e->KeepAcrossScenes(Node());
 }
 

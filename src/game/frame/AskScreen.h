@@ -31,6 +31,7 @@ public:
     void OnStart() override;
 
 private:
+    bool _duplicate = false;  // a second copy from the boot scene, going
     static inline engine::Ref<AskScreen> s_instance;
 };
 

@@ -220,8 +220,25 @@ void Init::OnStart() {
     else engine::Log::Error("Init: no scene loader on the boot node");
 }
 
-void KeepAcrossScenes::OnStart() {
-    if (auto* e = engine::Engine::Instance()) e->KeepAcrossScenes(Node());
+void KeepAcrossScenes::OnStart() { KeepOnce(Node()); }
+
+bool KeepAcrossScenes::IsKept(engine::SceneNode* node) {
+    auto* e = engine::Engine::Instance();
+    return e && node && node->Root()->GetScene() == &e->PersistentScene();
+}
+
+bool KeepAcrossScenes::KeepOnce(engine::SceneNode* node) {
+    auto* e = engine::Engine::Instance();
+    if (!e || !node) return false;
+    engine::SceneNode* root = node->Root();
+    if (IsKept(root)) return true;
+    for (engine::SceneNode* kept : e->PersistentScene().RootNodes())
+        if (kept != root && kept->Name == root->Name) {
+            engine::SceneNode::Destroy(root);
+            return false;
+        }
+    e->KeepAcrossScenes(root);
+    return true;
 }
 
 }  // namespace game

@@ -10,6 +10,7 @@
 
 namespace engine {
 class Scene;
+class SceneNode;
 }
 
 namespace game {
@@ -69,6 +70,11 @@ public:
 class KeepAcrossScenes : public engine::SceneScript {
 public:
     void OnStart() override;
+    /// The node's root already lives across scene changes.
+    static bool IsKept(engine::SceneNode* node);
+    /// Keeps the node's root across scene changes, unless a kept root of the same name is already
+    /// there (the boot scene entered again): then the newcomer's root is destroyed and false returned.
+    static bool KeepOnce(engine::SceneNode* node);
 };
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/economy/QuestSystem.h"
 #include "game/frame/Extensions.h"
+#include "game/frame/LoadScene.h"
 
 namespace game {
 
@@ -17,12 +18,19 @@ engine::GameEvent<bool>& LoadingScreen::LoadingScreenStatusChanged() {
 
 // Taken at creation, not at start: the boot script forces the overlay on before any first frame.
 void LoadingScreen::OnCreated() {
+    // The boot scene entered again: the kept overlay stays (with its state) and the newcomer goes.
+    if (s_instance && s_instance.Get() != this && KeepAcrossScenes::IsKept(s_instance->Node())) {
+        _duplicate = true;
+        engine::SceneNode::Destroy(Node());
+        return;
+    }
     s_instance.Reset(this);
     if (!group) group.Reset(Node()->GetComponent<engine::CanvasGroup>());
     if (!canvas && Node()->ChildCount() > 0) canvas.Reset(Node()->GetChild(0));
 }
 
 void LoadingScreen::OnStart() {
+    if (_duplicate) return;
     if (auto* e = engine::Engine::Instance()) e->KeepAcrossScenes(Node());
 }
 

@@ -33,6 +33,7 @@ public:
 private:
     void SetDispatcher(bool on);
     bool isEnabled = false;
+    bool _duplicate = false;  // a second copy from the boot scene, going
     static inline engine::Ref<LoadingScreen> s_instance;
 };
 

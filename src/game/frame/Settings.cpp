@@ -1,11 +1,12 @@
 #include "game/frame/Settings.h"
 
-#include <fstream>
 #include <optional>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
+#include "engine/data/SceneLoader.h"
 
 namespace game {
 
@@ -23,13 +24,16 @@ SettingsRoot LoadRoot() {
     root.GameSettings = std::make_shared<struct GameSettings>();
     root.ResourcesSettings = std::make_shared<struct ResourcesSettings>();
     std::string path = g_folder + "/Settings.json";
-    std::ifstream in(path);
-    if (!in) {
-        engine::Log::Error("Settings: cannot open " + path + "; using defaults");
+    // A FIFO or a device in the file's place is refused, not waited on or read without end.
+    auto file = engine::ReadWholeFile(path, engine::limits::AssetJsonBytes);
+    auto parsed = file.Ok() ? engine::SceneLoader::ParseJson(file.Data, "Settings: " + path)
+                            : engine::Result<engine::Json>(engine::Fail("Settings: " + path + " " + file.Error));
+    if (!parsed) {
+        engine::Log::Error(parsed.Error() + "; using defaults");
         return root;
     }
     try {
-        nlohmann::json j = nlohmann::json::parse(in);
+        const nlohmann::json& j = parsed.Value();
         if (j.contains("GameSettings")) {
             const auto& g = j["GameSettings"];
             int ms = 0;
@@ -73,7 +77,9 @@ SettingsRoot& B::Settings() {
 
 void B::SetResourceFolder(std::string folder) {
     g_folder = std::move(folder);
-    g_root.reset();
+    // Loaded now, not on first use: a car built before anything asked for the settings took the
+    // AI sensor layer from whatever an earlier load had left (0 in a fresh process).
+    g_root = LoadRoot();
 }
 
 void B::Reset() { g_root.reset(); }

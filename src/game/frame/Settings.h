@@ -37,7 +37,8 @@ public:
     static SettingsRoot& Settings();
     static game::GameSettings& GameSettings() { return *Settings().GameSettings; }
     static game::ResourcesSettings& ResourcesSettings() { return *Settings().ResourcesSettings; }
-    /// Folder the "Settings" resource is read from (default: the assets' settings folder).
+    /// Folder the "Settings" resource is read from (default: the assets' settings folder). Reads it
+    /// at once: the vehicle code's copies (VehicleSettings) are read without asking for the settings.
     static void SetResourceFolder(std::string folder);
     /// Forgets the loaded settings (tests).
     static void Reset();

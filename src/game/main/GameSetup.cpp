@@ -142,8 +142,10 @@ void AddAIReport(nlohmann::json& report) {
 
 void AddGameStateHash(engine::StateHash& hash) {
     // Car health and every damageable part's health, in scene order.
+    // A run stopped before the engine existed (a bad option) still writes its report.
     std::vector<engine::SceneNode*> stack;
-    for (engine::Scene* scene : engine::Engine::Instance()->LiveScenes()) {
+    engine::Engine* engine = engine::Engine::Instance();
+    for (engine::Scene* scene : engine ? engine->LiveScenes() : std::vector<engine::Scene*>{}) {
         auto roots = scene->RootNodes();
         stack.assign(roots.rbegin(), roots.rend());
         while (!stack.empty()) {

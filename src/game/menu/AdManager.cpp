@@ -1,11 +1,9 @@
 #include "game/menu/AdManager.h"
 
-#include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioListener.h"
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/scene/SceneNode.h"
@@ -55,10 +53,10 @@ void AdManager::OnStart() {
 void AdManager::ReadDeveloperFaults() {
     const std::string& path = Promocode::DeveloperCodesFile;
     if (path.empty()) return;
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    auto root = nlohmann::json::parse(ss.str(), nullptr, false);
+    // Promocode reads the same file and logs why it is unusable.
+    auto file = engine::ReadWholeFile(path, engine::limits::AssetJsonBytes);
+    if (!file.Ok() || engine::JsonNestingDepth(file.Data) > engine::limits::JsonDepth) return;
+    auto root = nlohmann::json::parse(file.Data, nullptr, false);
     if (!root.is_object() || !root.contains("ads")) return;
     const auto& ads = root["ads"];
     auto fault = ads.is_object() && ads.contains("fault") && ads["fault"].is_string()

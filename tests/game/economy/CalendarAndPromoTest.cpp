@@ -9,6 +9,8 @@
 #include "engine/ui/InputField.h"
 #include "game/economy/DailyRewards.h"
 #include "game/economy/Promocode.h"
+#include "engine/core/FileRead.h"
+#include "support/HostileFiles.h"
 #include "support/TestPaths.h"
 
 using namespace game;
@@ -204,4 +206,26 @@ TEST_F(PromoTest, DeveloperFileBindsServiceCommandsThatPayNothing) {
     EXPECT_FALSE(store->HasKey("Keep"));
     EXPECT_FALSE(store->GetBool("dev-wipe"));
     EXPECT_EQ(Economics::DollarsStatic(), 1000.0f);
+}
+
+// --dev-codes naming a FIFO or /dev/zero used to hang or flood the start; now the codes are refused
+// with one error and the shipped codes still work.
+TEST_F(PromoTest, AnUnreadableDeveloperFileIsRefusedAndTheShippedCodesStillWork) {
+    testsupport::HostileFiles files(engine::limits::AssetJsonBytes);
+    MakeEconomics();
+    for (const auto& c : files.Cases()) {
+        engine::Log::Reset();
+        Promocode::DeveloperCodesFile = c.Path;
+        auto* p = engine::SceneNode::Create("Promo")->AddComponent<Promocode>();
+        p->_promocodes = {{"WRECK2027", 500, 0}};
+        Tick();
+        EXPECT_EQ(engine::Log::ErrorCount(), 1) << c.Path;
+        EXPECT_EQ(engine::Log::CountContaining("developer codes " + c.Path + " " + c.Reason), 1) << c.Path;
+        EXPECT_EQ(p->CommandFor("DeleteAllSaves"), nullptr);
+        p->OnEntered("WRECK2027");
+        EXPECT_TRUE(store->GetBool("WRECK2027")) << c.Path;
+        store->DeleteKey("WRECK2027");
+        engine::SceneNode::Destroy(p->Node());
+        Tick();
+    }
 }

@@ -11,6 +11,8 @@
 #include "game/economy/QuestSystem.h"
 #include "platform/Localizer.h"
 #include "engine/data/AssetDatabase.h"
+#include "engine/core/FileRead.h"
+#include "support/HostileFiles.h"
 #include "support/TestPaths.h"
 
 using namespace game;
@@ -274,5 +276,17 @@ TEST(QuestPacks, ShippedPacksAreCompleteAndTranslated) {
                              "quest_tap_to_collect", "daily_button", "promo_button"}) {
         EXPECT_TRUE(en.HasTerm(term)) << term;
         EXPECT_TRUE(de.HasTerm(term)) << term;
+    }
+}
+
+// What stands in the packs' place is refused at once with one error naming it; there are no quests.
+TEST(QuestPacks, AFifoADeviceOrAnOversizedFileIsRefusedWithoutWaitingOrReading) {
+    engine::Log::SetEcho(false);
+    testsupport::HostileFiles files(engine::limits::AssetJsonBytes);
+    for (const auto& c : files.Cases()) {
+        engine::Log::Reset();
+        EXPECT_TRUE(QuestSystem::LoadPacksFile(c.Path).empty()) << c.Path;
+        EXPECT_EQ(engine::Log::ErrorCount(), 1) << c.Path;
+        EXPECT_EQ(engine::Log::CountContaining(c.Path + " " + c.Reason), 1) << c.Path;
     }
 }

@@ -1,8 +1,9 @@
 // AI cars in the real game, headless: laps of the PrototypeScene loop, a car stuck at a wall, the
-// pursuit car, and the player's input bound to an AI car.
+// pursuit car, the player's input bound to an AI car, and the park's AI traffic.
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <set>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -15,6 +16,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/scene/SceneScript.h"
+#include "game/ai/DriftAIControl.h"
 #include "game/ai/PursuitAIControl.h"
 #include "game/ai/RaceAIControl.h"
 #include "game/player/PlayerController.h"
@@ -278,6 +280,144 @@ TEST(AIScene, BindingThePlayerInputToARaceCarLeavesTheAIDriving) {
     ASSERT_EQ(run.ExitCode, 0);
     ASSERT_TRUE(bound);
     EXPECT_GT(distanceAtEnd - distanceAtBind, 60) << "the AI kept racing";
+}
+
+/// Plays StuntPark (no intro) for `seconds`; `step` runs every physics step once the scene is live.
+testsupport::GameRun PlayStuntPark(double seconds, std::function<void()> step, const std::function<void()>& atEnd = {}) {
+    engine::AppOptions o;
+    o.Scene = "StuntPark";
+    o.Seconds = seconds;
+    o.SkipIntro = true;
+    auto connection = std::make_shared<engine::Connection>();
+    return testsupport::PlayGame(
+        o,
+        [step, connection](engine::App&) {
+            *connection = engine::Engine::Instance()->ActiveSceneChanged.AddListener([step](std::string, engine::Scene*) {
+                if (step) AddProbe(step);
+            });
+        },
+        atEnd);
+}
+
+template <class T>
+T* FindDriver(const std::string& name) {
+    for (auto* ai : engine::Engine::Instance()->FindObjectsOfType<T>())
+        if (ai->Node()->Name == name) return ai;
+    return nullptr;
+}
+
+TEST(StuntParkAI, FourRacersOfDifferentModelsLapTheCircuitWhileThePursuerWaits) {
+    const char* racers[] = {"AIRacerSaloon", "AIRacerCoupe", "AIRacerVan", "AIRacerPickup"};
+    std::set<std::string> models;
+    int laps[4] = {0, 0, 0, 0}, resets[4] = {0, 0, 0, 0}, contacts[4] = {0, 0, 0, 0};
+    bool hooked[4] = {false, false, false, false};
+    float excess[4] = {-1e9f, -1e9f, -1e9f, -1e9f};
+    bool pursued = false;
+    auto run = PlayStuntPark(
+        55,
+        [&] {
+            if (auto* p = FindDriver<game::PursuitAIControl>("AIPursuer")) pursued = pursued || p->InPursuit;
+            for (int i = 0; i < 4; ++i)
+                if (auto* ai = FindDriver<game::RaceAIControl>(racers[i]); ai && ai->Car) {
+                    if (!hooked[i]) {
+                        hooked[i] = true;
+                        ai->Car->CollisionAction.AddListener([&, i](game::VehicleController*, const engine::Collision& c) {
+                            if (c.OtherNode && c.OtherNode->Name.rfind("AIRacer", 0) == 0) ++contacts[i];
+                        });
+                    }
+                    auto rp = ai->AIPath->GetRoutePoint(ai->ProgressDistance);
+                    float off = LateralOffset(*ai->AIPath, ai->Node()->Position(), ai->ProgressDistance);
+                    excess[i] = std::max(excess[i], off >= 0 ? off - rp.OvertakeZoneRight : -off - rp.OvertakeZoneLeft);
+                }
+        },
+        [&] {
+            for (int i = 0; i < 4; ++i)
+                if (auto* ai = FindDriver<game::RaceAIControl>(racers[i])) {
+                    laps[i] = ai->Laps();
+                    resets[i] = ai->Resets;
+                    if (ai->Car) models.insert(ai->Car->VehicleName);
+                }
+        });
+    ASSERT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.Errors, 0) << run.LogText;
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(racers[i]);
+        EXPECT_GE(laps[i], 2) << "two laps of the circuit in 55 s";
+        EXPECT_EQ(resets[i], 0) << "nothing on the circuit should stop a car";
+        EXPECT_EQ(contacts[i], 0) << "touched another racer";
+        // Heavy cars run wide out of the 24 m bends, but stay on the circuit's asphalt.
+        EXPECT_LT(excess[i], 5.0f) << "m beyond the overtake zone";
+    }
+    EXPECT_EQ(models.size(), 4u) << "four different models";
+    EXPECT_FALSE(pursued) << "the player stood at the start, far from the pursuer and behind it";
+
+    std::multiset<std::string> drivers;
+    for (const auto& e : run.Report["ai"]) drivers.insert(e["driver"].get<std::string>());
+    EXPECT_EQ(drivers, (std::multiset<std::string>{"drift", "pursuit", "race", "race", "race", "race"})) << run.Report["ai"].dump();
+}
+
+TEST(StuntParkAI, TheDrifterHoldsASlideRoundItsRingLapAfterLap) {
+    // Laps two to four (the first starts from standstill): each lap's share of steps sliding at 10
+    // degrees or more, and the worst distance from the ring's line.
+    constexpr int Laps = 3;
+    int steps[Laps] = {}, sliding[Laps] = {}, lapsAtEnd = 0, resetsAtEnd = -1;
+    float worstOffset = 0;
+    auto run = PlayStuntPark(
+        40,
+        [&] {
+            auto* ai = FindDriver<game::DriftAIControl>("AIDrifter");
+            if (!ai || !ai->AIPath || !ai->Car) return;
+            const int lap = ai->Laps() - 1;
+            if (lap < 0 || lap >= Laps) return;
+            ++steps[lap];
+            if (std::fabs(ai->Car->VelocityAngle) >= 10 && ai->Car->CurrentSpeed > 4) ++sliding[lap];
+            worstOffset = std::max(worstOffset, std::fabs(LateralOffset(*ai->AIPath, ai->Node()->Position(), ai->ProgressDistance)));
+        },
+        [&] {
+            if (auto* ai = FindDriver<game::DriftAIControl>("AIDrifter")) {
+                lapsAtEnd = ai->Laps();
+                resetsAtEnd = ai->Resets;
+            }
+        });
+    ASSERT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.Errors, 0) << run.LogText;
+    ASSERT_GT(lapsAtEnd, Laps) << "the fourth lap was not finished";
+    for (int i = 0; i < Laps; ++i) {
+        SCOPED_TRACE("lap " + std::to_string(i + 2));
+        ASSERT_GT(steps[i], 0);
+        EXPECT_GE(static_cast<double>(sliding[i]) / steps[i], 0.6) << sliding[i] << " of " << steps[i] << " steps sliding";
+    }
+    // The car's centre may swing a car's half-width past the 2.5 m zone while it slides.
+    EXPECT_LT(worstOffset, 3.5f) << "left the ring";
+    EXPECT_EQ(resetsAtEnd, 0);
+}
+
+TEST(StuntParkAI, ThePursuerBehindTheGrandstandChasesAPlayerWhoComesNear) {
+    double placedAt = -1, pursuitStart = -1, touched = -1;
+    auto run = PlayStuntPark(35, [&] {
+        auto* ai = FindDriver<game::PursuitAIControl>("AIPursuer");
+        auto* pc = game::PlayerController::Instance();
+        if (!ai || !ai->Car || !pc || !pc->Car) return;
+        const double now = engine::Time::GameTime();
+        if (placedAt < 0 && now > 1) {
+            // The player's car drops in 25 m off the pursuer's nose, on the big air's run-out.
+            placedAt = now;
+            Vec3 at = ai->Node()->Position() + engine::math::Flatten(ai->Node()->Forward()) * 25.0f;
+            pc->Car->Node()->SetPosition({at.x, 0.6f, at.z});
+            game::CarController* player = pc->Car.Get();
+            ai->Car->CollisionStayAction.AddListener([&touched, player](game::VehicleController*, const engine::Collision& c) {
+                if (touched < 0 && c.OtherNode == player->Node()) touched = engine::Time::GameTime();
+            });
+        }
+        if (ai->InPursuit && pursuitStart < 0) pursuitStart = now;
+    });
+    ASSERT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.Errors, 0) << run.LogText;
+    ASSERT_GT(placedAt, 0);
+    ASSERT_GE(pursuitStart, placedAt) << "chasing before the player came near";
+    EXPECT_LT(pursuitStart - placedAt, 1) << "a player 25 m off is near enough at once";
+    ASSERT_GT(touched, 0) << "never reached the player's car";
+    EXPECT_LT(touched - pursuitStart, 30);
 }
 
 }  // namespace

@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Time.h"
+#include "engine/data/SceneManager.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/EngineModule.h"
+#include "engine/scene/SceneNode.h"
+#include "game/frame/LoadingScreen.h"
 #include "support/game/GameRun.h"
 
 using testsupport::PlayGame;
@@ -88,4 +96,49 @@ TEST(BootScene, EscapeDuringTheRestartsLoadDoesNotPause) {
     EXPECT_EQ(run.Report["hud"]["timeScale"], 1.0);
     EXPECT_LT(run.Report["player"]["position"][2].get<double>(), 1.0);  // at the start again, not frozen mid-drive
     EXPECT_EQ(run.Report["log"]["errors"], 0) << run.LogText;
+}
+
+// Entering the boot scene again finds the overlay, the dialog and the audio it kept the first time
+// instead of keeping a second set each time (a leak the soak found), and it still boots to the menu.
+TEST(BootScene, EnteringTheBootSceneAgainKeepsOneOfEachKeptNode) {
+    struct ReEnter : engine::EngineModule {
+        double Next = 3;
+        int Entered = 0;
+        void BeginFrame() override {
+            if (Entered < 3 && engine::Time::RealtimeSinceStartup() >= Next) {
+                Entered += engine::SceneManager::LoadScene("Init") ? 1 : 0;
+                Next += 4;
+            }
+        }
+    } reEnter;
+    std::map<std::string, int> kept;
+    float overlayAlpha = -1;
+    engine::AppOptions o;
+    o.Seconds = 18;
+    auto run = PlayGame(
+        o, [&](engine::App& app) { app.GetEngine()->AddModule(&reEnter); },
+        [&] {
+            for (engine::SceneNode* n : engine::Engine::Instance()->PersistentScene().RootNodes()) ++kept[n->Name];
+            if (auto* screen = game::LoadingScreen::Instance()) overlayAlpha = screen->GroupAlpha();
+        });
+    ASSERT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(reEnter.Entered, 3);
+    for (const char* name : {"Loading Screen", "Ask Screen", "Audio", "Quest System"}) EXPECT_EQ(kept[name], 1) << name;
+    for (const auto& [name, count] : kept) EXPECT_EQ(count, 1) << name;
+    EXPECT_EQ(run.Report["scene"], "Menu");
+    EXPECT_EQ(overlayAlpha, 0.0f) << "the kept overlay fades out again after each boot";
+    EXPECT_EQ(run.Report["log"]["errors"], 0) << run.LogText;
+}
+
+// A run refused before the engine exists (a screenshot into a missing folder) still writes the
+// game's report and exits with its code; it used to crash in the game's state hash.
+TEST(BootScene, ARunStoppedBeforeTheEngineStillWritesTheGamesReport) {
+    engine::AppOptions o;
+    o.Frames = 10;
+    o.Screenshot = "/nonexistent-folder/shot.png";
+    auto run = PlayGame(o);
+    EXPECT_EQ(run.ExitCode, 5);
+    ASSERT_TRUE(run.Report.is_object());
+    EXPECT_TRUE(run.Report["stateHash"].is_string());
+    EXPECT_EQ(run.Report["log"]["errors"], 1) << run.LogText;
 }

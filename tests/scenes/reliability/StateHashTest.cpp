@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/TestPaths.h"
+#include "support/game/GameRun.h"
 
 namespace {
 
@@ -46,6 +47,24 @@ TEST(StateHash, EqualRunsGiveEqualHashesAndDifferentOutcomesDifferentOnes) {
 
     HashRun otherRate = Play("Accelerate", 30);
     EXPECT_NE(a.Hash, otherRate.Hash) << "another frame rate steps the physics differently";
+}
+
+// Scene tests run the game several times in one process: nothing a run leaves behind in static
+// state (caches, counters, listeners) may change the next one.
+TEST(StateHash, TwoRunsInOneProcessAgreeToTheBit) {
+    auto play = [] {
+        engine::AppOptions o;
+        o.Scene = "PrototypeScene";
+        o.Seconds = 8;
+        o.InputFile = testsupport::AssetsDir() + "/tracks/Accelerate.json";
+        auto run = testsupport::PlayGame(o);
+        EXPECT_EQ(run.ExitCode, 0);
+        return run.Report;
+    };
+    nlohmann::json first = play(), second = play();
+    ASSERT_TRUE(first["stateHash"].is_string()) << first.dump();
+    EXPECT_EQ(first["stateHash"], second["stateHash"]);
+    EXPECT_EQ(first["player"].dump(), second["player"].dump());
 }
 
 }  // namespace

@@ -60,3 +60,24 @@ TEST(PrototypeWindow, ScreenshotAfterDrivingShowsTheCarOverGroundUnderSky) {
     EXPECT_GT(carSpread, 0.04f) << "nothing drawn where the car should be";
     EXPECT_GT(std::fabs(carMean - skyMean), 0.05f) << "the car region looks like the sky";
 }
+
+// The developer overlay is part of the picture: its panel darkens the sky in the top-left corner.
+TEST(PrototypeWindow, AScreenshotWithTheDeveloperOverlayOpenShowsIt) {
+    std::string dir = testsupport::TempDir("window");
+    float corner[2] = {0, 0};
+    for (int open = 0; open < 2; ++open) {
+        engine::AppOptions o;
+        o.Headless = true;
+        o.Scene = "PrototypeScene";
+        o.DevOverlay = open == 1;
+        o.Screenshot = dir + (open ? "/overlay.png" : "/plain.png");
+        o.AtFrame = 30;
+        auto run = testsupport::PlayGame(o);
+        ASSERT_EQ(run.ExitCode, 0) << run.LogText;
+        Picture p;
+        if (!Load(o.Screenshot, p)) GTEST_SKIP() << "no picture: no GL path on this machine (see the log)";
+        float spread = 0;
+        p.Stats(0.02f, 0.03f, 0.2f, 0.15f, corner[open], spread);
+    }
+    EXPECT_GT(corner[0] - corner[1], 0.2f) << "plain " << corner[0] << ", with the overlay " << corner[1];
+}
