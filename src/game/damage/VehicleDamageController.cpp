@@ -58,8 +58,10 @@ bool BlockMayReach(const Vec3* v, const Vec3& lp, float cut2) {
 engine::Bounds VertexBounds(const Vec3* v, size_t n) {
     if (n == 0) return engine::Bounds::FromMinMax(Vec3(0), Vec3(0));
     const float* f = reinterpret_cast<const float*>(v);
-    auto vmin = [](Float4 a, Float4 b) { return b < a ? b : a; };
-    auto vmax = [](Float4 a, Float4 b) { return b > a ? b : a; };
+    // Per lane `b < a ? b : a` (and `b > a`), as the scalar scan picks, through masks.
+    auto pick = [](Float4 a, Float4 b, Int4 takeB) { return (Float4)(((Int4)b & takeB) | ((Int4)a & ~takeB)); };
+    auto vmin = [&](Float4 a, Float4 b) { return pick(a, b, b < a); };
+    auto vmax = [&](Float4 a, Float4 b) { return pick(a, b, b > a); };
     // Lane k of the three registers holds the component (3 * reg + k) % 3 of the vertices.
     Float4 lo[3], hi[3];
     const Vec3 p = v[0];
