@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -51,7 +52,7 @@ struct SceneRun {
 
     /// scene empty: PrototypeScene with four more AI cars on its loop (the six-car run).
     explicit SceneRun(bool offscreenWindow = false, const std::string& scene = "") {
-        Log::SetEcho(false);
+        Log::SetEcho(std::getenv("WP_BENCH_ECHO") != nullptr);
         Time::ResetForTests();
         RoutineScheduler::Clear();
         Eng = std::make_unique<Engine>();

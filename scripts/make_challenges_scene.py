@@ -385,7 +385,7 @@ def briefing():
         {"type": "CanvasGroup"},
         {"type": "RaceBeginScreen", "MissionsLayout": {"ref": "./Window/Quests"},
          "MissionDollarTemplate": {"asset": "templates/QuestRow"}, "MissionRPTemplate": {"asset": "templates/QuestRow"},
-         "CollectRPSound": {"asset": "sounds/UiClick"}}],
+         "CollectRPSound": {"asset": "sounds/UiClick"}, "IntroCamera": {"ref": "IntroCamera", "type": "PreviewCamera"}}],
         children=[
             node("Dim", components=[rect([0, 0], [1, 1], [0, 0], [0, 0]), {"type": "Image", "Color": "#0b0e1499"}]),
             node("Window", components=[rect([0.5, 0.5], [0.5, 0.5], [1000, 640], [0, 90]),
@@ -504,10 +504,34 @@ def scene(root):
         {"template": "templates/QuestSystem", "name": "Quest System"},
         record_panel(),
         briefing(),
-    ]
+    ] + intro()
     return {"// what": "Challenges: five driver-throw zones side by side (barrels, hoops, goal, high jump, ski "
                        "jump), each with its road, launch ramp and sign. Written by scripts/make_challenges_scene.py.",
             "nodes": nodes}
+
+
+def look_rotation(frm, to):
+    """Euler degrees (pitch, yaw, 0) of a node at frm looking at to (+Z forward, Y up)."""
+    dx, dy, dz = to[0] - frm[0], to[1] - frm[1], to[2] - frm[2]
+    return v(-math.degrees(math.atan2(dy, math.hypot(dx, dz))), math.degrees(math.atan2(dx, dz)), 0)
+
+
+# The intro flight: in over the barrel wall, along the targets past the hoops, the goal and the
+# tower, round the ski hill and down behind the car on the middle start.
+INTRO = [((-175, 38, -30), (-120, 2, 140)), ((-95, 24, 95), (-60, 6, 150)), ((0, 20, 105), (0, 2, 175)),
+         ((80, 26, 110), (60, 14, 160)), ((160, 30, 60), (120, 0, 180)), ((40, 14, -30), (0, 1, 20)),
+         ((0, 4.5, -10), (0, 1.5, 14))]
+INTRO_TIME = 10.0
+
+
+def intro():
+    """The briefing's Continue starts the flight (the camera's node stays off until then)."""
+    path = [node("P%d" % i, p, rot=look_rotation(p, t)) for i, (p, t) in enumerate(INTRO)]
+    return [node("IntroPath", children=path),
+            node("IntroCamera", INTRO[0][0], rot=look_rotation(*INTRO[0]), active=False, components=[
+                {"type": "Camera", "enabled": False, "FieldOfView": 55, "NearClip": 0.3, "FarClip": 900, "Clear": "Sky"},
+                {"type": "PreviewCamera", "FlightTime": INTRO_TIME,
+                 "Points": [{"ref": "IntroPath/P%d" % i} for i in range(len(INTRO))]}])]
 
 
 def out_of_bounds():

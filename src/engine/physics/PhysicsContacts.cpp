@@ -168,7 +168,9 @@ StepPairs GatherPairs(btCollisionDispatcher& dispatcher, float contactOffset) {
         pts.clear();
         for (int k = 0; k < np; ++k) {
             const btManifoldPoint& pt = m->getContactPoint(k);
-            if (pt.getDistance() > contactOffset) continue;
+            // A point the solver pushed on is a contact wherever it lies: Bullet keeps points a little
+            // apart as well, and a body arriving fast is stopped on one of those in a single step.
+            if (pt.getDistance() > contactOffset && !(pt.m_appliedImpulse > 0)) continue;
             // Bullet's normal is on body 1 pointing toward body 0.
             Vec3 n0 = ToVec(pt.m_normalWorldOnB);
             Vec3 imp0 = n0 * pt.m_appliedImpulse + ToVec(pt.m_lateralFrictionDir1) * pt.m_appliedImpulseLateral1 +

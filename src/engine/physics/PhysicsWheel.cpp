@@ -10,6 +10,9 @@ namespace engine {
 namespace {
 constexpr float StictionOmega = 20.0f;   // rad/s, natural frequency of the patch spring
 constexpr float StictionZeta = 0.7f;     // damping ratio of the patch spring
+constexpr float BumpStopOmega = 30.0f;   // rad/s, natural frequency of the bump stop
+constexpr float BumpStopMassShare = 0.25f;  // of the chassis mass carried by one wheel's stop
+constexpr float BumpStopMaxAccel = 100.0f;  // m/s² on that share: about 10 g, a hard landing
 
 float SignOf(float v) { return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f); }
 
@@ -213,11 +216,24 @@ bool PhysicsWheel::BeginStep(float dt, Contact& c) {
     }
 
     // Suspension: travel from full extension; the spring rests at (1 - TargetPosition) of it.
-    _travel = math::Clamp(reach - ray.Distance, 0.0f, travelMax);
-    float rate = _lastTravel < 0 ? 0.0f : (_travel - _lastTravel) / dt;
-    _lastTravel = _travel;
+    const float compression = std::max(reach - ray.Distance, 0.0f);
+    _travel = std::min(compression, travelMax);
+    float rate = _lastTravel < 0 ? 0.0f : (compression - _lastTravel) / dt;
+    _lastTravel = compression;
     float rest = (1.0f - math::Clamp01(TargetPosition)) * travelMax;
     float load = std::max(0.0f, Spring * (_travel - rest) + Damper * rate);
+    // Past full compression the wheel meets its bump stop: a stiff, critically damped stop on this
+    // wheel's share of the chassis. Without it a car meeting a ramp fast sinks onto its floor and
+    // the body, not the wheels, hits the slope. Only fixed or driven ground carries it: loose things
+    // under a wheel (a torn-off panel, a crate) get no push back, so a stop on them would lift the
+    // car out of nothing.
+    const bool fixedGround = !ray.Body || ray.Body->IsKinematic();
+    if (compression > travelMax && fixedGround) {
+        const float share = rb->Mass() * BumpStopMassShare;
+        const float stop = share * (BumpStopOmega * BumpStopOmega * (compression - travelMax) +
+                                    2.0f * BumpStopOmega * std::max(rate, 0.0f));
+        load += std::min(stop, share * BumpStopMaxAccel);
+    }
 
     // Contact patch frame in the ground plane.
     Vec3 n = ray.Normal;

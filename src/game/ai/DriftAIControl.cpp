@@ -15,6 +15,8 @@ void DriftAIControl::OnStart() {
     else DriftAIConfig = {};
     engine::Vec3 size = Car->Bounds.Size();
     SensorStart = std::max({size.x, size.y, size.z}) / 2 + 0.5f;
+    // A drift is held on spinning rear wheels: a drift driver switches traction control off.
+    Car->Steer.TCS = 0;
     _ready = true;
 }
 

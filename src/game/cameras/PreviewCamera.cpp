@@ -69,6 +69,12 @@ void PreviewCamera::HoldDrivingCamera() {
         }
 }
 
+void PreviewCamera::ShowAtHandOver(engine::SceneNode* controls) {
+    if (!controls) return;
+    if (_handedOver) controls->SetActive(true);
+    else _hiddenControls.Reset(controls);
+}
+
 bool PreviewCamera::PlayerCancels() const {
     for (const auto& t : engine::Input::Touches())
         if (t.Phase == engine::TouchPhase::Began) return true;

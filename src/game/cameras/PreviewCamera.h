@@ -28,6 +28,8 @@ public:
     bool HandedOver() const { return _handedOver; }
     /// Hands over to the driving camera now (does nothing the second time).
     void HandOver();
+    /// Touch controls someone else hid before the flight (the briefing): shown again at the hand-over.
+    void ShowAtHandOver(engine::SceneNode* controls);
     /// The flight's pose at t seconds (clamped to the flight).
     void Sample(float t, engine::Vec3& position, engine::Quat& rotation) const;
 

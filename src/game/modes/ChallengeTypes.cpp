@@ -8,6 +8,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/cameras/PreviewCamera.h"
 #include "game/modes/BarrelJumpManager.h"
 #include "game/modes/BasketballManager.h"
 #include "game/modes/ChallengeZone.h"
@@ -44,6 +45,7 @@ void RegisterChallengeTypes() {
         t.Field("MissionDollarTemplate", &RaceBeginScreen::MissionDollarTemplate);
         t.Field("MissionRPTemplate", &RaceBeginScreen::MissionRPTemplate);
         t.Field("CollectRPSound", &RaceBeginScreen::CollectRPSound);
+        t.Field("IntroCamera", &RaceBeginScreen::IntroCamera);
         t.Operation("Continue", &RaceBeginScreen::Continue);
     });
     WP_REGISTER_RECORD(LevelProgressWindow::RewardInfo, "LevelProgressRewardInfo",

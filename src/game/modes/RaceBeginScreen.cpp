@@ -2,12 +2,15 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/data/Instantiate.h"
+#include "engine/scene/Engine.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/economy/MissionUIRef.h"
 #include "game/economy/QuestSystem.h"
+#include "game/cameras/PreviewCamera.h"
 #include "game/frame/Extensions.h"
+#include "game/hud/MobileUI.h"
 
 namespace game {
 
@@ -21,10 +24,25 @@ void DestroyChildren(engine::SceneNode* node) {
 
 void RaceBeginScreen::OnStart() {
     _group.Reset(Node()->GetComponent<engine::CanvasGroup>());
-    // The intro camera (cameras) restarts here once the maps have one; until then the driving
-    // camera stays on behind the briefing, since switching it off would leave the screen black.
-    // The touch-control overlay (HUD) goes off until the intro ends.
+    if (!IntroCamera)
+        if (auto* e = engine::Engine::Instance()) IntroCamera.Reset(e->FindObjectOfType<PreviewCamera>(true));
+    // The flight waits for Continue. The driving camera stays on behind the briefing: the intro
+    // camera has nothing to show until it flies, and switching both off leaves the screen black.
+    if (IntroCamera && !IntroCamera->HandedOver()) IntroCamera->Node()->SetActive(false);
+    HideTouchControls();
     FillRows();
+}
+
+void RaceBeginScreen::OnFrame() {
+    // The touch controls may come up after the briefing (with the player's car): keep them hidden.
+    if (!_isRaceStarted) HideTouchControls();
+}
+
+void RaceBeginScreen::HideTouchControls() {
+    MobileUI* controls = MobileUI::Instance();
+    if (!controls || !controls->Node()->ActiveSelf()) return;
+    _hiddenControls.Reset(controls->Node());
+    _hiddenControls->SetActive(false);
 }
 
 void RaceBeginScreen::FillRows() {
@@ -79,8 +97,16 @@ void RaceBeginScreen::Continue() {
     if (_isRaceStarted) return;
     Extensions::SmoothDisappear(_group.Get(), 2);
     for (auto& canvas : GameCanvases) Extensions::SmoothDisappear(canvas.Get(), 2);
-    // The intro camera (cameras) takes over here and hands on to the driving camera.
     _isRaceStarted = true;
+    // The intro flies now and hands on to the driving camera; the touch controls come back with
+    // the driving camera, or at once without an intro.
+    if (IntroCamera && !IntroCamera->HandedOver()) {
+        IntroCamera->ShowAtHandOver(_hiddenControls.Get());
+        IntroCamera->Node()->SetActive(true);
+    } else if (_hiddenControls) {
+        _hiddenControls->SetActive(true);
+    }
+    _hiddenControls.Reset(nullptr);
 }
 
 }  // namespace game

@@ -15,6 +15,7 @@ class SceneNode;
 namespace game {
 
 class MissionUIRef;
+class PreviewCamera;
 
 /// The briefing at the start of a ride: today's quests with their progress (finished ones are
 /// collected by a click on their row); the driving camera stays off until Continue().
@@ -27,6 +28,9 @@ public:
     /// Row templates by reward currency; each holds a MissionUIRef.
     std::shared_ptr<engine::SceneNode> MissionDollarTemplate, MissionRPTemplate;
     std::shared_ptr<engine::AudioClip> CollectRPSound;
+    /// The intro flight started by Continue(); its node stays off until then. Unset: the scene's
+    /// first preview camera, if any.
+    engine::Ref<PreviewCamera> IntroCamera;
 
     bool IsRaceStarted() const { return _isRaceStarted; }
     /// Bound to the briefing's button.
@@ -34,13 +38,15 @@ public:
     const std::vector<engine::Ref<MissionUIRef>>& Rows() const { return _rows; }
 
     void OnStart() override;
-    bool WantsFrameCalls() const override { return false; }
+    void OnFrame() override;
 
 private:
     void FillRows();
+    void HideTouchControls();
     void PlayCollectSound();
     bool _isRaceStarted = false;
     engine::Ref<engine::CanvasGroup> _group;
+    engine::Ref<engine::SceneNode> _hiddenControls;
     std::vector<engine::Ref<MissionUIRef>> _rows;
     std::vector<engine::ScopedConnection> _clicks;
 };

@@ -69,7 +69,7 @@ void CarController::EngineStep(float dt) {
         for (auto& w : DriveWheels)
             if (w) sum += w->ForwardSlipNormalized;
         float mean = DriveWheels.empty() ? 0.0f : sum / static_cast<float>(DriveWheels.size());
-        TCSMultiplayer = carrules::TcsMultiplier(Steer.TCS, mean);
+        TCSMultiplayer = carrules::TcsStep(TCSMultiplayer, carrules::TcsMultiplier(Steer.TCS, mean), dt);
     } else {
         TCSMultiplayer = 1;
     }

@@ -22,6 +22,15 @@ inline float TcsMultiplier(float tcs, float meanForwardSlipNormalized) {
     return engine::math::Clamp01(4.0f - tcs - 2.0f * meanForwardSlipNormalized);
 }
 
+/// Traction control's torque share after one step toward its target: taken straight to the target
+/// it cuts all torque one step and gives it all back the next, as the wheel spin answers within a
+/// step. Cuts follow quickly, restores slowly, so the share settles where the tyres just grip.
+inline float TcsStep(float current, float target, float dt) {
+    constexpr float cut = 20, restore = 5;  // per second
+    float rate = target < current ? cut : restore;
+    return current + (target - current) * engine::math::Clamp01(rate * dt);
+}
+
 /// Normalised forward slip above which ABS releases a wheel.
 inline float AbsReleaseSlip(float abs) { return 2.8f - 1.2f * abs; }
 

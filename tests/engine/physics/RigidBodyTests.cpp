@@ -1,7 +1,9 @@
 #include <cmath>
+#include <vector>
 
 #include "PhysicsFixture.h"
 #include "engine/mesh/Mesh.h"
+#include "engine/physics/ConvexHullCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/SphereCollider.h"
 
@@ -72,6 +74,35 @@ TEST_F(PhysicsFixture, DroppedBoxReportsEnterStayExitWithImpulseOfItsMomentum) {
     EXPECT_TRUE(rec->Exit[0].Contacts.empty());
     EXPECT_EQ(groundRec->Exit.size(), 1u);
     EXPECT_NEAR(box->Position().y, 5.0f, 0.01f);
+}
+
+// A fast body can be stopped in one step on a point Bullet keeps slightly apart; the hit must
+// still be reported, with the speed it arrived at (damage is measured from it). The start moves
+// through one step's travel so the wall is met at every phase of a step.
+TEST_F(PhysicsFixture, AFastHitOnAWallIsReportedWithItsArrivalSpeed) {
+    SceneNode* wall = Box("Wall", {0, 2, 10}, {20, 4, 2});
+    std::vector<Vec3> hull;
+    for (float x : {-0.9f, 0.9f})
+        for (float y : {-0.6f, 0.6f})
+            for (float z : {-2.0f, 2.0f}) hull.emplace_back(x, y, z);
+    for (int k = 0; k < 60; ++k) {
+        const float start = 0.01f * static_cast<float>(k);
+        SceneNode* box = SceneNode::Create("Car");
+        box->SetPosition({0, 2, start});
+        box->AddComponent<ConvexHullCollider>()->SetPoints(hull);
+        auto* rb = box->AddComponent<RigidBody>();
+        rb->SetMass(1200);
+        rb->SetUseGravity(false);
+        auto* rec = box->AddComponent<Recorder>();
+        Steps(1);
+        rb->SetVelocity({0, 0, 30});
+        for (int i = 0; i < 20 && rec->Enter.empty(); ++i) Steps(1);
+        ASSERT_FALSE(rec->Enter.empty()) << start;
+        EXPECT_EQ(rec->Enter[0].OtherNode, wall);
+        EXPECT_LT(rec->Enter[0].RelativeVelocity.z, -25.0f) << "start " << start;
+        SceneNode::Destroy(box);
+        Steps(1);
+    }
 }
 
 TEST_F(PhysicsFixture, DestroyedShapeGivesExitWithoutPointers) {

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cmath>
+
 #include "game/parts/DamageableObject.h"
 #include "TestCar.h"
 
@@ -154,9 +157,12 @@ TEST_F(CarLogicTest, TractionControlAndLaunchMode) {
     car->Steer.TCS = 1;
     driver->Acceleration = 1;
     wheels[2]->ForwardSlipNormalized = 1;
-    wheels[3]->ForwardSlipNormalized = 1.5f;  // mean 1.25
+    wheels[3]->ForwardSlipNormalized = 1.5f;  // mean 1.25: half the torque
     car->OnPhysicsStep();
-    EXPECT_FLOAT_EQ(car->TCSMultiplayer, 0.5f);
+    EXPECT_GT(car->TCSMultiplayer, 0.5f) << "part of the way in one step";
+    EXPECT_LT(car->TCSMultiplayer, 1.0f);
+    for (int i = 0; i < 40; ++i) car->OnPhysicsStep();
+    EXPECT_NEAR(car->TCSMultiplayer, 0.5f, 0.01f) << "settles on the share the slip asks for";
 
     driver->BrakeReverse = 1;  // both pedals at a standstill: the rear wheels spin against held fronts
     car->OnPhysicsStep();
@@ -168,6 +174,32 @@ TEST_F(CarLogicTest, TractionControlAndLaunchMode) {
     car->OnPhysicsStep();
     EXPECT_FLOAT_EQ(wheels[0]->CurrentBrakeTorque, 0);
     EXPECT_FLOAT_EQ(wheels[2]->CurrentBrakeTorque, 1500);
+}
+
+// Wheels that spin up the moment torque returns and grip the moment it is cut: the torque share
+// must settle in between, not cut everything one step and give it all back the next.
+TEST_F(CarLogicTest, TractionControlModulatesAgainstSpinThatAnswersEveryStep) {
+    EngineOn();
+    car->Gearbox.AutomaticGearBox = false;
+    car->NextGear();
+    car->ChangeGearTimer = 0;
+    car->Steer.TCS = 1;
+    driver->Acceleration = 1;
+    float lowest = 1, highest = 0, biggestJump = 0, last = 1;
+    for (int i = 0; i < 100; ++i) {
+        const float slip = car->TCSMultiplayer > 0.2f ? 2.0f : 0.0f;  // full spin above a fifth of the torque
+        wheels[2]->ForwardSlipNormalized = wheels[3]->ForwardSlipNormalized = slip;
+        car->OnPhysicsStep();
+        if (i >= 50) {
+            lowest = std::min(lowest, car->TCSMultiplayer);
+            highest = std::max(highest, car->TCSMultiplayer);
+            biggestJump = std::max(biggestJump, std::fabs(car->TCSMultiplayer - last));
+        }
+        last = car->TCSMultiplayer;
+    }
+    EXPECT_GT(lowest, 0.05f) << "never cut to nothing";
+    EXPECT_LT(highest, 0.4f) << "never back to full torque into spinning wheels";
+    EXPECT_LT(biggestJump, 0.15f);
 }
 
 TEST_F(CarLogicTest, BlockedOrDriverlessCarCoasts) {

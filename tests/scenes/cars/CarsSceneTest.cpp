@@ -108,7 +108,7 @@ TEST_P(EveryCar, LandsOnItsWheelsRuns100mCleanAndCrashesIntoTheWall) {
     EXPECT_EQ(r.S.DentAt100m, 0.0f) << "the body scrapes the road";
     EXPECT_EQ(r.S.ErrorsAt100m, 0) << r.Game.LogText;
     EXPECT_EQ(r.Game.Errors, 0) << r.Game.LogText;
-    EXPECT_GT(r.Game.Report["player"]["damage"]["maxDent"].get<float>(), 0.10f);
+    EXPECT_GT(r.Game.Report["player"]["damage"]["maxDent"].get<float>(), 0.10f) << r.Game.Report["player"].dump();
 
     // From the map's own start: the nose meets the wall square at crash speed.
     CarRun c = DriveAtTheWall(name, 700, 0);
@@ -119,7 +119,7 @@ TEST_P(EveryCar, LandsOnItsWheelsRuns100mCleanAndCrashesIntoTheWall) {
     EXPECT_GT(c.Game.Report["player"]["position"][2].get<float>(), 65.0f) << "stopped short of the wall";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cars, EveryCar, testing::Values("Hatchback", "Saloon", "Pickup", "Coupe", "Van", "OffRoader"));
+INSTANTIATE_TEST_SUITE_P(Cars, EveryCar, testing::Values("Hatchback", "HatchbackRS", "Saloon", "Pickup", "Coupe", "Van", "OffRoader"));
 
 TEST(CarsScene, ReportListsEveryCarOfTheCatalogue) {
     engine::AppOptions o;

@@ -12,13 +12,18 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/EngineModule.h"
 #include "engine/scene/SceneNode.h"
+#include "engine/render/Camera.h"
+#include "game/cameras/CameraController.h"
+#include "game/cameras/PreviewCamera.h"
 #include "game/driver/RagdollDriver.h"
+#include "game/hud/MobileUI.h"
 #include "game/main/GameServices.h"
 #include "game/modes/BarrelJumpManager.h"
 #include "game/modes/BasketballManager.h"
 #include "game/modes/FootballManager.h"
 #include "game/modes/GamemodeManager.h"
 #include "game/modes/HighJumpManager.h"
+#include "game/modes/RaceBeginScreen.h"
 #include "game/modes/RecordUIManager.h"
 #include "game/modes/SkiJumpManager.h"
 #include "support/TestPaths.h"
@@ -229,6 +234,49 @@ TEST_F(ChallengeScene, TheMenusChoiceStartsTheCarInItsZone) {
     EXPECT_EQ(run.Report["challenge"]["zone"], "HighJumpManager");
     EXPECT_NEAR(run.Report["player"]["position"][0].get<float>(), 60.0f, 1.0f);
     EXPECT_EQ(game::GameServices::Get().ChallengeZone, "") << "the choice is used once";
+}
+
+// The briefing holds the ride: the touch controls stay hidden behind it, its Continue starts the
+// intro flight over the zones, and the flight (or a tap) hands over to the driving camera.
+TEST(ChallengeBriefing, ContinueStartsTheIntroFlightAndTheTouchControlsWaitForItsEnd) {
+    struct Case {
+        const char* what;
+        std::string track;
+        double seconds;
+        bool started, flying, controlsShown;
+    };
+    const std::string cont = R"({"t":0.5,"click":"Continue Button"})";
+    const std::string tap = R"({"t":3,"touch":0,"pos":[640,300],"phase":"Began"},{"t":3.1,"touch":0,"pos":[640,300],"phase":"Ended"})";
+    for (const Case& c : {Case{"briefing", R"({"events":[]})", 3, false, false, false},
+                          Case{"flying", "{\"events\":[" + cont + "]}", 4, true, true, false},
+                          Case{"flown", "{\"events\":[" + cont + "]}", 13, true, false, true},
+                          Case{"tapped", "{\"events\":[" + cont + "," + tap + "]}", 4, true, false, true}}) {
+        SCOPED_TRACE(c.what);
+        engine::AppOptions o;
+        o.Scene = "Challenges";
+        o.Seconds = c.seconds;
+        o.Touch = true;
+        o.InputFile = testsupport::WriteTrack(c.track);
+        bool started = false, flying = false, controlsShown = true, introSeen = false, drivingOn = false;
+        auto run = testsupport::PlayGame(o, {}, [&] {
+            auto* e = engine::Engine::Instance();
+            if (auto* briefing = game::RaceBeginScreen::Instance()) started = briefing->IsRaceStarted();
+            if (auto* intro = e->FindObjectOfType<game::PreviewCamera>(true)) {
+                introSeen = true;
+                flying = intro->Node()->ActiveInHierarchy() && !intro->HandedOver();
+            }
+            auto* ui = game::MobileUI::Instance();
+            controlsShown = ui && ui->Node()->ActiveSelf();
+            auto* cc = game::CameraController::Instance();
+            drivingOn = cc && cc->MainCamera && cc->MainCamera->Enabled();
+        });
+        EXPECT_EQ(run.Errors, 0) << run.LogText;
+        ASSERT_TRUE(introSeen);
+        EXPECT_EQ(started, c.started);
+        EXPECT_EQ(flying, c.flying);
+        EXPECT_EQ(controlsShown, c.controlsShown);
+        EXPECT_EQ(drivingOn, !c.flying) << "the driving camera is on whenever the intro is not flying";
+    }
 }
 
 }  // namespace

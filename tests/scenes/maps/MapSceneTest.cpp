@@ -14,6 +14,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Time.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/scene/SceneScript.h"
@@ -152,6 +154,68 @@ TEST_P(EveryMap, TwentySecondsOfFullThrottleAndTurnsStayOnTheGround) {
 
 INSTANTIATE_TEST_SUITE_P(Maps, EveryMap, ::testing::Values("StuntPark", "Trampoline", "Rings"));
 
+// A car that meets a ramp fast must fly off it, not stop on it. The car is put on the run-up at
+// speed, square to the ramp; what it keeps past the lip and how high it climbs show the jump.
+struct FastRamp {
+    const char* map;
+    const char* ramp;  // node path of the ramp in the scene
+    float length, height;  // m, from the ramp's foot to its lip
+    float speed;           // m/s at the start of the run-up
+};
+
+class FastRamps : public ::testing::TestWithParam<FastRamp> {};
+
+TEST_P(FastRamps, TheCarFliesOffTheLipWithMostOfItsSpeed) {
+    const FastRamp c = GetParam();
+    bool placed = false;
+    Vec3 foot{0}, dir{0, 0, 1};
+    float lipSpeed = -1, lowest = 1e9f, highest = -1e9f, apexPast = -1e9f;
+    MapRun m{c.map, 5.5, R"({"events":[{"t":0,"axis":"Vertical","value":1}]})"};
+    m.Step = [&] {
+        auto* car = PlayerCar();
+        if (!car) return;
+        auto* rb = car->Node()->GetComponent<engine::RigidBody>();
+        auto* ramp = engine::Engine::Instance()->ActiveScene()->FindPath(c.ramp);
+        if (!rb || !ramp) return;
+        if (!placed) {
+            if (engine::Time::TimeSinceLevelLoad() < 1.5f) return;  // settled on its wheels first
+            foot = ramp->Position();
+            dir = ramp->Rotation() * Vec3(0, 0, 1);
+            Vec3 at = car->Node()->Position();
+            car->Node()->SetPositionAndRotation(Vec3(foot.x, at.y, foot.z) - dir * 25.0f, ramp->Rotation());
+            rb->SetVelocity(dir * c.speed);
+            rb->SetAngularVelocity(Vec3(0));
+            placed = true;
+            return;
+        }
+        const Vec3 p = car->Node()->Position();
+        const float along = glm::dot(p - foot, dir);
+        if (along < 0) lowest = std::min(lowest, glm::length(rb->Velocity()));
+        if (along > c.length && lipSpeed < 0) lipSpeed = glm::length(rb->Velocity());
+        if (p.y > highest) highest = p.y, apexPast = along;
+    };
+    auto run = Play(m);
+    EXPECT_EQ(run.Errors, 0) << run.LogText;
+    ASSERT_TRUE(placed);
+    EXPECT_GT(lowest, 0.9f * c.speed) << "the run-up itself";
+    // Climbing the ramp costs sqrt(2 g h) at most; the rest must carry over the lip.
+    const float ideal = std::sqrt(c.speed * c.speed - 2 * 9.81f * c.height);
+    EXPECT_GT(lipSpeed, 0.85f * ideal) << "speed past the lip";
+    EXPECT_GT(highest, c.height + 1.5f) << "climbed above the lip";
+    EXPECT_GT(apexPast, c.length + 3) << "the top of the flight lies beyond the lip";
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, FastRamps,
+                         ::testing::Values(FastRamp{"StuntPark", "RampAlley/Alley2m", 9, 2, 25},
+                                           FastRamp{"StuntPark", "BigAirJump/BigAir", 28, 9, 30},
+                                           FastRamp{"Trampoline", "Ramps/LaunchW", 9, 2, 28},
+                                           FastRamp{"Rings", "Jumps/NorthRamp1", 12, 3, 30}),
+                         [](const ::testing::TestParamInfo<FastRamp>& i) {
+                             std::string n = std::string(i.param.map) + "_" + i.param.ramp;
+                             std::replace(n.begin(), n.end(), '/', '_');
+                             return n;
+                         });
+
 // Each ride opens with the map's intro flight: the touch controls wait for it, a tap ends it.
 TEST(Intro, TheFlightRunsUntilATapAndHidesTheTouchControlsMeanwhile) {
     struct Case {
@@ -247,11 +311,12 @@ TEST(StuntPark, AHandBrakeCircleShowsADriftWithTheX2Mark) {
     EXPECT_FLOAT_EQ(stepLate, 2) << "every drifting step counts double after 3 s";
 }
 
-// The main start of the ring course faces a gate line of three rings on the ground.
+// The main start of the ring course faces a gate line of three rings on the ground; the respawn
+// comes before the 2 m ramp, whose ring the coasting car would otherwise reach.
 TEST(Rings, ThreeRingsInOneRunMakeARecordThatSurvivesARespawnAndARestart) {
     const std::string data = TempDataDir("rings");
     MapRun m{"Rings", 14, R"({"events":[{"t":0,"axis":"Vertical","value":1},{"t":4.5,"axis":"Vertical","value":0},
-        {"t":9,"key":"R","down":true},{"t":9.1,"key":"R","down":false}]})", data};
+        {"t":7,"key":"R","down":true},{"t":7.1,"key":"R","down":false}]})", data};
     auto run = Play(m);
     EXPECT_EQ(run.Errors, 0) << run.LogText;
     ASSERT_TRUE(run.Report.contains("records")) << run.Report.dump();
