@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/GlCommon.h"
 #include "engine/render/GlShaders.h"
+#include "engine/render/OverlayBatch.h"
 #include "engine/render/GpuGarbage.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderFrame.h"
@@ -535,13 +536,14 @@ void GlDevice::DrawCamera(const RenderFrame& f, const CameraView& v, RenderStats
 
 void GlDevice::DrawOverlay(const DrawList2D& list, int width, int height, RenderStats& stats) {
     if (list.Commands.empty() || list.Vertices.empty() || list.Indices.empty()) return;
+    MergeOverlayCommands(list, _overlayVertices, _overlayCommands);
     glUseProgram(_overlay.Id);
     glUniform2f(_overlay.Loc("uScreen"), static_cast<float>(width), static_cast<float>(height));
     glUniform1i(_overlay.Loc("uTex"), 0);
     glBindVertexArray(_overlayVao);
     glBindBuffer(GL_ARRAY_BUFFER, _overlayVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.Vertices.size() * sizeof(Vertex2D)),
-                 list.Vertices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_overlayVertices.size() * sizeof(Vertex2D)),
+                 _overlayVertices.data(), GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _overlayIbo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.Indices.size() * sizeof(uint32_t)),
                  list.Indices.data(), GL_STREAM_DRAW);
@@ -551,7 +553,7 @@ void GlDevice::DrawOverlay(const DrawList2D& list, int width, int height, Render
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glActiveTexture(GL_TEXTURE0);
     const uint32_t total = static_cast<uint32_t>(list.Indices.size());
-    for (const DrawCommand2D& c : list.Commands) {
+    for (const DrawCommand2D& c : _overlayCommands) {
         if (c.IndexCount == 0 || c.FirstIndex >= total) continue;
         uint32_t count = std::min(c.IndexCount, total - c.FirstIndex);
         if (c.Clip) {

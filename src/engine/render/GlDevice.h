@@ -116,6 +116,8 @@ private:
     std::unordered_map<const Mesh*, GpuMesh> _meshes;
     std::unordered_map<TextureId, OverlayTexture> _overlayTextures;
     std::vector<float> _spriteScratch;
+    std::vector<Vertex2D> _overlayVertices;  // the UI's vertices with solid fills marked
+    std::vector<DrawCommand2D> _overlayCommands;
     uint32_t _instanceVbo = 0;
     std::vector<float> _instanceScratch;
     std::vector<uint32_t> _casterScratch;

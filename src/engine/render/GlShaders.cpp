@@ -500,7 +500,8 @@ in vec2 vUv;
 in vec4 vColor;
 out vec4 oColor;
 uniform sampler2D uTex;
-void main() { oColor = texture(uTex, vUv) * vColor; }
+// A solid fill merged into a textured draw carries a far negative u: its tint alone, as white gives.
+void main() { oColor = vUv.x < -1000.0 ? vColor : texture(uTex, vUv) * vColor; }
 )";
 
 }  // namespace engine::shaders
