@@ -32,6 +32,18 @@ const std::vector<DriverSkin>& DriverSkins() {
         // A red top over purple trousers, yellow trainers, bare hands.
         {"DriverWoman", true, {0.88f, 0.68f, 0.55f}, {0.86f, 0.15f, 0.2f}, {0.33f, 0.22f, 0.5f}, {0.55f, 0.3f, 0.1f},
          {0.96f, 0.77f, 0.1f}, {0.88f, 0.68f, 0.55f}},
+        // A white racing suit, red gloves and a red helmet.
+        {"DriverRacer", false, {0.8f, 0.6f, 0.45f}, {0.94f, 0.94f, 0.96f}, {0.94f, 0.94f, 0.96f}, {0.1f, 0.08f, 0.06f},
+         {0.12f, 0.12f, 0.14f}, {0.8f, 0.1f, 0.1f}, true, {0.85f, 0.08f, 0.1f}},
+        // Orange overalls, grey work gloves, brown boots.
+        {"DriverMechanic", false, {0.62f, 0.45f, 0.33f}, {0.95f, 0.45f, 0.08f}, {0.95f, 0.45f, 0.08f}, {0.08f, 0.06f, 0.05f},
+         {0.35f, 0.22f, 0.12f}, {0.5f, 0.5f, 0.52f}},
+        // Black leathers under a yellow helmet.
+        {"DriverStunt", true, {0.9f, 0.72f, 0.6f}, {0.08f, 0.08f, 0.1f}, {0.08f, 0.08f, 0.1f}, {0.85f, 0.7f, 0.3f},
+         {0.08f, 0.08f, 0.1f}, {0.08f, 0.08f, 0.1f}, true, {0.98f, 0.82f, 0.08f}},
+        // A green shirt over sand trousers, white trainers, blonde.
+        {"DriverRetro", true, {0.96f, 0.8f, 0.68f}, {0.15f, 0.6f, 0.35f}, {0.82f, 0.72f, 0.5f}, {0.92f, 0.8f, 0.45f},
+         {0.96f, 0.96f, 0.94f}, {0.96f, 0.8f, 0.68f}},
     };
     return skins;
 }
@@ -144,6 +156,13 @@ engine::MeshPtr MakeMesh(const std::string& key) {
         AppendPiece(b, *Rounded("cap", 0.12f, 0.262f, 0.104f, Vec3(1.0f, 1, 1.05f)), {0, 0, -0.012f}, 0);
         return b.Finish(false);
     }
+    if (key == "Helmet") {
+        // A shell a little larger than the skull, with a dark visor band over the eyes.
+        MeshBuilder b("Driver Helmet", 2);
+        AppendPiece(b, *Rounded("shell", 0.03f, 0.27f, 0.125f, Vec3(1.0f, 1, 1.06f)), {0, 0, -0.01f}, 0);
+        AppendPiece(b, *Rounded("visor", 0.125f, 0.205f, 0.105f, Vec3(0.9f, 0.45f, 0.5f)), {0, -0.02f, 0.1f}, 1);
+        return b.Finish(false);
+    }
     if (key == "LongHair") {
         MeshBuilder b("Driver Long Hair");
         AppendPiece(b, *Rounded("fall", 0.0f, 0.22f, 0.095f, Vec3(1.1f, 1, 0.5f)), {0, 0.02f, -0.065f}, 0);
@@ -153,7 +172,7 @@ engine::MeshPtr MakeMesh(const std::string& key) {
     return nullptr;
 }
 
-constexpr const char* MeshKeys[] = {"Torso", "Pelvis", "Head", "UpperArm", "LowerArm", "UpperLeg", "LowerLeg", "Foot", "Hand", "Hair", "LongHair"};
+constexpr const char* MeshKeys[] = {"Torso", "Pelvis", "Head", "UpperArm", "LowerArm", "UpperLeg", "LowerLeg", "Foot", "Hand", "Hair", "LongHair", "Helmet"};
 
 engine::MeshPtr MeshFor(const std::string& key) {
     auto mesh = engine::ProceduralMeshes::Make("meshes/Driver/" + key);
@@ -197,10 +216,41 @@ void AddChain(SceneNode* rig, const char* name, SceneNode* root, SceneNode* mid,
 
 }  // namespace
 
+engine::TexturePtr DriverCharacter::Icon(const DriverSkin& skin) {
+    // A front view in the skin's colours: head (or helmet), shirt, trousers and shoes.
+    const int size = 128;
+    std::vector<uint8_t> px(size * size * 4);
+    auto put = [&](int x, int y, const engine::Color& c) {
+        uint8_t* p = &px[static_cast<size_t>(y * size + x) * 4];
+        auto b = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+        p[0] = b(c.r), p[1] = b(c.g), p[2] = b(c.b), p[3] = 255;
+    };
+    const engine::Color back(0.16f, 0.18f, 0.22f);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            float u = (x + 0.5f) / size - 0.5f, v = (y + 0.5f) / size;  // v = 0 at the bottom row
+            engine::Color c = back;
+            float head = std::hypot(u, (v - 0.8f) * 1.1f);
+            if (head < 0.12f) c = skin.Helmet ? skin.HelmetColor : (v > 0.86f || std::fabs(u) > 0.1f ? skin.Hair : skin.Skin);
+            else if (v > 0.42f && v < 0.68f && std::fabs(u) < 0.17f) c = skin.Shirt;
+            else if (v > 0.42f && v < 0.66f && std::fabs(u) < 0.24f) c = v < 0.47f ? skin.Gloves : skin.Shirt;
+            else if (v > 0.1f && v <= 0.42f && std::fabs(u) < 0.14f && std::fabs(u) > 0.015f) c = skin.Trousers;
+            else if (v > 0.05f && v <= 0.1f && std::fabs(u) < 0.16f && std::fabs(u) > 0.015f) c = skin.Shoes;
+            put(x, y, c);
+        }
+    auto t = std::make_shared<engine::Texture>(size, size, std::move(px));
+    t->Name = "Skin" + skin.Name;
+    return t;
+}
+
 void DriverCharacter::RegisterMeshes() {
     for (const char* key : MeshKeys) {
         std::string k = key;
         engine::ProceduralMeshes::Register("meshes/Driver/" + k, [k] { return MakeMesh(k); });
+    }
+    for (const auto& skin : DriverSkins()) {
+        std::string name = skin.Name;
+        engine::ProceduralTextures::Register("textures/icons/skins/" + name, [name] { return Icon(FindDriverSkin(name)); });
     }
 }
 
@@ -238,8 +288,12 @@ SceneNode* DriverCharacter::Build(const DriverSkin& skin, SceneNode* parent) {
     AddView(pelvis, "Pelvis", {skin.Trousers});
     AddView(spine, "Torso", {skin.Shirt});
     AddView(head, "Head", {skin.Skin, eyes, whites, mouth}, 0.35f);
-    AddView(head, skin.Female ? "LongHair" : "Hair", {skin.Hair}, 0.4f);
-    if (skin.Female) AddView(head, "Hair", {skin.Hair}, 0.4f);
+    if (skin.Helmet) {
+        AddView(head, "Helmet", {skin.HelmetColor, engine::Color(0.05f, 0.06f, 0.08f)}, 0.8f);
+    } else {
+        AddView(head, skin.Female ? "LongHair" : "Hair", {skin.Hair}, 0.4f);
+        if (skin.Female) AddView(head, "Hair", {skin.Hair}, 0.4f);
+    }
     AddView(lUpperArm, "UpperArm", {skin.Shirt});
     AddView(rUpperArm, "UpperArm", {skin.Shirt});
     AddView(lLowerArm, "LowerArm", {skin.Shirt});

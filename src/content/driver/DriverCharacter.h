@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/Texture.h"
 
 namespace engine {
 class SceneNode;
@@ -21,9 +22,11 @@ struct DriverSkin {
     engine::Color Hair{0.2f, 0.12f, 0.06f};
     engine::Color Shoes{0.12f, 0.12f, 0.14f};
     engine::Color Gloves{0.93f, 0.76f, 0.62f};  ///< bare hands when the same as Skin
+    bool Helmet = false;  ///< a full helmet over the hair
+    engine::Color HelmetColor{0.9f, 0.9f, 0.9f};
 };
 
-/// The built-in skins: "DriverMan" (male) and "DriverWoman" (female).
+/// The built-in skins, "DriverMan" first: street clothes, racing suits, overalls.
 const std::vector<DriverSkin>& DriverSkins();
 /// A skin by name, or the first skin.
 const DriverSkin& FindDriverSkin(const std::string& name);
@@ -37,8 +40,11 @@ const DriverSkin& FindDriverSkin(const std::string& name);
 class DriverCharacter {
 public:
     static engine::SceneNode* Build(const DriverSkin& skin, engine::SceneNode* parent = nullptr);
-    /// Registers the driver meshes with the procedural mesh registry ("meshes/Driver/...").
+    /// Registers the driver meshes with the procedural mesh registry ("meshes/Driver/...") and
+    /// each skin's row picture ("textures/icons/skins/<Name>").
     static void RegisterMeshes();
+    /// A small front view of the skin's outfit.
+    static engine::TexturePtr Icon(const DriverSkin& skin);
 };
 
 }  // namespace content

@@ -28,12 +28,26 @@ void DriverMannequin::OnStart() {
     if (_character) return;
     _character = DriverCharacter::Build(FindDriverSkin(Skin), Node());
     if (Pose == "Seated") return;
-    if (Pose != "Flight") {
-        engine::Log::Warning("DriverMannequin: unknown pose \"" + Pose + "\" (Seated or Flight)");
+    if (Pose != "Flight" && Pose != "Standing") {
+        engine::Log::Warning("DriverMannequin: unknown pose \"" + Pose + "\" (Seated, Standing or Flight)");
         return;
     }
     // The hands' IK would pull the arms back to the wheel.
     for (auto* rig : _character->GetComponentsInChildren<engine::Rig>(true)) rig->Weight = 0;
+    if (Pose == "Standing") {
+        // On its feet beside the car (the garage's driver): hips a leg's length up, arms down.
+        _character->SetLocalPosition({0, 0.95f, 0});
+        Turn(_character, "Spine", {0, 0, 0});
+        Turn(_character, "LeftUpperArm", {0, 0, -8});
+        Turn(_character, "RightUpperArm", {0, 0, 8});
+        Turn(_character, "LeftLowerArm", {-12, 0, 0});
+        Turn(_character, "RightLowerArm", {-12, 0, 0});
+        Turn(_character, "LeftUpperLeg", {0, 0, 2});
+        Turn(_character, "RightUpperLeg", {0, 0, -2});
+        Turn(_character, "LeftLowerLeg", {0, 0, 0});
+        Turn(_character, "RightLowerLeg", {0, 0, 0});
+        return;
+    }
     // Face down and forward, as a thrown driver flies: body along +Z, arms reaching ahead.
     _character->SetLocalEulerAngles({80, 0, 0});
     Turn(_character, "Spine", {-10, 0, 0});

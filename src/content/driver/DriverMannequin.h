@@ -10,7 +10,8 @@ namespace content {
 class DriverMannequin : public engine::SceneScript {
 public:
     std::string Skin = "DriverMan";  ///< a DriverSkins() name
-    /// "Seated" (the pose in the car) or "Flight" (arms reaching ahead, legs trailing, as thrown).
+    /// "Seated" (the pose in the car), "Standing" (on its feet, the garage) or "Flight" (arms
+    /// reaching ahead, legs trailing, as thrown).
     std::string Pose = "Seated";
 
     void OnStart() override;

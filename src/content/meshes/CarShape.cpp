@@ -307,8 +307,10 @@ engine::MeshPtr CarShape::BuildPart(const Part& part) const {
                 float bulge = 0;
                 if (part.Type == Part::Kind::Lamp)  // lenses dome a little over their footprint
                     bulge = 0.012f * std::sin(Pi * a / nw) * std::sin(Pi * c / nj);
-                b.AddVertex(Point(w, j) + n * (offset + bulge), inside ? -n : n,
-                            {static_cast<float>(c) / nj, static_cast<float>(a) / nw});
+                // Panels share the body's mapping (around, z) so a vinyl runs on across them.
+                Vec2 uv = panel ? Vec2(j / RingQuads, Point(w, 0).z)
+                                : Vec2(static_cast<float>(c) / nj, static_cast<float>(a) / nw);
+                b.AddVertex(Point(w, j) + n * (offset + bulge), inside ? -n : n, uv);
             }
         auto at = [&](int a, int c) { return base + static_cast<uint32_t>(a * (nj + 1) + c); };
         for (int a = 0; a < nw; ++a)

@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "content/meshes/CarLooks.h"
 #include "content/meshes/CarShape.h"
 #include "content/meshes/MenuPictures.h"
 #include "content/meshes/PropMeshes.h"
@@ -46,6 +47,7 @@ void RegisterMeshes() {
     for (auto& [key, maker] : MeshMakers()) engine::ProceduralMeshes::Register(key, maker);
     SurfaceTextures::Register();
     MenuPictures::Register();
+    CarLooks::Register();
 }
 
 std::vector<std::string> MeshKeys() {

@@ -213,7 +213,10 @@ engine::TexturePtr Draw(const std::string& name) {
     } else if (const CarProportions* model = FindCarModel(name)) {
         c.Sky(Hex(0x2b3340), Hex(0x11151b), 1.0f);
         c.Rect(Hex(0x3a414d), 0, H * 0.8f, W, H);
-        ShapeSide(c, *model, Hex(0xb3121c));
+        // Each car in the paint the garage gives it first.
+        const Rgb paint = name == "Saloon" ? Hex(0xa9adb3) : name == "Pickup" || name == "Van" ? Hex(0xe8e8e4)
+                          : name == "Coupe" ? Hex(0xe0b012) : name == "OffRoader" ? Hex(0x1d8a3c) : Hex(0xb3121c);
+        ShapeSide(c, *model, paint);
     } else if (name == "StuntPark") {
         Landscape(c, Grass);
         Ramp(c, W * 0.12f, H * 0.8f, 70, 32, Orange);

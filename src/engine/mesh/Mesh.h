@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/ChangeEpoch.h"
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -33,7 +34,10 @@ public:
     /// Area-weighted vertex normals from the triangles.
     void RecalculateNormals();
     /// Bump after editing so uploads and shapes refresh.
-    void MarkChanged() { ++_version; }
+    void MarkChanged() {
+        ++_version;
+        ChangeEpoch::Bump();
+    }
     uint32_t Version() const { return _version; }
 
     size_t TriangleCount() const;

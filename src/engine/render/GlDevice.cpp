@@ -189,6 +189,7 @@ GlDevice::~GlDevice() {
     if (_instanceVbo) glDeleteBuffers(1, &_instanceVbo);
     ReleaseTargets();
     ReleasePostTargets();
+    ReleaseDepthOfField();
     ReleaseShadowMaps();
     for (Program* p : {&_lit, &_shadow, &_sky, &_tonemap, &_sprite, &_overlay, &_bright, &_blur, &_ssao, &_fxaa})
         if (p->Id) glDeleteProgram(p->Id);
@@ -604,11 +605,12 @@ void GlDevice::Render(const RenderFrame& f, RenderStats& stats) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, _sceneFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _resolveFbo);
     glBlitFramebuffer(0, 0, f.Width, f.Height, 0, 0, f.Width, f.Height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    if (f.Quality.Ssao)
+    if (f.Quality.Ssao || f.DepthOfField.Enabled)
         glBlitFramebuffer(0, 0, f.Width, f.Height, 0, 0, f.Width, f.Height, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
 
     const int postBefore = stats.DrawCalls;
     OcclusionPass(f, stats);
+    DepthOfFieldPass(f, stats);
     BloomPass(f, stats);
     ResolveToFrame(f, stats);
     stats.PostDrawCalls = stats.DrawCalls - postBefore;

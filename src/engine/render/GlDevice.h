@@ -71,6 +71,9 @@ private:
     void ResolveToFrame(const RenderFrame& f, RenderStats& stats);
     void FullscreenBlur(uint32_t sourceTex, uint32_t targetFbo, int width, int height, float dx, float dy,
                         RenderStats& stats);
+    // Lens blur on the resolved scene before bloom (GlDepthOfField.cpp).
+    void DepthOfFieldPass(const RenderFrame& f, RenderStats& stats);
+    void ReleaseDepthOfField();
     void DrawCamera(const RenderFrame& f, const CameraView& v, RenderStats& stats);
     void SetFrameUniforms(const RenderFrame& f, const CameraView& v, const Mat4& viewProj);
     void DrawItems(const RenderFrame& f, const std::vector<uint32_t>& items, bool transparent, RenderStats& stats);
@@ -104,6 +107,12 @@ private:
     uint32_t _bloomFbo[4] = {0, 0, 0, 0}, _bloomTex[4] = {0, 0, 0, 0};  // quarter pair, eighth pair
     int _postWidth = 0, _postHeight = 0;
     bool _aoValid = false, _bloomValid = false;
+
+    // Half-size colour with signed blur size, its blurred copy; the pass that writes back into _resolveTex.
+    Program _dofPrep, _dofBlur, _dofComposite;
+    bool _dofTried = false, _dofOk = false;
+    uint32_t _dofFbo[2] = {0, 0}, _dofTex[2] = {0, 0}, _dofCompositeFbo = 0;
+    int _dofWidth = 0, _dofHeight = 0;
 
     int _shadowRes = 0, _shadowLayers = 0;
     uint32_t _shadowFbo = 0, _shadowTex = 0;

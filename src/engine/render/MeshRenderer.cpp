@@ -1,5 +1,7 @@
 #include "engine/render/MeshRenderer.h"
 
+#include <cstring>
+
 #include "engine/mesh/MeshHolder.h"
 #include "engine/render/ComponentList.h"
 #include "engine/render/RenderModule.h"
@@ -32,7 +34,12 @@ void MeshRenderer::SetMaterials(std::vector<MaterialPtr> materials) {
     _owned.assign(_materials.size(), true);
 }
 
-void MeshRenderer::SetPropertyBlockColor(const std::string& name, const Color& color) { _block[name] = color; }
+void MeshRenderer::SetPropertyBlockColor(const std::string& name, const Color& color) {
+    auto it = _block.find(name);
+    if (it != _block.end() && std::memcmp(&it->second, &color, sizeof color) == 0) return;  // lamps set it every frame
+    _block[name] = color;
+    ChangeEpoch::Bump();
+}
 
 MeshHolder* MeshRenderer::Holder() const {
     // The holder lives on the same node; re-find it if it was destroyed.

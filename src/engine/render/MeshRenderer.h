@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/ChangeEpoch.h"
 #include <map>
 #include <string>
 #include <vector>
@@ -50,7 +51,11 @@ public:
     /// Per-renderer colour override (e.g. "_EmissionColor" of one brake lamp) without copying
     /// the material.
     void SetPropertyBlockColor(const std::string& name, const Color& color);
-    void ClearPropertyBlock() { _block.clear(); }
+    void ClearPropertyBlock() {
+        if (_block.empty()) return;
+        _block.clear();
+        ChangeEpoch::Bump();
+    }
     const std::map<std::string, Color>& PropertyBlock() const { return _block; }
 
     /// The mesh that will be drawn (the holder's current mesh), or null.

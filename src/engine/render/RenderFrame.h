@@ -71,6 +71,7 @@ struct RenderFrame {
     SunItem Sun;
     RenderEnvironment Environment;
     QualitySettings Quality;
+    DepthOfFieldSettings DepthOfField;
     std::vector<const ParticleSystem*> Particles;
     std::vector<const TrailRenderer*> Trails;
     const DrawList2D* Overlay = nullptr;

@@ -137,6 +137,7 @@ void RenderModule::BeginCull(RenderFrame& f) {
     f.ShadowCamera = -1;
     f.Environment = Environment;
     f.Quality = Quality;
+    f.DepthOfField = DepthOfField;
     f.Overlay = _overlay;
     _itemMasks.clear();
     _stats = {};

@@ -46,6 +46,8 @@ public:
     void SetOverlayCallback(std::function<const DrawList2D*()> callback) { _overlayCallback = std::move(callback); }
 
     RenderEnvironment Environment;
+    /// Off in play; photo mode turns it on. Kept apart from Environment, which scenes load.
+    DepthOfFieldSettings DepthOfField;
 
     /// 0 Low, 1 Medium, 2 High (clamped).
     void SetQualityLevel(int level);

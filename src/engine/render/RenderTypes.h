@@ -22,6 +22,17 @@ struct RenderEnvironment {
     float BloomIntensity = 0.6f;            ///< 0..2
 };
 
+/// A camera-lens blur (photos): sharp at FocusDistance, softer in front of it and behind it.
+struct DepthOfFieldSettings {
+    bool Enabled = false;
+    float FocusDistance = 10;  ///< m from the camera
+    /// 0..1: the widest blur, at 1, is MaxBlur of the picture's height (so a 2x photo looks the same).
+    float Strength = 0.5f;
+    static constexpr float MaxBlur = 0.03f;
+    /// This share of the focus distance either side of it stays sharp (a whole car, not its middle).
+    static constexpr float SharpZone = 0.2f;
+};
+
 /// What a quality level sets.
 struct QualitySettings {
     int ShadowResolution = 2048;  ///< texels per side of each shadow cascade, 0 = no shadows

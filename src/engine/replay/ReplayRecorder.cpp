@@ -6,6 +6,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioModule.h"
+#include "engine/core/ChangeEpoch.h"
 #include "engine/mesh/MeshHolder.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ComponentList.h"
@@ -91,6 +92,10 @@ std::vector<ReplaySlotState> ReplayBuffer::StateAt(size_t frame) const {
 }
 
 void ReplayRecorder::Clear() {
+    for (auto& l : _live)
+        if (SceneNode* n = l.Node.Get()) n->FollowPose(nullptr, 0);
+    _moved.Changed.clear();
+    _epochKnown = false;
     _buffer = {};
     _current.clear();
     _live.clear();
@@ -142,6 +147,7 @@ uint32_t ReplayRecorder::SlotFor(SceneNode* node) {
     }
     LiveSlot& l = _live[slot];
     l.Node.Reset(node);
+    node->FollowPose(&_moved, slot);
     l.Renderer.Reset(node->GetComponent<MeshRenderer>());
     l.Holder.Reset(node->GetComponent<MeshHolder>());
     l.SeenSample = _samples;
@@ -165,6 +171,55 @@ void ReplayRecorder::Sample(Scene& scene, float realDt, double gameTime, float t
     frame.GameTime = gameTime;
     frame.TimeScale = timeScale;
 
+    const uint32_t epoch = ChangeEpoch::Now();
+    if (!_epochKnown || epoch != _epoch) SampleAll(scene, frame);
+    else SampleMoved(scene, frame);
+    _epoch = epoch;
+    _epochKnown = true;
+    for (uint32_t id : _moved.Changed)
+        if (id < _live.size())
+            if (SceneNode* n = _live[id].Node.Get()) n->Heard();
+    _moved.Changed.clear();
+
+    for (const StartedSound& s : sounds) {
+        ReplaySound rs;
+        rs.Clip = s.Clip;
+        rs.ClipName = s.Clip ? s.Clip->Name() : std::string();
+        // The source may have been destroyed since it started: look it up by id, not through the node.
+        auto slot = _slotById.find(s.NodeId);
+        rs.Slot = s.NodeId && slot != _slotById.end() ? static_cast<int32_t>(slot->second) : -1;
+        rs.Position = s.Position;
+        rs.Volume = s.Volume;
+        rs.Pitch = s.Pitch;
+        rs.Loop = s.Loop;
+        frame.Sounds.push_back(std::move(rs));
+    }
+
+    frame.Poses.shrink_to_fit();
+    frame.Looks.shrink_to_fit();
+    _frameBytes += frame.Bytes();
+    _buffer.Frames.push_back(std::move(frame));
+    Evict();
+}
+
+void ReplayRecorder::SamplePose(uint32_t i, SceneNode& n, ReplayFrame& frame) {
+    ReplayPose pose{n.LocalPosition(), n.LocalRotation(), n.LocalScale()};
+    ReplaySlotState& cur = _current[i];
+    if (cur.Look.Exists && std::memcmp(&pose, &cur.Pose, sizeof pose) == 0) return;
+    cur.Pose = pose;
+    frame.Poses.push_back({i, pose});
+    _live[i].LastChange = _samples;
+}
+
+void ReplayRecorder::SampleMoved(Scene& scene, ReplayFrame& frame) {
+    for (uint32_t i : _moved.Changed) {
+        if (i >= _live.size() || !_current[i].Look.Exists) continue;
+        SceneNode* n = _live[i].Node.Get();
+        if (n && n->GetScene() == &scene) SamplePose(i, *n, frame);
+    }
+}
+
+void ReplayRecorder::SampleAll(Scene& scene, ReplayFrame& frame) {
     auto inScene = [&](const Component* c) { return c->IsAlive() && c->Node() && c->Node()->GetScene() == &scene; };
     // New drawn things are looked for only when a list changed: most frames spawn nothing, and
     // looking up every renderer's node would be most of the recorder's cost.
@@ -194,13 +249,7 @@ void ReplayRecorder::Sample(Scene& scene, float realDt, double gameTime, float t
             }
             continue;
         }
-        ReplayPose pose{n->LocalPosition(), n->LocalRotation(), n->LocalScale()};
-        bool fresh = !cur.Look.Exists;
-        if (fresh || !(pose == cur.Pose)) {
-            cur.Pose = pose;
-            frame.Poses.push_back({i, pose});
-            l.LastChange = _samples;
-        }
+        SamplePose(i, *n, frame);
         if (n->Parent() != l.ParentPtr) {
             l.ParentPtr = n->Parent();
             l.ParentSlot = SlotOf(n->Parent());
@@ -222,26 +271,6 @@ void ReplayRecorder::Sample(Scene& scene, float realDt, double gameTime, float t
         }
         if (r && l.Holder) SampleMesh(i, l, frame);
     }
-
-    for (const StartedSound& s : sounds) {
-        ReplaySound rs;
-        rs.Clip = s.Clip;
-        rs.ClipName = s.Clip ? s.Clip->Name() : std::string();
-        // The source may have been destroyed since it started: look it up by id, not through the node.
-        auto slot = _slotById.find(s.NodeId);
-        rs.Slot = s.NodeId && slot != _slotById.end() ? static_cast<int32_t>(slot->second) : -1;
-        rs.Position = s.Position;
-        rs.Volume = s.Volume;
-        rs.Pitch = s.Pitch;
-        rs.Loop = s.Loop;
-        frame.Sounds.push_back(std::move(rs));
-    }
-
-    frame.Poses.shrink_to_fit();
-    frame.Looks.shrink_to_fit();
-    _frameBytes += frame.Bytes();
-    _buffer.Frames.push_back(std::move(frame));
-    Evict();
 }
 
 void ReplayRecorder::SampleMesh(uint32_t slot, LiveSlot& l, ReplayFrame& frame) {

@@ -6,6 +6,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/replay/ReplayData.h"
+#include "engine/scene/SceneNode.h"
 
 namespace engine {
 
@@ -25,6 +26,12 @@ SceneNode* FindReplayPath(const Scene& scene, const std::string& path);
 /// lamp colour), the vertices dents moved, and the sounds started. Only what changed is stored.
 class ReplayRecorder {
 public:
+    ReplayRecorder() = default;
+    ~ReplayRecorder() { Clear(); }
+    // The nodes it follows point at it.
+    ReplayRecorder(const ReplayRecorder&) = delete;
+    ReplayRecorder& operator=(const ReplayRecorder&) = delete;
+
     double Seconds = 30;
     /// Hard cap on the buffer, whatever is on screen; the oldest frames go first.
     size_t MaxBytes = 96u << 20;
@@ -77,6 +84,14 @@ private:
     size_t _slotBytes = 0;  // recounted twice a second
     size_t SlotBytes() const;
     std::vector<const void*> _lastLists[4];
+    // Frames where nothing but poses changed (the same change epoch) look only at the nodes that
+    // said they moved; any other change has every slot looked at again.
+    SceneNode::PoseFollower _moved;
+    uint32_t _epoch = 0;
+    bool _epochKnown = false;
+    void SampleAll(Scene& scene, ReplayFrame& frame);
+    void SampleMoved(Scene& scene, ReplayFrame& frame);
+    void SamplePose(uint32_t slot, SceneNode& node, ReplayFrame& frame);
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/scene/Component.h"
 
+#include "engine/core/ChangeEpoch.h"
+
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/scene/SceneScript.h"
@@ -15,6 +17,7 @@ bool Component::IsActiveAndEnabled() const {
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
     _enabled = enabled;
+    ChangeEpoch::Bump();
     if (!IsAlive() || !_node || !_created || !_node->IsLive() || !_node->ActiveInHierarchy()) return;
     if (enabled && !_enabledNotified) {
         _enabledNotified = true;

@@ -8,6 +8,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneScript.h"
+#include "engine/core/ChangeEpoch.h"
 
 namespace engine {
 
@@ -27,6 +28,7 @@ bool SceneNode::IsLive() const { return IsAlive() && _scene && _scene->IsLive();
 
 void SceneNode::SetActive(bool active) {
     if (_activeSelf == active) return;
+    ChangeEpoch::Bump();
     bool was = ActiveInHierarchy();
     _activeSelf = active;
     bool now = ActiveInHierarchy();
@@ -164,6 +166,7 @@ void SceneNode::Visit(const std::function<void(SceneNode&)>& fn) {
 }
 
 void SceneNode::SetSceneRecursive(Scene* scene) {
+    if (_scene != scene) ChangeEpoch::Bump();
     _scene = scene;
     for (auto& c : _children) c->SetSceneRecursive(scene);
 }
@@ -175,12 +178,14 @@ std::unique_ptr<SceneNode> SceneNode::ReleaseChild(SceneNode* child) {
     _children.erase(it);
     out->_parent = nullptr;
     out->InvalidateWorld();
+    ChangeEpoch::Bump();
     return out;
 }
 
 void SceneNode::AdoptChild(std::unique_ptr<SceneNode> child, int index) {
     child->_parent = this;
     child->InvalidateWorld();
+    ChangeEpoch::Bump();
     child->SetSceneRecursive(_scene);
     if (index < 0 || index >= static_cast<int>(_children.size()))
         _children.push_back(std::move(child));
@@ -317,6 +322,7 @@ Component* SceneNode::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->_node = this;
     _components.push_back(std::move(c));
+    ChangeEpoch::Bump();
     if (IsLive() && ActiveInHierarchy()) {
         Engine* engine = Engine::Instance();
         raw->_created = true;
@@ -356,6 +362,7 @@ SceneNode* SceneNode::Create(std::string name, SceneNode* parent) {
 }
 
 void SceneNode::MarkDestroyedRecursive() {
+    ChangeEpoch::Bump();
     for (auto& c : _children) c->MarkDestroyedRecursive();
     for (auto& c : _components) {
         if (c->IsAlive() && c->_enabledNotified) {
@@ -386,6 +393,7 @@ void SceneNode::Destroy(SceneNode* node) {
 
 void SceneNode::Destroy(Component* c) {
     if (!c || !c->IsAlive()) return;
+    ChangeEpoch::Bump();
     if (c->_enabledNotified) {
         c->_enabledNotified = false;
         c->OnDisabled();

@@ -76,6 +76,19 @@ public:
         _localScale = s;
         InvalidateWorld();
     }
+    /// Who hears of a node's local pose changes (the replay recorder, so it need not look at the
+    /// nodes that stood still): the node's Id goes into Changed at its first change since the
+    /// follower called Heard. One follower per node.
+    struct PoseFollower {
+        std::vector<uint32_t> Changed;
+    };
+    void FollowPose(PoseFollower* follower, uint32_t id) {
+        _follower = follower;
+        _followId = id;
+        _followQueued = false;
+    }
+    void Heard() { _followQueued = false; }
+
     Vec3 LocalEulerAngles() const { return math::EulerAngles(_localRotation); }
     void SetLocalEulerAngles(const Vec3& e) {
         _localRotation = math::Euler(e);
@@ -212,11 +225,19 @@ private:
         return true;
     }
     void ActivationChanged(bool nowActive);
-    /// A dirty node's descendants are all dirty too, so the walk stops at the first dirty one.
+    /// Called where this node's own pose or parent changed.
     void InvalidateWorld() {
+        if (_follower && !_followQueued) {
+            _followQueued = true;
+            _follower->Changed.push_back(_followId);
+        }
+        InvalidateWorldBelow();
+    }
+    /// A dirty node's descendants are all dirty too, so the walk stops at the first dirty one.
+    void InvalidateWorldBelow() {
         if (_worldDirty) return;
         _worldDirty = true;
-        for (auto& c : _children) c->InvalidateWorld();
+        for (auto& c : _children) c->InvalidateWorldBelow();
     }
 
     bool _activeSelf = true;
@@ -229,6 +250,9 @@ private:
     Vec3 _localScale{1};
     mutable Mat4 _world{1};
     mutable bool _worldDirty = true;
+    bool _followQueued = false;
+    uint32_t _followId = 0;
+    PoseFollower* _follower = nullptr;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <typeinfo>
 
 #include "engine/core/Time.h"
@@ -275,11 +276,35 @@ std::optional<Vec2> UiSystem::FindButtonCentre(std::string_view nameOrPath) {
         if (!widget || !widget->IsInteractable()) continue;
         if (item.Group.Alpha <= 0 || !item.Group.BlocksRaycasts) continue;
         Vec2 centre = ui::Apply(item.ToScreen, item.Rect.Center());
-        if (item.Clipped && !item.Clip.Contains(centre)) continue;
+        if (item.Clipped && !item.Clip.Contains(centre)) {
+            // Scrolled out of its list: bring it to the middle of the view, as a player would
+            // scroll to it, and look again.
+            if (!_scrolledForClick && ScrollIntoView(n, centre)) {
+                _scrolledForClick = true;
+                auto found = FindButtonCentre(nameOrPath);
+                _scrolledForClick = false;
+                return found;
+            }
+            continue;
+        }
         SceneNode* hit = HitTest(centre);
         if (hit && hit->IsChildOf(n)) return centre;
     }
     return std::nullopt;
+}
+
+bool UiSystem::ScrollIntoView(SceneNode* node, Vec2 screenCentre) {
+    for (SceneNode* p = node->Parent(); p; p = p->Parent()) {
+        auto* scroll = EnabledComponent<ScrollRect>(p);
+        auto* view = p->GetComponent<RectTransform>();
+        if (!scroll || !view || !view->HasLayout() || !scroll->Content) continue;
+        Vec2 d = view->ScreenToLayout(view->ScreenRect().Center()) - view->ScreenToLayout(screenCentre);
+        if (!std::isfinite(d.x) || !std::isfinite(d.y)) return false;
+        if (scroll->Vertical) scroll->Content->AnchoredPosition.y += d.y;
+        if (scroll->Horizontal) scroll->Content->AnchoredPosition.x += d.x;
+        return true;
+    }
+    return false;
 }
 
 bool UiSystem::IsPointerOverUI(Vec2 screenPos) { return Raycast(screenPos) != nullptr; }

@@ -59,6 +59,8 @@ public:
     /// whose node name or path ("/Canvas/Panel/Button") is nameOrPath and whose centre a click
     /// would reach (nothing on top of it); nullopt when none is.
     std::optional<Vec2> FindButtonCentre(std::string_view nameOrPath);
+    /// Scrolls the nearest scroll view holding `node` so that the point comes to its middle.
+    bool ScrollIntoView(SceneNode* node, Vec2 screenCentre);
 
     /// The selected widget (the focused input field, the last pressed button), or null.
     Selectable* Selected() const { return _selected.Get(); }
@@ -89,6 +91,7 @@ private:
         bool Dragging = false;
         bool EligibleForClick = false;
     };
+    bool _scrolledForClick = false;  ///< one scroll per looked-for click
     void LayoutNode(SceneNode* node, const UiItem& parent, ScrollRect* parentScroll);
     SceneNode* HitTest(Vec2 screenPos) const;  // against the last layout
     void UpdateHover(PointerState& st, SceneNode* hit, PointerEventData& e);

@@ -1,4 +1,6 @@
 #include "game/driver/RagdollDriver.h"
+
+#include "content/driver/DriverCharacter.h"
 #include "game/player/InputHelper.h"
 
 #include "game/damage/GlassDO.h"
@@ -200,11 +202,12 @@ void RagdollDriver::KickDriver(float angle) {
         if (self) self->FreeFlightSwitch();
     });
 
-    // A driver character's node is named after its skin; the garage's skin transfer names the
-    // chosen skin once it exists.
+    // A driver character's node is named after its skin; a skin the scene's lists do not name
+    // takes the voice of its character.
     const std::string skin = ragdoll->Node()->Name;
     if (Contains(MenSkins, skin)) PlayRandom(ManKickSounds);
     else if (Contains(WomenSkins, skin)) PlayRandom(WomanKickSounds);
+    else if (content::FindDriverSkin(skin).Name == skin) PlayRandom(content::FindDriverSkin(skin).Female ? WomanKickSounds : ManKickSounds);
     PlayRandom(KickSounds);
 
     BreakWindscreen(*car);

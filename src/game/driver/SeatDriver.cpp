@@ -5,6 +5,7 @@
 #include "engine/anim/RagdollAnimator.h"
 #include "engine/core/Log.h"
 #include "game/driver/FlyInput.h"
+#include "game/garage/SkinTransfer.h"
 #include "game/driver/RagdollDriver.h"
 #include "game/player/PlayerController.h"
 #include "game/vehicle/CarController.h"
@@ -32,6 +33,14 @@ engine::SceneNode* SeatDriver::SpawnBackupDriver() {
     d->SetPosition(BackupPlace);
     _driver.Reset(d);
     return d;
+}
+
+void SeatDriver::OnStart() {
+    // The driver chosen in the garage, when it is one of the characters.
+    if (auto* transfer = SkinTransfer::Instance()) {
+        const std::string& chosen = transfer->Reference.Name;
+        if (!chosen.empty() && content::FindDriverSkin(chosen).Name == chosen) Skin = chosen;
+    }
 }
 
 void SeatDriver::OnFrame() {

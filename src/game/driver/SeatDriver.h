@@ -31,6 +31,7 @@ public:
     /// Seats Driver() in the car (the respawn calls it after SpawnBackupDriver).
     void SetSitPoint(engine::SceneNode* carNode) { PlaceFresh(carNode); }
 
+    void OnStart() override;
     void OnFrame() override;
 
 private:

@@ -11,6 +11,7 @@
 #include "game/garage/AutoPark.h"
 #include "game/garage/CarTransfer.h"
 #include "game/garage/Garage.h"
+#include "game/garage/Skins.h"
 #include "game/garage/SkinTransfer.h"
 #include "game/main/GameServices.h"
 #include "game/menu/Menu.h"
@@ -85,9 +86,13 @@ void LoadScene::CaptureVehicle(bool withDriver) {
     transfer->GetWheelsScale(vehicle);
     transfer->GetWheelsMaterials(vehicle);
     if (withDriver) {
-        // The driver-skin window hands its chosen reference here once it exists; until then the
-        // transfer keeps the reference it has.
-        skin->GetRenders(skin->Reference);
+        // The driver on show in the garage drives; without the skin window the transfer keeps
+        // the reference it has.
+        SkinReference chosen = skin->Reference;
+        if (Skins* skins = Skins::Instance())
+            if (const Skins::ItemReference* shown = skins->CurrentReference())
+                chosen = {shown->Name, shown->DriverTemplate};
+        skin->GetRenders(chosen);
         if (auto* a = platform::AnalyticsLog::Instance()) a->LogEvent("player_play");
     }
 }

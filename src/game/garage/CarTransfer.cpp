@@ -4,6 +4,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
+#include "engine/data/AssetDatabase.h"
 #include "engine/data/Instantiate.h"
 #include "engine/mesh/MeshHolder.h"
 #include "engine/render/MeshRenderer.h"
@@ -13,8 +14,12 @@
 #include "engine/scene/SceneNode.h"
 #include "game/driver/DriverIK.h"
 #include "game/frame/Extensions.h"
+#include "game/garage/CarCatalogue.h"
 #include "game/garage/EngineTuning.h"
 #include "game/garage/Garage.h"
+#include "game/garage/Paint.h"
+#include "game/garage/Vinyl.h"
+#include "game/garage/WheelsColor.h"
 #include "game/garage/SkinTransfer.h"
 #include "game/vehicle/CarController.h"
 #include "game/vehicle/Wheel.h"
@@ -103,6 +108,15 @@ void CarTransfer::GetRenders(engine::SceneNode* car) {
         std::string path = GetNodePath(h->Node());
         if (!VehicleMeshes.count(path) && h->SharedMesh()) VehicleMeshes[path] = h->SharedMesh();
     }
+    // Without the paint window (a test, a scene of its own) the finish stays as it was set.
+    Paint* paint = Paint::Instance();
+    if (paint) HasPaintFinish = true, BodyPaint = paint->CurrentMaterialType();
+    if (WheelsColor* wheels = WheelsColor::Instance()) WheelPaint = wheels->CurrentMaterialType();
+    PaintMaterials.clear();
+    for (BodyPaintWindow* w : {static_cast<BodyPaintWindow*>(paint), static_cast<BodyPaintWindow*>(Vinyl::Instance())})
+        if (w)
+            for (const auto& r : w->ItemReferences())
+                if (r.Material) PaintMaterials.push_back(r.Material->Name);
 }
 
 void CarTransfer::GetStats(engine::SceneNode*) {
@@ -157,11 +171,12 @@ void CarTransfer::GetWheelsMaterials(engine::SceneNode* car) {
 void CarTransfer::TryTransfer(engine::Scene* scene) {
     if (!scene || CarName.empty()) return;
     engine::SceneNode* car = nullptr;
-    for (auto* root : scene->RootNodes())
-        if (root->Name == CarName) {
-            car = root;
-            break;
-        }
+    engine::SceneNode* stock = nullptr;  // the map's own copy of the first car, where the player starts
+    for (auto* root : scene->RootNodes()) {
+        if (!car && root->Name == CarName) car = root;
+        if (!stock && root->GetComponent<CarController>() && root->Name == "Hatchback") stock = root;
+    }
+    if (!car && stock) car = SpawnCopy(stock);
     if (!car) return;
     car->SetActive(true);
     engine::Ref<engine::SceneNode> ref(car);
@@ -187,6 +202,23 @@ void CarTransfer::TryTransfer(engine::Scene* scene) {
     });
 }
 
+engine::SceneNode* CarTransfer::SpawnCopy(engine::SceneNode* stock) {
+    // A map laid out before this car existed has no copy of it: the car is made from its template
+    // where the map's first car stands, so the chosen car drives in every map.
+    std::string key = CarTemplate(CarName);
+    if (key.empty()) return nullptr;
+    auto tpl = engine::AssetDatabase::Load<engine::SceneNode>(key);
+    if (!tpl) {
+        engine::Log::Warning("CarTransfer: no template for \"" + CarName + "\": " + tpl.Error());
+        return nullptr;
+    }
+    engine::SceneNode* copy = engine::Instantiate(*tpl.Value(), nullptr, stock->Position(), stock->Rotation());
+    if (!copy) return nullptr;
+    copy->Name = CarName;
+    copy->SetActive(false);
+    return copy;
+}
+
 void CarTransfer::SetRenders(engine::SceneNode* car) {
     if (!car) return;
     for (auto* r : car->GetComponentsInChildren<engine::MeshRenderer>(true)) {
@@ -197,12 +229,19 @@ void CarTransfer::SetRenders(engine::SceneNode* car) {
         bool changed = false;
         for (const auto& [slot, name] : it->second) {
             const auto& wanted = name;  // clang 14 (the sanitizer build) cannot capture a structured binding
-            auto found = std::find_if(_resourcesMaterials.begin(), _resourcesMaterials.end(), [&](const engine::MaterialPtr& m) {
-                return m && m->Name.find(wanted) != std::string::npos;
-            });
+            // The material of that very name first: "Glass" must not become "GlassDark" because
+            // the longer name comes first in the list.
+            auto found = std::find_if(_resourcesMaterials.begin(), _resourcesMaterials.end(),
+                                      [&](const engine::MaterialPtr& m) { return m && m->Name == wanted; });
+            if (found == _resourcesMaterials.end())
+                found = std::find_if(_resourcesMaterials.begin(), _resourcesMaterials.end(), [&](const engine::MaterialPtr& m) {
+                    return m && m->Name.find(wanted) != std::string::npos;
+                });
             if (found == _resourcesMaterials.end()) continue;
             engine::MaterialPtr m = *found;
-            if (HasPaintFinish) {
+            bool painted = PaintMaterials.empty() ||
+                           std::find(PaintMaterials.begin(), PaintMaterials.end(), m->Name) != PaintMaterials.end();
+            if (HasPaintFinish && painted) {
                 switch (BodyPaint) {
                     case MaterialType::metallic: m->SetFloat("_Metallic", 0.02f), m->SetFloat("_Glossiness", 1); break;
                     case MaterialType::matte: m->SetFloat("_Metallic", 0), m->SetFloat("_Glossiness", 0); break;

@@ -49,6 +49,9 @@ public:
     bool TurboBought = false;
     /// Finishes of the chosen paints; without a paint choice the materials keep their own finish.
     bool HasPaintFinish = false;
+    /// Names of the body paints and vinyls at the capture: the finish is theirs alone (glass and
+    /// trim keep their own). Empty: every material the transfer puts on takes it.
+    std::vector<std::string> PaintMaterials;
     MaterialType BodyPaint = MaterialType::metallic;
     MaterialType WheelPaint = MaterialType::metallic;
     engine::Ref<SkinTransfer> Skin;
@@ -75,6 +78,7 @@ public:
 
 private:
     void SceneLoaded(engine::Scene* scene);
+    engine::SceneNode* SpawnCopy(engine::SceneNode* stock);
     void DropCarriers();
     engine::ScopedConnection _sceneChanged;
     static inline engine::Ref<CarTransfer> s_instance;

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/data/Instantiate.h"
+#include "engine/mesh/MeshHolder.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/ui/Button.h"
@@ -15,6 +17,8 @@
 #include "game/garage/Picture.h"
 #include "game/garage/Terms.h"
 #include "game/menu/Menu.h"
+#include "game/vehicle/VehicleController.h"
+#include "game/vehicle/Wheel.h"
 
 namespace game {
 
@@ -104,6 +108,39 @@ VehicleInfo Garage::ShownStats() {
     if (UniversalItem* item = GetItemByName(shown)) return item->GarageData;
     if (UniversalItem* item = CurrentItem()) return item->GarageData;
     return {};
+}
+
+VehicleInfo* Garage::ShownRecord() {
+    std::string shown = _park ? _park->DisplayedVehicle() : std::string();
+    if (shown.empty()) return nullptr;
+    for (auto& d : _defaultItems)
+        if (d.Name == shown) return &d.GarageData;
+    UniversalItem* item = GetItemByName(shown);
+    return item ? &item->GarageData : nullptr;
+}
+
+std::vector<engine::Ref<engine::MeshRenderer>>* Garage::ShownRenderers() {
+    VehicleInfo* record = ShownRecord();
+    engine::SceneNode* car = GetCurrentVehicleObject();
+    if (!record || !car) return nullptr;
+    if (record->Renderers.empty())
+        for (auto* r : car->GetComponentsInChildren<engine::MeshRenderer>(false)) record->Renderers.emplace_back(r);
+    return &record->Renderers;
+}
+
+std::vector<engine::Ref<engine::MeshRenderer>>* Garage::ShownWheelRenderers() {
+    VehicleInfo* record = ShownRecord();
+    engine::SceneNode* car = GetCurrentVehicleObject();
+    if (!record || !car) return nullptr;
+    if (record->WheelsRenders.empty())
+        if (auto* controller = car->GetComponent<VehicleController>())
+            for (auto& w : controller->Wheels) {
+                if (!w || !w->WheelModel) continue;
+                // The rim is the model's renderer that the rim designs replace (the tyre stays).
+                for (auto* r : w->WheelModel->GetComponentsInChildren<engine::MeshRenderer>(true))
+                    if (r->Node()->Name == "Rim") record->WheelsRenders.emplace_back(r);
+            }
+    return &record->WheelsRenders;
 }
 
 void Garage::RefreshStatsUI(UniversalItem* item, std::function<void()> action) {

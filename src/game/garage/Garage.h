@@ -31,6 +31,12 @@ public:
 
     /// The stats of the car on show as its bars show them (designer factors and bought upgrades).
     VehicleInfo ShownStats();
+    /// The renderers of the car on show that the paint, vinyl and tint previews dress: its
+    /// record's `Renderers`, filled once from the car's active renderers when left empty. Null
+    /// with no car on show.
+    std::vector<engine::Ref<engine::MeshRenderer>>* ShownRenderers();
+    /// Its rim renderers (`WheelsRenders`, filled once from the wheels' models when left empty).
+    std::vector<engine::Ref<engine::MeshRenderer>>* ShownWheelRenderers();
 
     void OnCreated() override;
 
@@ -41,6 +47,8 @@ protected:
 private:
     engine::TimedRoutine GarageStart();
     void Merge();
+    /// The designer record of the car on show (kept across merges), or null.
+    VehicleInfo* ShownRecord();
     engine::ScopedConnection _buyConnection, _previewConnection, _menuConnection;
     static inline engine::Ref<Garage> s_instance;
 };

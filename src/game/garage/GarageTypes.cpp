@@ -9,6 +9,18 @@
 #include "engine/ui/Text.h"
 #include "game/economy/EconomyTypes.h"
 #include "game/garage/AutoPark.h"
+#include "game/garage/BodyPaintWindow.h"
+#include "game/garage/CarTuning.h"
+#include "game/garage/TunablePart.h"
+#include "game/garage/GlassTint.h"
+#include "game/garage/MaterialTypeHider.h"
+#include "game/garage/Paint.h"
+#include "game/garage/Skins.h"
+#include "game/garage/VehicleColor.h"
+#include "game/garage/Vinyl.h"
+#include "game/garage/Wheels.h"
+#include "game/garage/WheelsColor.h"
+#include "game/menu/ShopTypes.h"
 #include "game/garage/EngineTuning.h"
 #include "game/garage/Garage.h"
 #include "game/garage/GarageCamera.h"
@@ -91,7 +103,9 @@ void DescribeTuning(engine::TypeBuilder<UniversalTuning>& t) {
         .Field("_items", &UniversalTuning::_items)
         .Field("_loadSaveOnStart", &UniversalTuning::_loadSaveOnStart)
         .Field("_useVehicleKeyOnSave", &UniversalTuning::_useVehicleKeyOnSave)
-        .Field("_shouldFollowListOrder", &UniversalTuning::_shouldFollowListOrder);
+        .Field("_shouldFollowListOrder", &UniversalTuning::_shouldFollowListOrder)
+        .Field("_titleText", &UniversalTuning::_titleText)
+        .Field("_title", &UniversalTuning::_title);
     t.Operation("FillContent", &UniversalTuning::FillContent).Operation("ReturnSelectedItem", &UniversalTuning::ReturnSelectedItem);
 }
 void DescribeGarage(engine::TypeBuilder<Garage>& t) {
@@ -153,10 +167,81 @@ void DescribeTransfer(engine::TypeBuilder<CarTransfer>& t) {
     t.Field("_respawnFX", &CarTransfer::_respawnFX).Field("_resourcesMaterials", &CarTransfer::_resourcesMaterials);
 }
 void DescribeSkinTransfer(engine::TypeBuilder<SkinTransfer>&) {}
+void DescribePaintRef(engine::TypeBuilder<BodyPaintWindow::ItemReference>& t) {
+    using R = BodyPaintWindow::ItemReference;
+    t.Field("Name", &R::Name).Field("Material", &R::Material).Field("ReadyIcon", &R::ReadyIcon);
+}
+template <class W>
+void DescribeBodyPaint(engine::TypeBuilder<W>& t) {
+    t.template Base<UniversalTuning>()
+        .Field("_matTypeSwitcher", &W::_matTypeSwitcher)
+        .Field("_itemReferences", &W::_itemReferences);
+}
+void DescribeColorRef(engine::TypeBuilder<WheelsColor::ItemReference>& t) {
+    using R = WheelsColor::ItemReference;
+    t.Field("Name", &R::Name).Field("Material", &R::Material).Field("ReadyIcon", &R::ReadyIcon);
+}
+void DescribeWheelsColor(engine::TypeBuilder<WheelsColor>& t) {
+    t.Base<UniversalTuning>()
+        .Field("_matTypeSwitcher", &WheelsColor::_matTypeSwitcher)
+        .Field("_itemReferences", &WheelsColor::_itemReferences);
+}
+void DescribeWheelRef(engine::TypeBuilder<Wheels::ItemReference>& t) {
+    using R = Wheels::ItemReference;
+    t.Field("Name", &R::Name)
+        .Field("DiskTexture", &R::DiskTexture)
+        .Field("WheelMesh", &R::WheelMesh)
+        .Field("WheelMaterials", &R::WheelMaterials)
+        .Field("WheelScale", &R::WheelScale)
+        .Field("ReadyIcon", &R::ReadyIcon);
+}
+void DescribeWheels(engine::TypeBuilder<Wheels>& t) { t.Base<UniversalTuning>().Field("_itemReferences", &Wheels::_itemReferences); }
+void DescribeTintRef(engine::TypeBuilder<GlassTint::ItemReference>& t) {
+    t.Field("Name", &GlassTint::ItemReference::Name).Field("Material", &GlassTint::ItemReference::Material);
+}
+void DescribeGlassTint(engine::TypeBuilder<GlassTint>& t) {
+    t.Base<UniversalTuning>().Field("_itemReferences", &GlassTint::_itemReferences);
+}
+void DescribeSkinRef(engine::TypeBuilder<Skins::ItemReference>& t) {
+    using R = Skins::ItemReference;
+    t.Field("Name", &R::Name).Field("DriverTemplate", &R::DriverTemplate).Field("Object", &R::Object).Field("ReadyIcon", &R::ReadyIcon);
+}
+void DescribeSkins(engine::TypeBuilder<Skins>& t) {
+    t.Base<UniversalTuning>()
+        .Field("_itemReferences", &Skins::_itemReferences)
+        .Field("_driverRoot", &Skins::_driverRoot)
+        .Field("_skinChangeCooldown", &Skins::_skinChangeCooldown)
+        .Field("_jumpAnimationLength", &Skins::_jumpAnimationLength)
+        .Field("_jumpHeight", &Skins::_jumpHeight);
+}
+void DescribeHider(engine::TypeBuilder<MaterialTypeHider>& t) { t.Field("_materialSwitcher", &MaterialTypeHider::_materialSwitcher); }
+void DescribeVehicleColor(engine::TypeBuilder<VehicleColor>& t) {
+    t.Field("_availableMaterials", &VehicleColor::_availableMaterials)
+        .Field("_customSelect", &VehicleColor::_customSelect)
+        .Field("_selectedMaterial", &VehicleColor::_selectedMaterial);
+    t.Operation("SetMaterial", static_cast<void (VehicleColor::*)(int)>(&VehicleColor::SetMaterial));
+}
+void DescribeTunable(engine::TypeBuilder<TunablePart>& t) {
+    t.Field("_availableParts", &TunablePart::_availableParts).Field("_selectedPart", &TunablePart::_selectedPart);
+    t.Operation("SetPart", static_cast<void (TunablePart::*)(int)>(&TunablePart::SetPart));
+}
+void DescribeTuningPart(engine::TypeBuilder<CarTuning::Part>& t) {
+    t.Field("Name", &CarTuning::Part::Name).Field("PartIndex", &CarTuning::Part::PartIndex).Field("Cost", &CarTuning::Part::Cost);
+}
+void DescribeCategory(engine::TypeBuilder<CarTuning::Category>& t) {
+    using C = CarTuning::Category;
+    t.Field("Name", &C::Name).Field("TunablePart", &C::TunablePart).Field("CameraSpot", &C::CameraSpot).Field("Parts", &C::Parts);
+}
+void DescribeCarTuning(engine::TypeBuilder<CarTuning>& t) {
+    t.Field("_isOnGameplayScene", &CarTuning::_isOnGameplayScene)
+        .Field("VehicleColor", &CarTuning::VehicleColor)
+        .Field("Categories", &CarTuning::Categories);
+}
 }  // namespace
 
 void RegisterGarageTypes() {
     RegisterEconomyTypes();  // prices name the economy's currencies
+    RegisterShopTypes();     // the finish switchers are the settings' switchers
     WP_REGISTER_ENUM(GarageCamera::CameraPosition, "CameraPosition",
                      {{"Overview", GarageCamera::CameraPosition::Overview},
                       {"Front", GarageCamera::CameraPosition::Front},
@@ -190,6 +275,23 @@ void RegisterGarageTypes() {
     WP_REGISTER_COMPONENT(UiPicture, "UiPicture", DescribePicture);
     WP_REGISTER_COMPONENT(CarTransfer, "CarTransfer", DescribeTransfer);
     WP_REGISTER_COMPONENT(SkinTransfer, "SkinTransfer", DescribeSkinTransfer);
+    WP_REGISTER_RECORD(BodyPaintWindow::ItemReference, "Paint.ItemReference", DescribePaintRef);
+    WP_REGISTER_RECORD(WheelsColor::ItemReference, "WheelsColor.ItemReference", DescribeColorRef);
+    WP_REGISTER_RECORD(Wheels::ItemReference, "Wheels.ItemReference", DescribeWheelRef);
+    WP_REGISTER_RECORD(GlassTint::ItemReference, "GlassTint.ItemReference", DescribeTintRef);
+    WP_REGISTER_RECORD(Skins::ItemReference, "Skins.ItemReference", DescribeSkinRef);
+    WP_REGISTER_COMPONENT(Paint, "Paint", DescribeBodyPaint<Paint>);
+    WP_REGISTER_COMPONENT(Vinyl, "Vinyl", DescribeBodyPaint<Vinyl>);
+    WP_REGISTER_COMPONENT(WheelsColor, "WheelsColor", DescribeWheelsColor);
+    WP_REGISTER_COMPONENT(Wheels, "Wheels", DescribeWheels);
+    WP_REGISTER_COMPONENT(GlassTint, "GlassTint", DescribeGlassTint);
+    WP_REGISTER_COMPONENT(Skins, "Skins", DescribeSkins);
+    WP_REGISTER_COMPONENT(MaterialTypeHider, "MaterialTypeHider", DescribeHider);
+    WP_REGISTER_COMPONENT(VehicleColor, "VehicleColor", DescribeVehicleColor);
+    WP_REGISTER_RECORD(CarTuning::Part, "CarTuning.Part", DescribeTuningPart);
+    WP_REGISTER_RECORD(CarTuning::Category, "CarTuning.Category", DescribeCategory);
+    WP_REGISTER_COMPONENT(TunablePart, "TunablePart", DescribeTunable);
+    WP_REGISTER_COMPONENT(CarTuning, "CarTuning", DescribeCarTuning);
 }
 
 }  // namespace game

@@ -120,7 +120,9 @@ void UniversalTuning::StartWindow() {
         _menuListening = true;
         if (!IsGarageInstance())
             _customWindowConnection = _menu->OnWindowOpenedCustom.AddListener([this](const std::string& name) {
-                if (name == _customWindowType) FillContent();
+                if (name != _customWindowType) return;
+                if (_titleText && !_title.empty()) _titleText->Content = Localize(_title);
+                FillContent();
             });
         _windowConnection = _menu->OnWindowOpened.AddListener([this](Menu::Window w) {
             if (w == Menu::Window::Customize || w == Menu::Window::Main) ReturnSelectedItem();
@@ -368,6 +370,11 @@ void UniversalTuning::PurchaseEnd(UniversalItem* item) {
     _onItemBuy.Invoke(item);
     Save("");
     FillContent();
+}
+
+void UniversalTuning::ShowItemName(const UniversalItem& item) {
+    if (!_statsUI.VehicleNameText || !_menu || _menu->CurrentWindowName() != _customWindowType) return;
+    _statsUI.VehicleNameText->Content = Localize(item.Name);
 }
 
 void UniversalTuning::OnFrame() {

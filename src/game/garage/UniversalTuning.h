@@ -69,6 +69,9 @@ public:
     bool _loadSaveOnStart = true;
     bool _useVehicleKeyOnSave = true;
     bool _shouldFollowListOrder = false;
+    /// The shared screen's title and this window's term for it (set when the window opens).
+    engine::Ref<engine::Text> _titleText;
+    std::string _title;
 
     /// The item on preview (looked up by name, so a rebuilt list keeps it).
     UniversalItem* CurrentItem() { return _currentItemName.empty() ? nullptr : GetItemByName(_currentItemName); }
@@ -116,6 +119,8 @@ protected:
     void FillRow(GarageUI_Element& row, const UniversalItem& item, const std::string& label,
                  const engine::TexturePtr& icon, bool showPrice);
     void PurchaseEnd(UniversalItem* item);
+    /// The item's name on the info panel, while this window is the one open (windows share the panel).
+    void ShowItemName(const UniversalItem& item);
     void AdWatched(const std::string& itemName);
     void SetMainButton(bool mainOn, bool adOn, std::function<void()> action, const std::string& term);
 

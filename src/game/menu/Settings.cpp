@@ -1,5 +1,8 @@
 #include "game/menu/Settings.h"
 
+#include "game/garage/Paint.h"
+#include "game/garage/WheelsColor.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -165,8 +168,11 @@ void Settings::CustomSwitcher::SendUpdate() {
     if (Prefs()) Prefs()->SetString(Name, SelectedKey);
     ValueChangedEvent.Invoke(SelectedKey);
     if (Name.find("Material") != std::string::npos) {
-        // Paint::OnMatSwitch / WheelsColor::OnMatSwitch (garage appearance) go here once they exist;
-        // until then the choice is stored and read by them when they come.
+        if (Name.find("Paint") != std::string::npos) {
+            if (Paint* paint = Paint::Instance()) paint->OnMatSwitch(SelectedKey);
+        } else if (Name.find("Wheels") != std::string::npos) {
+            if (WheelsColor* wheels = WheelsColor::Instance()) wheels->OnMatSwitch(SelectedKey);
+        }
     }
 }
 

@@ -20,9 +20,17 @@ void AddReplayReport(nlohmann::json& report) {
         if (v->IsOpen()) {
             r["time"] = sys->Player().Time();
             r["speed"] = sys->Player().Speed;
+            r["paused"] = sys->Player().Paused;
             r["camera"] = static_cast<int>(v->Camera());
         }
         if (!v->Notice().empty()) r["notice"] = v->Notice();
+        r["hints"] = v->HintCount();
+        if (std::string hint = v->HintShown(); !hint.empty()) r["hint"] = hint;
+        if (v->IsPhoto()) {
+            r["depthOfField"] = v->PhotoDepthOfField;
+            r["focus"] = v->PhotoFocus;
+            r["blur"] = v->PhotoBlur;
+        }
     }
     report["replay"] = r;
 }

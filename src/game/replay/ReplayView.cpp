@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputModule.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderModule.h"
@@ -23,7 +25,9 @@
 #include "engine/ui/Text.h"
 #include "game/driver/RagdollDriver.h"
 #include "game/frame/Extensions.h"
+#include "game/hazards/VehicleHealth.h"
 #include "game/hud/Pause.h"
+#include "game/menu/ControlBindings.h"
 #include "game/player/PlayerController.h"
 #include "game/vehicle/CarController.h"
 #include "platform/SaveFolder.h"
@@ -45,6 +49,12 @@ std::string Clock(double s) {
     int tenths = static_cast<int>((s - whole) * 10);
     return std::to_string(whole / 60) + ":" + (whole % 60 < 10 ? "0" : "") + std::to_string(whole % 60) + "." +
            std::to_string(tenths);
+}
+
+std::string OneDecimal(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(v));
+    return buf;
 }
 
 /// "2026-12-24_10-31-05", local time, safe in any file system.
@@ -77,8 +87,28 @@ engine::Quat LookRotation(const engine::Vec3& from, const engine::Vec3& to, floa
 void ReplayView::OnStart() {}
 
 void ReplayView::OnDestroyed() {
-    // Exposure belongs to the renderer, which outlives the scene.
+    // Exposure and the lens blur belong to the renderer, which outlives the scene.
     if (auto* r = engine::RenderModule::Instance(); r && _photo) r->Environment.Exposure = _exposureBefore;
+    if (_photo) ApplyDepthOfField(false);
+}
+
+void ReplayView::ApplyDepthOfField(bool on) {
+    auto* r = engine::RenderModule::Instance();
+    if (!r) return;
+    r->DepthOfField.Enabled = on && PhotoDepthOfField;
+    r->DepthOfField.FocusDistance = PhotoFocus;
+    r->DepthOfField.Strength = PhotoBlur;
+}
+
+void ReplayView::FocusOnTarget() {
+    engine::Vec3 p;
+    engine::Quat q;
+    if (!TargetPose(p, q)) return;
+    engine::Vec3 aim = p + engine::Vec3(0, _targetDriver ? 0.2f : 0.6f, 0);
+    engine::Vec3 forward = engine::math::Euler({_freePitch, _freeYaw, 0}) * engine::math::Forward;
+    // Along the view, as the depth buffer measures it; a car behind the camera leaves the focus alone.
+    float along = glm::dot(aim - _freePos, forward);
+    if (along > 0.5f) PhotoFocus = std::min(along, 500.0f);
 }
 
 bool ReplayView::HoldsKeys() const { return _open || _photo || _closedFrame == engine::Time::FrameCount(); }
@@ -150,6 +180,7 @@ bool ReplayView::Open() {
         return false;
     }
     _open = true;
+    _hintUntil = -1;
     auto& p = sys->Player();
     p.Seek(std::max(0.0, p.Duration() - StartBeforeEnd));
     p.Paused = false;
@@ -252,6 +283,8 @@ void ReplayView::OpenPhoto() {
     PhotoRoll = 0;
     if (engine::Camera* cam = engine::Camera::Main()) PhotoFieldOfView = cam->FieldOfView;
     StartFreeFromCurrent();
+    _focusFollows = true;
+    FocusOnTarget();
     ShowBar(true);
 }
 
@@ -259,6 +292,7 @@ void ReplayView::ClosePhoto() {
     if (!_photo) return;
     _photo = false;
     if (auto* r = engine::RenderModule::Instance()) r->Environment.Exposure = _exposureBefore;
+    ApplyDepthOfField(false);
     if (auto* sys = engine::ReplaySystem::Instance(); sys && !_open) sys->ClearView();
     if (!_open) {
         ShowBar(false);
@@ -392,13 +426,21 @@ void ReplayView::HandleKeys() {
     using engine::Key;
     using engine::PadButton;
     auto pad = [](PadButton b) { return Input::GetPadButton(b); };
+    auto button = [](const char* name) { return Input::GetButtonDown(name); };
     if (Input::GetKeyDown(Key::Escape) || Input::GetKeyDown(Key::Backspace)) {
         if (_photo) ClosePhoto();
         else Close();
         return;
     }
+    // The pad's back button closes a frame later: the game it gives back must not see the press
+    // (it is the driver's kick).
+    if (button("ReplayClose")) {
+        _closeNextFrame = true;
+        return;
+    }
     if (_open && !_photo) {
-        if (Input::GetKeyDown(Key::Space)) TogglePlay();
+        if (Input::GetKeyDown(Key::Space) || button("ReplayPlay")) TogglePlay();
+        if (button("ReplaySpeed")) CycleSpeed();
         if (Input::GetKeyDown(Key::Alpha1)) SetSpeed(1);
         if (Input::GetKeyDown(Key::Alpha2)) SetSpeed(0.5f);
         if (Input::GetKeyDown(Key::Alpha3)) SetSpeed(0.25f);
@@ -415,7 +457,19 @@ void ReplayView::HandleKeys() {
     }
     if (_photo) {
         if (Input::GetKeyDown(Key::Enter)) Capture(Input::GetKey(Key::LeftShift) ? 2 : 1);
+        if (button("PhotoCapture")) Capture(1);
+        if (Input::GetKeyDown(Key::F)) ToggleDepthOfField();
         float dt = engine::Time::UnscaledDeltaTime();
+        // Focus doubles or halves each second held; the blur goes from none to full in two.
+        float focus = (Input::GetKey(Key::UpArrow) || pad(PadButton::DpadUp) ? 1.0f : 0.0f) -
+                      (Input::GetKey(Key::DownArrow) || pad(PadButton::DpadDown) ? 1.0f : 0.0f);
+        float blur = (Input::GetKey(Key::RightArrow) || pad(PadButton::DpadRight) ? 1.0f : 0.0f) -
+                     (Input::GetKey(Key::LeftArrow) || pad(PadButton::DpadLeft) ? 1.0f : 0.0f);
+        // Until the player sets it, the focus stays on the car as the camera moves.
+        if (focus != 0) _focusFollows = false;
+        if (Input::GetKeyDown(Key::G)) _focusFollows = true;
+        PhotoFocus = std::clamp(PhotoFocus * std::exp2(focus * dt), 0.3f, 500.0f);
+        PhotoBlur = std::clamp(PhotoBlur + blur * 0.5f * dt, 0.0f, 1.0f);
         if (Input::GetKey(Key::Z)) PhotoRoll -= 30 * dt;
         if (Input::GetKey(Key::X)) PhotoRoll += 30 * dt;
         if (Input::GetKey(Key::Minus)) PhotoExposure = std::max(0.1f, PhotoExposure - dt);
@@ -432,15 +486,23 @@ void ReplayView::OnFrame() {
         sys->Pending.reset();
         OpenSaved(std::move(b));
     }
+    if (_closeNextFrame) {
+        _closeNextFrame = false;
+        if (_photo) ClosePhoto();
+        else Close();
+    }
     if (!_open && !_photo) {
+        WatchForMoments();
         // The replay key works while driving and over the pause screen.
         if (engine::Input::GetButtonDown("Replay")) Open();
         else if (engine::Input::GetButtonDown("PhotoMode")) OpenPhoto();
         if (_noticeText) UpdateBar();
+        UpdateHint();
         return;
     }
     HandleKeys();
     UpdateBar();
+    UpdateHint();
 }
 
 void ReplayView::OnAfterFrame() {
@@ -480,8 +542,11 @@ void ReplayView::UpdateCamera() {
                     (speed * dt);
         float fov = _photo ? PhotoFieldOfView : cam->FieldOfView;
         SetView(cam, _freePos, rot, fov);
-        if (_photo)
+        if (_photo) {
             if (auto* r = engine::RenderModule::Instance()) r->Environment.Exposure = PhotoExposure;
+            if (_focusFollows) FocusOnTarget();
+            ApplyDepthOfField(true);
+        }
         return;
     }
     engine::Vec3 tp;
@@ -585,8 +650,8 @@ void ReplayView::BuildBar() {
     button(replayButtons->Node(), "Replay Save", "Save", 400, &ReplayView::SaveReplay);
     auto* photoButtons = widget("Photo Buttons", strip->Node(), {0.5f, 0.5f}, {200, -10}, {1000, 56});
     _photoButtons.Reset(photoButtons->Node());
-    button(photoButtons->Node(), "Photo Capture", "Capture 1x", -80, &ReplayView::CaptureOne);
-    button(photoButtons->Node(), "Photo Capture 2x", "Capture 2x", 80, &ReplayView::CaptureTwo);
+    button(photoButtons->Node(), "Photo Capture", "Capture 1x", 40, &ReplayView::CaptureOne);
+    button(photoButtons->Node(), "Photo Capture 2x", "Capture 2x", 200, &ReplayView::CaptureTwo);
     button(photoButtons->Node(), "Photo Close", "Back", 400, &ReplayView::ClosePhoto);
     auto* close = widget("Replay Close", strip->Node(), {1, 0.5f}, {-100, -10}, {150, 56});
     close->Node()->AddComponent<engine::Image>()->Color = engine::Color(0.6f, 0.18f, 0.15f, 1);
@@ -628,7 +693,10 @@ void ReplayView::UpdateBar() {
     if (_photo) {
         _barText->Content = "PHOTO  fov " + std::to_string(static_cast<int>(PhotoFieldOfView)) + "  roll " +
                             std::to_string(static_cast<int>(PhotoRoll)) + "  exposure " +
-                            std::to_string(static_cast<int>(PhotoExposure * 100)) + "%";
+                            std::to_string(static_cast<int>(PhotoExposure * 100)) + "%  " +
+                            (PhotoDepthOfField ? "focus " + OneDecimal(PhotoFocus) + (_focusFollows ? " m (car)  blur " : " m  blur ") +
+                                                     std::to_string(static_cast<int>(std::lround(PhotoBlur * 100))) + "%"
+                                               : std::string("blur off"));
         if (_progressFill) _progressFill->Node()->GetComponent<engine::RectTransform>()->SizeDelta = {0, 8};
         return;
     }
@@ -642,6 +710,110 @@ void ReplayView::UpdateBar() {
         double frac = p.Duration() > 0 ? p.Time() / p.Duration() : 0;
         _progressFill->Node()->GetComponent<engine::RectTransform>()->SizeDelta = {static_cast<float>(1760 * frac), 8};
     }
+}
+
+std::string ReplayView::ReplayKeyText() const {
+    auto* input = engine::InputModule::Instance();
+    const engine::ButtonBinding* b = input ? input->Bindings().FindButton("Replay") : nullptr;
+    if (!b) return "";
+    std::string key = b->Keys.empty() ? "" : ControlBindings::KeyText(b->Keys.front());
+    std::string pad =
+        b->PadButtons.empty() || engine::Input::PadCount() == 0 ? "" : ControlBindings::PadText(b->PadButtons.front());
+    if (key.empty() || pad.empty()) return key + pad;
+    return key + " / " + pad;
+}
+
+std::string ReplayView::HintShown() const {
+    if (!_hintText || !_hintGroup || _hintGroup->Alpha <= 0) return "";
+    return _hintText->Content;
+}
+
+void ReplayView::WatchForMoments() {
+    auto* sys = engine::ReplaySystem::Instance();
+    // Only moving game time makes moments (and the recorder keeps nothing of a paused game).
+    if (!sys || sys->Recorder().FrameCount() == 0 || engine::Time::DeltaTime() <= 0) return;
+    PlayerController* pc = PlayerController::Instance();
+    CarController* car = pc ? pc->Car.Get() : nullptr;
+    VehicleHealth* health = car ? car->Node()->GetComponent<VehicleHealth>() : nullptr;
+    if (health) {
+        // A respawn or another car starts the count again; only a loss in one go is a crash.
+        if (_watchedCar.Get() == car->Node() && _lastHealth - health->health() >= HintHealthLoss) ShowHint();
+        _watchedCar.Reset(car->Node());
+        _lastHealth = health->health();
+    }
+    RagdollDriver* driver = RagdollDriver::Instance();
+    if (!driver || !driver->IsKicked()) {
+        _driverFlew = _driverHinted = false;
+        _driverStillSince = -1;
+        return;
+    }
+    // Thrown, flew (over 3 m/s), then lay still (under 0.5 m/s) for half a second.
+    const float speedSqr = driver->BodySqrMagnitude();
+    if (speedSqr > 9) _driverFlew = true;
+    if (!_driverFlew || _driverHinted) return;
+    const double now = engine::Time::GameTime();
+    if (speedSqr > 0.25f) {
+        _driverStillSince = -1;
+    } else if (_driverStillSince < 0) {
+        _driverStillSince = now;
+    } else if (now - _driverStillSince >= 0.5) {
+        _driverHinted = true;
+        ShowHint();
+    }
+}
+
+void ReplayView::ShowHint() {
+    std::string key = ReplayKeyText();
+    if (key.empty()) return;  // no way to open it: no hint
+    BuildHint();
+    if (!_hintText) return;
+    _hintText->Content = "Replay: " + key;
+    _hintUntil = engine::Time::RealtimeSinceStartup() + HintSeconds;
+    ++_hintCount;
+    UpdateHint();
+}
+
+void ReplayView::UpdateHint() {
+    if (!_hintGroup) return;
+    const double left = _hintUntil - engine::Time::RealtimeSinceStartup();
+    // Fades out over its last half second; gone at once under the replay, photo mode or the pause screen.
+    Pause* pause = Pause::Instance();
+    const bool covered = _open || _photo || (pause && pause->IsPaused());
+    _hintGroup->Alpha = covered || left <= 0 ? 0.0f : static_cast<float>(std::min(1.0, left / 0.5));
+}
+
+void ReplayView::BuildHint() {
+    if (_hintRoot) return;
+    auto* root = engine::SceneNode::Create("Replay Hint");
+    if (!root) return;
+    _hintRoot.Reset(root);
+    root->AddComponent<engine::Canvas>()->SortOrder = 55;
+    auto* rootRect = root->AddComponent<engine::RectTransform>();
+    rootRect->AnchorMin = {0, 0};
+    rootRect->AnchorMax = {1, 1};
+    rootRect->SizeDelta = {0, 0};
+    _hintGroup.Reset(root->AddComponent<engine::CanvasGroup>());
+    _hintGroup->Alpha = 0;
+    _hintGroup->BlocksRaycasts = false;
+    _hintGroup->Interactable = false;
+    // Bottom left, over the driving key hint: the top middle is where crash scores pop up.
+    auto* box = engine::RectTransform::Create("Box", root);
+    box->AnchorMin = box->AnchorMax = {0, 0};
+    box->Pivot = {0, 0};
+    box->AnchoredPosition = {30, 100};
+    box->SizeDelta = {300, 52};
+    box->Node()->AddComponent<engine::Image>()->Color = engine::Color(0.05f, 0.06f, 0.08f, 0.72f);
+    auto* label = engine::RectTransform::Create("Label", box->Node());
+    label->AnchorMin = {0, 0};
+    label->AnchorMax = {1, 1};
+    label->SizeDelta = {0, 0};
+    auto* t = label->Node()->AddComponent<engine::Text>();
+    t->FontSize = 28;
+    t->Alignment = engine::TextAnchor::MiddleCenter;
+    t->Color = engine::Color(0.95f, 0.66f, 0.23f, 1);
+    t->Wrap = false;
+    t->Bold = true;
+    _hintText.Reset(t);
 }
 
 }  // namespace game

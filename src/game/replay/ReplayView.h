@@ -67,6 +67,19 @@ public:
     float PhotoFieldOfView = 50;
     float PhotoRoll = 0;       ///< degrees
     float PhotoExposure = 1;   ///< multiplier
+    /// The lens blur: on when photo mode opens, focused on the car (or the driver).
+    bool PhotoDepthOfField = true;
+    float PhotoFocus = 10;     ///< m
+    float PhotoBlur = 0.5f;    ///< 0..1
+    void ToggleDepthOfField() { PhotoDepthOfField = !PhotoDepthOfField; }
+
+    /// Seconds the "Replay: <key>" hint stays after a crash or once a thrown driver lies still.
+    float HintSeconds = 4;
+    /// Health the player's car must lose at once to count as a crash worth a hint.
+    float HintHealthLoss = 1;
+    /// The hint's text while it shows, else "".
+    std::string HintShown() const;
+    int HintCount() const { return _hintCount; }
 
     CameraMode Camera() const { return _camera; }
     bool TargetIsDriver() const { return _targetDriver; }
@@ -95,6 +108,14 @@ private:
     void StartFreeFromCurrent();
     void SetView(engine::Camera* cam, const engine::Vec3& pos, const engine::Quat& rot, float fov);
     void HideOtherCanvases(bool hide);
+    void ApplyDepthOfField(bool on);
+    void FocusOnTarget();
+    void WatchForMoments();
+    void ShowHint();
+    void BuildHint();
+    void UpdateHint();
+    /// "V" (or "V / Guide" with a pad): the Replay binding as it is bound now; "" when unbound.
+    std::string ReplayKeyText() const;
 
     bool _open = false;
     bool _photo = false;
@@ -116,6 +137,17 @@ private:
     double _noticeUntil = 0;
     int _captureScale = 0;
     int _framesSinceStart = 0;
+    bool _closeNextFrame = false;
+    bool _focusFollows = true;
+
+    engine::Ref<engine::SceneNode> _hintRoot, _watchedCar;
+    engine::Ref<engine::CanvasGroup> _hintGroup;
+    engine::Ref<engine::Text> _hintText;
+    double _hintUntil = -1;
+    int _hintCount = 0;
+    float _lastHealth = 0;
+    bool _driverFlew = false, _driverHinted = false;
+    double _driverStillSince = -1;
 
     engine::Ref<engine::SceneNode> _proxy, _proxyFor;
     engine::Ref<engine::SceneNode> _barRoot;

@@ -1,5 +1,6 @@
 // Each post effect does what it is for, measured on pixels: bloom spreads light past a lamp's
-// edge, screen-space occlusion darkens an inside corner, the shadow cascades reach far.
+// edge, screen-space occlusion darkens an inside corner, the shadow cascades reach far, the lens
+// blur softens what is off the focus and leaves what is on it.
 #include <algorithm>
 #include <cstdlib>
 
@@ -200,6 +201,41 @@ TEST_F(RenderEffects, ADetailedMeshFarAwayIsDrawnFromACoarseCopy) {
     Frame(w, h);
     EXPECT_EQ(render->CoarseMeshCount(), 1u);
     EXPECT_LT(render->Stats().Triangles, nearTriangles - 2000);
+TEST_F(RenderEffects, DepthOfFieldSoftensWhatIsOffTheFocusOnly) {
+    sun->Intensity = 0.0f;
+    render->Environment.SkyZenith = render->Environment.SkyHorizon = {0.02f, 0.02f, 0.02f};
+    render->Environment.BloomIntensity = 0;
+    render->Quality.Ssao = false;
+    camera->SetPosition({0, 0, 0});
+    camera->LookAt({0, 0, 1});
+    // Two glowing boxes of the same size on screen, 4 m and 40 m out; each edge sampled a box
+    // width's seventh inside and outside.
+    Box({-0.6f, 0, 4}, {0.5f, 0.5f, 0.5f}, Color::Black(), Color(1, 1, 1));
+    Box({6, 0, 40}, {5, 5, 5}, Color::Black(), Color(1, 1, 1));
+    struct Edge {
+        Vec3 In, Out;
+    } nearEdge{{-0.42f, 0, 3.75f}, {-0.28f, 0, 3.75f}}, farEdge{{7.8f, 0, 37.5f}, {9.2f, 0, 37.5f}};
+    int w = 0, h = 0;
+    auto contrast = [&](const std::vector<uint8_t>& px, const Edge& e) {
+        return LumaAt(px, w, h, e.In) - LumaAt(px, w, h, e.Out);
+    };
+    auto sharp = Frame(w, h);
+    ASSERT_GT(contrast(sharp, nearEdge), 120);
+    ASSERT_GT(contrast(sharp, farEdge), 120);
+    const struct {
+        float Focus;
+        const Edge *InFocus, *Off;
+    } cases[] = {{3.75f, &nearEdge, &farEdge}, {37.5f, &farEdge, &nearEdge}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("focus " + std::to_string(c.Focus) + " m");
+        render->DepthOfField = {true, c.Focus, 1.0f};
+        auto px = Frame(w, h);
+        EXPECT_GT(contrast(px, *c.InFocus), 0.9f * contrast(sharp, *c.InFocus)) << "the focus went soft";
+        EXPECT_LT(contrast(px, *c.Off), 0.75f * contrast(sharp, *c.Off)) << "off the focus stayed sharp";
+    }
+    render->DepthOfField.Enabled = false;
+    auto again = Frame(w, h);
+    EXPECT_NEAR(contrast(again, farEdge), contrast(sharp, farEdge), 2) << "switched off, the blur stays";
 }
 
 TEST_F(RenderEffects, SceneLookSetsTheMapsSkyAndFogAndLetsGoOfThem) {

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -64,6 +65,50 @@ TEST_F(Replay, ShowsEachChosenMomentBitForBitAndPutsTheLiveStateBack) {
     EXPECT_EQ(panelMesh->Vertices, liveVertices);
     EXPECT_EQ(panelRenderer->Override, MeshRenderer::DrawOverride::None);
     EXPECT_FALSE(panelRenderer->IsDrawable());
+}
+
+// Most frames only look at the nodes that moved; every other kind of change must still land in
+// the frame it happened in, with nothing moving at all.
+TEST_F(Replay, ChangesOtherThanMovesAreRecordedInTheirFrameWhileNothingMoves) {
+    auto* renderer = panel->GetComponent<MeshRenderer>();
+    Mesh* mesh = panel->GetComponent<MeshHolder>()->GetMesh();
+    for (int f = 0; f < 5; ++f) Sample();
+    const uint32_t slot = static_cast<uint32_t>(recorder.SlotOf(panel));
+    const struct {
+        const char* What;
+        std::function<void()> Do;
+        std::function<bool(const ReplayFrame&)> Seen;
+    } steps[] = {
+        {"hidden", [&] { panel->SetActive(false); },
+         [&](const ReplayFrame& f) { return !f.Looks.empty() && f.Looks[0].Slot == slot && !f.Looks[0].Look.Drawn; }},
+        {"shown", [&] { panel->SetActive(true); },
+         [&](const ReplayFrame& f) { return !f.Looks.empty() && f.Looks[0].Look.Drawn; }},
+        {"lamp on", [&] { renderer->SetPropertyBlockColor("_EmissionColor", Color(1, 0.5f, 0)); },
+         [&](const ReplayFrame& f) { return !f.Looks.empty() && f.Looks[0].Look.Tint.g == 0.5f; }},
+        {"dented", [&] {
+             mesh->Vertices[1].y -= 0.2f;
+             mesh->MarkChanged();
+         },
+         [&](const ReplayFrame& f) { return f.Meshes.size() == 1 && f.Meshes[0].Slot == slot; }},
+        {"moved alone", [&] { panel->SetLocalPosition({0, 0.25f, 0}); },
+         [&](const ReplayFrame& f) { return f.Poses.size() == 1 && f.Poses[0].Slot == slot; }},
+        {"came off", [&] { panel->SetParent(nullptr); },
+         [&](const ReplayFrame& f) { return !f.Looks.empty() && f.Looks[0].Look.Parent == -1; }},
+        {"destroyed", [&] {
+             SceneNode::Destroy(panel);
+             Tick(1);
+         },
+         [&](const ReplayFrame& f) { return !f.Looks.empty() && !f.Looks[0].Look.Exists; }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.What);
+        Sample();
+        ASSERT_TRUE(recorder.Buffer().Frames.back().Looks.empty() && recorder.Buffer().Frames.back().Poses.empty())
+            << "a still frame must record nothing";
+        step.Do();
+        Sample();
+        EXPECT_TRUE(step.Seen(recorder.Buffer().Frames.back()));
+    }
 }
 
 TEST_F(Replay, PlaysAtTheChosenSpeedAndStopsAtTheEnd) {

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/App.h"
+#include "engine/input/InputModule.h"
 #include "engine/mesh/MeshHolder.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/replay/ReplayFile.h"
@@ -278,6 +279,65 @@ TEST(ReplayScene, TheReplayKeyOpensItAndEscapeGoesBackToDriving) {
     EXPECT_EQ(left.Report["replay"]["open"], false);
     EXPECT_EQ(left.Report["timeScale"].get<float>(), 1.0f) << "Escape must leave the replay, not open the pause screen";
     EXPECT_EQ(left.Report["hud"]["paused"], false) << left.Report["hud"].dump();
+}
+
+TEST(ReplayScene, PadButtonsPauseAndCloseIt) {
+    const struct {
+        const char* Track;
+        int Frames;
+        bool Open, Paused;
+    } cases[] = {
+        {R"({"events":[{"t":0.0,"axis":"Vertical","value":1.0},
+           {"t":8.5,"key":"V","down":true},{"t":8.55,"key":"V","down":false},
+           {"t":8.8,"button":"ReplayPlay","down":true},{"t":8.85,"button":"ReplayPlay","down":false}]})",
+         560, true, true},
+        {R"({"events":[{"t":0.0,"axis":"Vertical","value":1.0},
+           {"t":8.5,"key":"V","down":true},{"t":8.55,"key":"V","down":false},
+           {"t":9.0,"button":"ReplayClose","down":true},{"t":9.05,"button":"ReplayClose","down":false}]})",
+         600, false, false},
+    };
+    for (const auto& c : cases) {
+        engine::AppOptions o;
+        o.Scene = "PrototypeScene";
+        o.Frames = c.Frames;
+        o.InputFile = testsupport::WriteTrack(c.Track);
+        auto run = testsupport::PlayGame(o);
+        SCOPED_TRACE(run.Report["replay"].dump());
+        EXPECT_EQ(run.Errors, 0) << run.LogText;
+        EXPECT_EQ(run.Report["replay"]["open"], c.Open);
+        if (c.Open) EXPECT_EQ(run.Report["replay"]["paused"], c.Paused);
+        else EXPECT_EQ(run.Report["timeScale"].get<float>(), 1.0f) << "closed, the game drives on";
+    }
+}
+
+TEST(ReplayScene, ACrashShowsTheReplayKeyAsBoundNow) {
+    const char* drive = R"({"events":[{"t":0.0,"axis":"Vertical","value":1.0}]})";
+    const struct {
+        int Frames;  // 200: still driving; 540: half a second after the wall
+        const char* BindTo;
+        const char* Hint;
+    } cases[] = {{200, nullptr, nullptr}, {540, nullptr, "Replay: V"}, {540, "K", "Replay: K"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Frames) + (c.BindTo ? std::string(" bound to ") + c.BindTo : ""));
+        engine::AppOptions o;
+        o.Scene = "PrototypeScene";
+        o.Frames = c.Frames;
+        o.InputFile = testsupport::WriteTrack(drive);
+        auto run = testsupport::PlayGame(o, [&](engine::App&) {
+            auto* input = engine::InputModule::Instance();
+            if (!c.BindTo || !input) return;
+            engine::InputBindings b = input->Bindings();
+            b.SetButton({"Replay", {engine::KeyFromName(c.BindTo)}, {}, {}});
+            input->SetBindings(b);
+        });
+        const auto& r = run.Report["replay"];
+        if (!c.Hint) {
+            EXPECT_FALSE(r.contains("hint")) << r.dump();
+            EXPECT_EQ(r["hints"], 0) << "a hint while nothing happened";
+        } else {
+            EXPECT_EQ(r.value("hint", ""), c.Hint) << r.dump();
+        }
+    }
 }
 
 TEST(ReplayScene, ADamagedReplayFileIsRefusedWithOneLine) {
