@@ -201,6 +201,8 @@ TEST_F(RenderEffects, ADetailedMeshFarAwayIsDrawnFromACoarseCopy) {
     Frame(w, h);
     EXPECT_EQ(render->CoarseMeshCount(), 1u);
     EXPECT_LT(render->Stats().Triangles, nearTriangles - 2000);
+}
+
 TEST_F(RenderEffects, DepthOfFieldSoftensWhatIsOffTheFocusOnly) {
     sun->Intensity = 0.0f;
     render->Environment.SkyZenith = render->Environment.SkyHorizon = {0.02f, 0.02f, 0.02f};
