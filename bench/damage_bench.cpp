@@ -43,10 +43,10 @@ struct BenchCar {
         engine->Tick(1.0f / 60.0f);
     }
     size_t Vertices() const { return damage->DamageableMeshes.at(0).Verts.size(); }
-    static game::DamageData Entry(float x) {
+    static game::DamageData Entry(float x, float force = 20) {
         game::DamageData d;
         d.DamagePoint = {x, 0, 2.1f};
-        d.DamageForce = {0, 0, -20};
+        d.DamageForce = {0, 0, -force};
         d.SurfaceNormal = {0, 0, -1};
         d.DamageMultiplier = 1.0f / 3.0f;
         return d;
@@ -79,6 +79,27 @@ void BM_DamagePass(benchmark::State& state) {
     state.counters["hull_points"] = static_cast<double>(hull->Points().size());
 }
 BENCHMARK(BM_DamagePass)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// A light knock: three small dents that move a few hundred vertices, with normals.
+void BM_DamagePassLightKnock(benchmark::State& state) {
+    BenchCar car(Divisions);
+    size_t moved = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        car.ResetDents();
+        state.ResumeTiming();
+        for (float x : {-0.5f, 0.0f, 0.5f}) car.damage->AddDamageToQueue(BenchCar::Entry(x, 4));
+        car.damage->ChecDamageQueue();
+        car.world->Simulate(0.02f);
+        state.PauseTiming();
+        const auto& e = car.damage->DamageableMeshes.at(0);
+        moved = 0;
+        for (size_t i = 0; i < e.Verts.size(); ++i) moved += e.Verts[i] != e.InitialVerts[i];
+        state.ResumeTiming();
+    }
+    state.counters["moved_vertices"] = static_cast<double>(moved);
+}
+BENCHMARK(BM_DamagePassLightKnock)->Unit(benchmark::kMicrosecond);
 
 void BM_DamagePassNaive(benchmark::State& state) {
     BenchCar car(Divisions);

@@ -267,6 +267,11 @@ void BM_MapStartView(benchmark::State& state) {
     state.counters["cull_submit_ms"] = frames ? cpuMs / frames : 0;
     state.counters["draw_calls"] = st.DrawCalls;
     state.counters["triangles"] = static_cast<double>(st.Triangles);
+    state.counters["shadow_draws"] = st.ShadowDrawCalls;
+    state.counters["shadow_tris"] = static_cast<double>(st.ShadowTriangles);
+    state.counters["sprite_draws"] = st.SpriteDrawCalls;
+    state.counters["ui_draws"] = st.OverlayDrawCalls;
+    state.counters["post_draws"] = st.PostDrawCalls;
 }
 BENCHMARK(BM_MapStartView)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 

@@ -31,4 +31,15 @@ bool Frustum::Intersects(const Bounds& box) const {
     return true;
 }
 
+bool Frustum::IntersectsSwept(const Bounds& box, const Vec3& dir, float length) const {
+    for (const Vec4& p : Planes) {
+        Vec3 n{p};
+        // The sweep's furthest reach inwards is at one of its two ends.
+        float start = glm::dot(n, box.Center) + p.w + glm::dot(glm::abs(n), box.Extents);
+        float end = start + glm::dot(n, dir) * length;
+        if (start < 0 && end < 0) return false;
+    }
+    return true;
+}
+
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/GlCommon.h"
 #include "engine/render/GlShaders.h"
+#include "engine/render/OverlayBatch.h"
 #include "engine/render/GpuGarbage.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderFrame.h"
@@ -185,6 +186,7 @@ GlDevice::~GlDevice() {
         glDeleteBuffers(1, &m.Ibo);
     }
     for (auto& [k, t] : _overlayTextures) glDeleteTextures(1, &t.Handle);
+    if (_instanceVbo) glDeleteBuffers(1, &_instanceVbo);
     ReleaseTargets();
     ReleasePostTargets();
     ReleaseDepthOfField();
@@ -414,11 +416,13 @@ void GlDevice::DrawItems(const RenderFrame& f, const std::vector<uint32_t>& item
     const GLint locModel = p.Loc("uModel"), locNormal = p.Loc("uNormalMatrix"), locAlbedo = p.Loc("uAlbedo"),
                 locMetal = p.Loc("uMetallic"), locGloss = p.Loc("uGlossiness"), locEmit = p.Loc("uEmission"),
                 locUnlit = p.Loc("uUnlit"), locST = p.Loc("uMainTexST"), locRecv = p.Loc("uReceiveShadows"),
-                locBumpOn = p.Loc("uBumpOn"), locBumpScale = p.Loc("uBumpScale");
+                locBumpOn = p.Loc("uBumpOn"), locBumpScale = p.Loc("uBumpScale"), locInstanced = p.Loc("uInstanced");
+    glUniform1i(locInstanced, 0);
     const Material* current = nullptr;
     bool blockSet = false;
     int cull = -1;
-    for (uint32_t idx : items) {
+    for (size_t at = 0; at < items.size(); ++at) {
+        const uint32_t idx = items[at];
         const DrawItem& item = f.Items[idx];
         GpuMesh* g = Upload(*item.MeshRef);
         if (item.SubMesh >= g->SubRanges.size() || g->SubRanges[item.SubMesh].second == 0) continue;
@@ -454,6 +458,17 @@ void GlDevice::DrawItems(const RenderFrame& f, const std::vector<uint32_t>& item
             blockSet = item.Block != nullptr;
         }
         glUniform1i(locRecv, item.ReceiveShadows ? 1 : 0);
+        // Opaque copies of this mesh and material that follow in the sorted list go in one draw.
+        size_t run = 1;
+        if (!transparent)
+            while (at + run < items.size() && CanInstance(item, f.Items[items[at + run]])) ++run;
+        if (run > 1) {
+            glUniform1i(locInstanced, 1);
+            DrawInstanced(f, items.data() + at, run, *g, item.SubMesh, true, stats);
+            glUniform1i(locInstanced, 0);
+            at += run - 1;
+            continue;
+        }
         Uniform(locModel, item.Model);
         glm::mat3 nm = glm::inverseTranspose(glm::mat3(item.Model));
         glUniformMatrix3fv(locNormal, 1, GL_FALSE, glm::value_ptr(nm));
@@ -522,13 +537,14 @@ void GlDevice::DrawCamera(const RenderFrame& f, const CameraView& v, RenderStats
 
 void GlDevice::DrawOverlay(const DrawList2D& list, int width, int height, RenderStats& stats) {
     if (list.Commands.empty() || list.Vertices.empty() || list.Indices.empty()) return;
+    MergeOverlayCommands(list, _overlayVertices, _overlayCommands);
     glUseProgram(_overlay.Id);
     glUniform2f(_overlay.Loc("uScreen"), static_cast<float>(width), static_cast<float>(height));
     glUniform1i(_overlay.Loc("uTex"), 0);
     glBindVertexArray(_overlayVao);
     glBindBuffer(GL_ARRAY_BUFFER, _overlayVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.Vertices.size() * sizeof(Vertex2D)),
-                 list.Vertices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_overlayVertices.size() * sizeof(Vertex2D)),
+                 _overlayVertices.data(), GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _overlayIbo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.Indices.size() * sizeof(uint32_t)),
                  list.Indices.data(), GL_STREAM_DRAW);
@@ -538,7 +554,7 @@ void GlDevice::DrawOverlay(const DrawList2D& list, int width, int height, Render
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glActiveTexture(GL_TEXTURE0);
     const uint32_t total = static_cast<uint32_t>(list.Indices.size());
-    for (const DrawCommand2D& c : list.Commands) {
+    for (const DrawCommand2D& c : _overlayCommands) {
         if (c.IndexCount == 0 || c.FirstIndex >= total) continue;
         uint32_t count = std::min(c.IndexCount, total - c.FirstIndex);
         if (c.Clip) {
@@ -572,7 +588,11 @@ void GlDevice::Render(const RenderFrame& f, RenderStats& stats) {
     EnsurePostTargets(f);
     glDisable(GL_FRAMEBUFFER_SRGB);
 
+    const int drawsBefore = stats.DrawCalls;
+    const int64_t trianglesBefore = stats.Triangles;
     ShadowPass(f, stats);
+    stats.ShadowDrawCalls = stats.DrawCalls - drawsBefore;
+    stats.ShadowTriangles = stats.Triangles - trianglesBefore;
 
     glBindFramebuffer(GL_FRAMEBUFFER, _sceneFbo);
     glViewport(0, 0, f.Width, f.Height);
@@ -588,12 +608,16 @@ void GlDevice::Render(const RenderFrame& f, RenderStats& stats) {
     if (f.Quality.Ssao || f.DepthOfField.Enabled)
         glBlitFramebuffer(0, 0, f.Width, f.Height, 0, 0, f.Width, f.Height, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
 
+    const int postBefore = stats.DrawCalls;
     OcclusionPass(f, stats);
     DepthOfFieldPass(f, stats);
     BloomPass(f, stats);
     ResolveToFrame(f, stats);
+    stats.PostDrawCalls = stats.DrawCalls - postBefore;
 
+    const int overlayBefore = stats.DrawCalls;
     if (f.Overlay) DrawOverlay(*f.Overlay, f.Width, f.Height, stats);
+    stats.OverlayDrawCalls = stats.DrawCalls - overlayBefore;
 
     if (_window->HasDefaultFramebuffer()) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, _frameFbo);

@@ -16,6 +16,7 @@ class RenderWindow;
 class Texture;
 struct RenderFrame;
 struct CameraView;
+struct DrawItem;
 
 /// The OpenGL side of the render module: GPU copies of meshes and textures, render targets and
 /// the passes of a frame. GL types stay in the .cpp; handles here are plain GL names.
@@ -79,6 +80,12 @@ private:
     // Particles and trails (GlSpritePass.cpp).
     void DrawSprites(const RenderFrame& f, const CameraView& v, RenderStats& stats);
     void DrawOverlay(const DrawList2D& list, int width, int height, RenderStats& stats);
+    // Instanced copies of one mesh (GlInstancing.cpp).
+    static bool CanInstance(const DrawItem& a, const DrawItem& b);
+    void DrawInstanced(const RenderFrame& f, const uint32_t* items, size_t count, const GpuMesh& g, size_t subMesh,
+                       bool withNormals, RenderStats& stats);
+    void DrawShadowCasters(const RenderFrame& f, std::vector<uint32_t>& casters, int modelLoc, int instancedLoc,
+                           RenderStats& stats);
     void CollectGarbage();
 
     RenderWindow* _window;
@@ -118,6 +125,11 @@ private:
     std::unordered_map<const Mesh*, GpuMesh> _meshes;
     std::unordered_map<TextureId, OverlayTexture> _overlayTextures;
     std::vector<float> _spriteScratch;
+    std::vector<Vertex2D> _overlayVertices;  // the UI's vertices with solid fills marked
+    std::vector<DrawCommand2D> _overlayCommands;
+    uint32_t _instanceVbo = 0;
+    std::vector<float> _instanceScratch;
+    std::vector<uint32_t> _casterScratch;
     int _frameCounter = 0;
 };
 

@@ -7,6 +7,10 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in float aOcclusion;
+// Repeated meshes come as one instanced draw with each copy's matrices per instance.
+layout(location = 4) in mat4 aInstanceModel;
+layout(location = 8) in mat3 aInstanceNormal;
+uniform int uInstanced;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProj;
@@ -17,9 +21,11 @@ out vec2 vUv;
 out float vOcclusion;
 void main() {
     vOcclusion = aOcclusion;
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    mat4 model = uInstanced != 0 ? aInstanceModel : uModel;
+    mat3 normalMatrix = uInstanced != 0 ? aInstanceNormal : uNormalMatrix;
+    vec4 world = model * vec4(aPosition, 1.0);
     vWorldPos = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vNormal = normalMatrix * aNormal;
     // Image rows are stored top first, so v runs downwards in the texture.
     vec2 uv = aUv * uMainTexST.zw + uMainTexST.xy;
     vUv = vec2(uv.x, 1.0 - uv.y);
@@ -205,9 +211,11 @@ void main() {
 
 const char* const ShadowVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
+layout(location = 4) in mat4 aInstanceModel;
+uniform int uInstanced;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
-void main() { gl_Position = uViewProj * uModel * vec4(aPosition, 1.0); }
+void main() { gl_Position = uViewProj * (uInstanced != 0 ? aInstanceModel : uModel) * vec4(aPosition, 1.0); }
 )";
 
 const char* const ShadowFragment = R"(#version 330 core
@@ -492,7 +500,8 @@ in vec2 vUv;
 in vec4 vColor;
 out vec4 oColor;
 uniform sampler2D uTex;
-void main() { oColor = texture(uTex, vUv) * vColor; }
+// A solid fill merged into a textured draw carries a far negative u: its tint alone, as white gives.
+void main() { oColor = vUv.x < -1000.0 ? vColor : texture(uTex, vUv) * vColor; }
 )";
 
 }  // namespace engine::shaders

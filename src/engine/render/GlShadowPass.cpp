@@ -10,6 +10,7 @@
 #include "engine/render/GlCommon.h"
 #include "engine/render/GlDevice.h"
 #include "engine/render/RenderFrame.h"
+#include "engine/render/ShadowCulling.h"
 
 namespace engine {
 
@@ -85,9 +86,21 @@ void GlDevice::ShadowPass(const RenderFrame& f, RenderStats& stats) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
     glUseProgram(_shadow.Id);
-    const GLint vpLoc = _shadow.Loc("uViewProj"), modelLoc = _shadow.Loc("uModel");
+    const GLint vpLoc = _shadow.Loc("uViewProj"), modelLoc = _shadow.Loc("uModel"),
+                instancedLoc = _shadow.Loc("uInstanced");
+    glUniform1i(instancedLoc, 0);
 
+    // Shadows land on receivers, none of which lies below the lowest of them.
+    float floorY = 0;
+    bool anyReceiver = false;
+    for (const DrawItem& item : f.Items)
+        if (item.ReceiveShadows) {
+            float y = item.WorldBounds.Min().y;
+            floorY = anyReceiver ? std::min(floorY, y) : y;
+            anyReceiver = true;
+        }
     float sliceNear = cam.Near;
+    float receiversFrom = cam.Near;  // a cascade is also read over the last tenth of the one before
     for (int c = 0; c < n; ++c) {
         float sliceFar = c + 1 == n ? dist : SplitDistance(cam.Near, dist, c + 1, n);
         // A sphere around the slice, then a light-aligned box around the sphere: its size does not
@@ -113,26 +126,25 @@ void GlDevice::ShadowPass(const RenderFrame& f, RenderStats& stats) {
         Mat4 proj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.1f, back + radius);
         Mat4 vp = proj * view;
         Frustum box = Frustum::FromMatrix(vp);
+        // The margin covers the receivers' normal offset and filter reach, a few texels.
+        Frustum receivers = ShadowReceiverSlice(cam, receiversFrom, sliceFar, 0.25f);
 
         glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, _shadowTex, 0, c);
         glClear(GL_DEPTH_BUFFER_BIT);
         Uniform(vpLoc, vp);
-        for (const DrawItem& item : f.Items) {
+        _casterScratch.clear();
+        for (uint32_t i = 0; i < f.Items.size(); ++i) {
+            const DrawItem& item = f.Items[i];
             if (!item.CastShadows || !box.Intersects(item.WorldBounds)) continue;
-            GpuMesh* g = Upload(*item.MeshRef);
-            if (item.SubMesh >= g->SubRanges.size() || g->SubRanges[item.SubMesh].second == 0) continue;
-            glBindVertexArray(g->Vao);
-            Uniform(modelLoc, item.Model);
-            auto [first, count] = g->SubRanges[item.SubMesh];
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                           reinterpret_cast<void*>(static_cast<size_t>(first) * sizeof(uint32_t)));
-            ++stats.DrawCalls;
-            stats.Triangles += count / 3;
+            if (!CastsIntoSlice(receivers, item.WorldBounds, dir, floorY, texel)) continue;
+            _casterScratch.push_back(i);
         }
+        DrawShadowCasters(f, _casterScratch, modelLoc, instancedLoc, stats);
         // The light's bias pulls the lookup towards the sun.
         _shadowMatrix[c] = bias * vp * glm::translate(Mat4(1), -dir * f.Sun.ShadowBias);
         _cascadeFar[c] = sliceFar;
         _cascadeNormalBias[c] = texel * 1.5f;
+        receiversFrom = sliceFar - (sliceFar - sliceNear) * 0.1f;
         sliceNear = sliceFar;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);

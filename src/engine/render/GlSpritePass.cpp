@@ -33,6 +33,7 @@ void GlDevice::DrawSprites(const RenderFrame& f, const CameraView& v, RenderStat
         GLsizei n = static_cast<GLsizei>(buf.size() / 9);
         glDrawArrays(GL_TRIANGLES, 0, n);
         ++stats.DrawCalls;
+        ++stats.SpriteDrawCalls;
         stats.Triangles += n / 3;
         buf.clear();
     };

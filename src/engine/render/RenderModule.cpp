@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <chrono>
+
+#include <glm/gtc/matrix_inverse.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/mesh/MeshSimplify.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ComponentList.h"
 #include "engine/render/Frustum.h"
@@ -26,6 +30,8 @@ RenderModule* RenderModule::s_instance = nullptr;
 namespace {
 using Clock = std::chrono::steady_clock;
 double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+
+constexpr float SunSlopeMargin = 2.0f * Deg2Rad;
 
 const Material& DefaultMaterial() {
     static const Material m("Default", ShaderKind::Standard);
@@ -135,6 +141,18 @@ void RenderModule::BeginCull(RenderFrame& f) {
     f.Overlay = _overlay;
     _itemMasks.clear();
     _stats = {};
+    // Coarse copies of meshes that died or went unused for a while (their address may be reused).
+    if (++_cullFrame % 120 == 0)
+        for (auto it = _coarse.begin(); it != _coarse.end();)
+            it = it->second.Owner.expired() || _cullFrame - it->second.LastUsed > 600 ? _coarse.erase(it) : std::next(it);
+    if (_cullFrame % 120 == 0)
+        for (auto it = _slopes.begin(); it != _slopes.end();)
+            it = it->second.Owner.expired() || _cullFrame - it->second.LastUsed > 600 ? _slopes.erase(it) : std::next(it);
+    // Ground whose every triangle faces the sun shades nothing of itself, and nothing of the map
+    // lies under it: its shadow would only be drawn, never seen.
+    _sunElevation = -1;
+    if (Light* sun = Light::Sun(); sun && sun->Shadows)
+        _sunElevation = std::asin(std::clamp(-math::Normalized(sun->Direction()).y, -1.0f, 1.0f));
     if (_window) {
         auto s = _window->DrawableSize();
         f.Width = s.x;
@@ -159,6 +177,7 @@ void RenderModule::CollectCameras(RenderFrame& f) {
     std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->Depth < b->Depth; });
     if (cams.size() > 32) cams.resize(32);  // visibility is a 32-bit mask per renderer
     _cullFrusta.clear();
+    _pixelAngle = 0;
     Camera* main = Camera::Main();
     for (Camera* c : cams) {
         CameraView v;
@@ -177,6 +196,11 @@ void RenderModule::CollectCameras(RenderFrame& f) {
         v.Far = c->FarClip;
         v.FieldOfView = c->FieldOfView;
         v.Aspect = c->Aspect();
+        if (c == main || (!main && f.Cameras.empty())) {
+            _detailEye = v.Position;
+            float rows = std::max(v.PixelRect.w, 1.0f);
+            _pixelAngle = 2.0f * std::tan(c->FieldOfView * 0.5f * Deg2Rad) / rows;
+        }
         if (c == main) f.ShadowCamera = static_cast<int>(f.Cameras.size());
         _cullFrusta.push_back(Frustum::FromMatrix(c->ProjectionMatrix(far) * v.View));
         f.Cameras.push_back(std::move(v));
@@ -263,7 +287,12 @@ void RenderModule::CullRenderers(RenderFrame& f) {
         }
         // Headless frames only need the visibility flags.
         if (!_device || (mask == 0 && !r->CastShadows)) continue;
+        if (const MeshPtr* coarse = FarDetail(*meshRef, wb)) {
+            meshRef = coarse;
+            mesh = coarse->get();
+        }
         const auto& mats = r->SharedMaterials();
+        const bool sunFacing = r->CastShadows && FacesTheSun(*r->CurrentMesh(), model);
         for (size_t s = 0; s < mesh->SubMeshes.size(); ++s) {
             if (mesh->SubMeshes[s].Indices.empty()) continue;
             DrawItem item;
@@ -275,12 +304,52 @@ void RenderModule::CullRenderers(RenderFrame& f) {
             item.Block = r->PropertyBlock().empty() ? nullptr : &r->PropertyBlock();
             item.Model = model;
             item.WorldBounds = wb;
-            item.CastShadows = r->CastShadows && !item.Mat->IsTransparent();
+            item.CastShadows = r->CastShadows && !item.Mat->IsTransparent() && !sunFacing;
             item.ReceiveShadows = r->ReceiveShadows;
             f.Items.push_back(item);
             _itemMasks.push_back(mask);
         }
     }
+}
+
+bool RenderModule::FacesTheSun(const MeshPtr& mesh, const Mat4& model) {
+    if (_sunElevation <= 0) return false;
+    // A turn away from upright tilts every face by at most its angle; a stretch that is not the
+    // same on all axes changes slopes, except of level faces.
+    glm::mat3 m(model);
+    Vec3 sx(glm::length(m[0]), glm::length(m[1]), glm::length(m[2]));
+    if (!(sx.x > 0 && sx.y > 0 && sx.z > 0)) return false;
+    bool uniform = std::fabs(sx.x - sx.y) <= 0.01f * sx.x && std::fabs(sx.x - sx.z) <= 0.01f * sx.x;
+    Vec3 up = math::Normalized(glm::inverseTranspose(m) * Vec3(0, 1, 0));
+    float tilt = std::acos(std::clamp(up.y, -1.0f, 1.0f));
+    MeshSlope& s = _slopes[mesh.get()];
+    if (s.Owner.lock() != mesh || s.Version != mesh->Version()) {
+        s.Owner = mesh;
+        s.Version = mesh->Version();
+        s.Slope = SteepestSlope(*mesh);
+    }
+    s.LastUsed = _cullFrame;
+    if (!uniform && s.Slope > 1e-4f) return false;
+    return s.Slope + tilt + SunSlopeMargin < _sunElevation;
+}
+
+const MeshPtr* RenderModule::FarDetail(const MeshPtr& mesh, const Bounds& wb) {
+    if (_pixelAngle <= 0 || FarDetailMinTriangles == 0 || mesh->TriangleCount() < FarDetailMinTriangles) return nullptr;
+    // A pixel's width at the nearest the mesh can be; welding finer than that cannot show.
+    float nearest = glm::distance(wb.Center, _detailEye) - glm::length(wb.Extents);
+    float pixel = nearest * _pixelAngle;
+    constexpr float Finest = 0.04f;  // below 4 cm cells a copy saves little
+    if (!(pixel >= Finest)) return nullptr;
+    int level = static_cast<int>(std::floor(std::log2(pixel / 0.01f)));
+    float cell = 0.01f * std::ldexp(1.0f, level);
+    CoarseMesh& c = _coarse[{mesh.get(), level}];
+    if (c.Owner.lock() != mesh || c.Version != mesh->Version() || !c.Copy) {
+        c.Owner = mesh;
+        c.Version = mesh->Version();
+        c.Copy = SimplifyOnGrid(*mesh, cell);
+    }
+    c.LastUsed = _cullFrame;
+    return &c.Copy;
 }
 
 void RenderModule::AddStaticBatches(RenderFrame& f) {
@@ -293,8 +362,9 @@ void RenderModule::AddStaticBatches(RenderFrame& f) {
     _stats.StaticRenderers = static_cast<int>(_statics.size());
     if (!_device) return;
     for (const StaticBatch& b : _batcher.Batches()) {
+        const bool casts = b.CastShadows && !(b.SteepestSlope + SunSlopeMargin < _sunElevation);
         uint32_t mask = VisibleMask(b.WorldBounds, b.Layer);
-        if (mask == 0 && !b.CastShadows) continue;
+        if (mask == 0 && !casts) continue;
         DrawItem item;
         item.MeshData = b.Geometry.get();
         item.MeshRef = &b.Geometry;
@@ -302,7 +372,7 @@ void RenderModule::AddStaticBatches(RenderFrame& f) {
         item.Mat = b.Mat.get();
         item.Model = Mat4(1);
         item.WorldBounds = b.WorldBounds;
-        item.CastShadows = b.CastShadows;
+        item.CastShadows = casts;
         item.ReceiveShadows = b.ReceiveShadows;
         f.Items.push_back(item);
         _itemMasks.push_back(mask);
@@ -322,7 +392,11 @@ void RenderModule::SortViews(RenderFrame& f) {
             const DrawItem &x = f.Items[a], &y = f.Items[b];
             if (x.Mat->RenderQueue != y.Mat->RenderQueue) return x.Mat->RenderQueue < y.Mat->RenderQueue;
             if (x.Mat != y.Mat) return x.Mat < y.Mat;
-            return x.MeshData < y.MeshData;
+            if (x.MeshData != y.MeshData) return x.MeshData < y.MeshData;
+            // Copies of one mesh side by side, so the device can draw them as one.
+            if (x.SubMesh != y.SubMesh) return x.SubMesh < y.SubMesh;
+            if ((x.Block != nullptr) != (y.Block != nullptr)) return x.Block == nullptr;
+            return x.ReceiveShadows < y.ReceiveShadows;
         });
         Vec3 eye = v.Position;
         std::sort(v.Transparent.begin(), v.Transparent.end(), [&](uint32_t a, uint32_t b) {

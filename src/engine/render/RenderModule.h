@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <map>
 #include <string>
 #include <memory>
 #include <optional>
@@ -113,6 +114,37 @@ private:
     void SetCameraScreenSize() const;
     void UpdateAskedVisibility();
 
+    // Far detail: a mesh of many triangles seen from far away is drawn from a copy welded on a
+    // grid finer than a pixel there (levels of 1 cm × 2^k), kept while the mesh is unchanged.
+    const MeshPtr* FarDetail(const MeshPtr& mesh, const Bounds& worldBounds);
+    struct CoarseMesh {
+        std::weak_ptr<engine::Mesh> Owner;
+        uint32_t Version = 0;
+        MeshPtr Copy;
+        int LastUsed = 0;
+    };
+    std::map<std::pair<const engine::Mesh*, int>, CoarseMesh> _coarse;
+    // Whether a renderer's mesh, placed so, faces the sun everywhere (its shadow shades nothing).
+    bool FacesTheSun(const MeshPtr& mesh, const Mat4& model);
+    struct MeshSlope {
+        std::weak_ptr<engine::Mesh> Owner;
+        uint32_t Version = 0;
+        float Slope = 0;
+        int LastUsed = 0;
+    };
+    std::map<const engine::Mesh*, MeshSlope> _slopes;
+    float _sunElevation = -1;  ///< radians; below 0 none of this frame's casters are dropped
+    Vec3 _detailEye{0};
+    float _pixelAngle = 0;  ///< radians per pixel of the main view; 0 = no far detail this frame
+    int _cullFrame = 0;
+
+public:
+    /// Meshes with at least this many triangles get coarse copies far away (0 turns it off).
+    size_t FarDetailMinTriangles = 500;
+    /// Coarse copies made so far and alive (benchmarks, tests).
+    size_t CoarseMeshCount() const { return _coarse.size(); }
+
+private:
     // Scratch of one Cull.
     std::vector<Camera*> _cullCameras;
     std::vector<Frustum> _cullFrusta;

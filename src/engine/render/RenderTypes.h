@@ -59,6 +59,13 @@ struct RenderStats {
     int StaticBatches = 0;     ///< merged static geometry batches drawn this frame
     int StaticRenderers = 0;   ///< static renderers folded into those batches
     int ShadowCascades = 0;    ///< cascades rendered
+    // Where the draw calls and triangles went (parts of the totals above).
+    int ShadowDrawCalls = 0;
+    int64_t ShadowTriangles = 0;
+    int SpriteDrawCalls = 0;   ///< particles and trails
+    int OverlayDrawCalls = 0;  ///< the 2-D UI
+    int PostDrawCalls = 0;     ///< full-screen passes after the scene
+    int InstancedDrawCalls = 0;  ///< draws of several copies of one mesh at once
 };
 
 }  // namespace engine

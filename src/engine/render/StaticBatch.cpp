@@ -31,6 +31,21 @@ uint64_t HashMatrix(const Mat4& m) {
 
 }  // namespace
 
+float SteepestSlope(const Mesh& mesh) {
+    float flattest = 1;  // least upward component of a triangle's normal
+    const auto& v = mesh.Vertices;
+    for (const SubMesh& s : mesh.SubMeshes)
+        for (size_t t = 0; t + 2 < s.Indices.size(); t += 3) {
+            uint32_t a = s.Indices[t], b = s.Indices[t + 1], c = s.Indices[t + 2];
+            if (a >= v.size() || b >= v.size() || c >= v.size()) continue;
+            // Outward as the mesh's own normals have it.
+            Vec3 n = glm::cross(v[b] - v[a], v[c] - v[a]);
+            float len = glm::length(n);
+            if (len > 1e-12f) flattest = std::min(flattest, n.y / len);
+        }
+    return std::acos(std::clamp(flattest, -1.0f, 1.0f));
+}
+
 bool StaticBatcher::CanBatch(const MeshRenderer& r) {
     if (!r.Static || !r.PropertyBlock().empty() || r.SharedMaterials().empty()) return false;
     for (const MaterialPtr& m : r.SharedMaterials())
@@ -148,6 +163,7 @@ bool StaticBatcher::Update(const std::vector<MeshRenderer*>& input) {
     for (StaticBatch& b : _batches) {
         b.Geometry->RecalculateBounds();
         b.WorldBounds = b.Geometry->LocalBounds();
+        b.SteepestSlope = SteepestSlope(*b.Geometry);
         targets.push_back(b.Geometry.get());
         // What casts no shadow does not occlude either: decals and roads lie a hair above the
         // ground (they would darken all under them), horizon hills are far and huge.

@@ -20,7 +20,15 @@ struct StaticBatch {
     Bounds WorldBounds;
     int Layer = 0;      ///< scene layer of its renderers (cameras' culling masks)
     int Renderers = 0;  ///< how many renderers went in
+    /// Radians from straight up of its steepest triangle (pi when one faces sideways or down). Up to
+    /// the sun's elevation every triangle faces the sun, so the sheet cannot shade itself.
+    float SteepestSlope = 3.14159265f;
 };
+
+/// Radians from straight up of the steepest triangle of `mesh` (pi when one faces sideways or down,
+/// 0 for none): up to the sun's elevation every triangle faces the sun and the sheet cannot shade
+/// itself.
+float SteepestSlope(const Mesh& mesh);
 
 /// Merges the map's static renderers by material (and by a coarse ground cell, so the far side of
 /// a big map can still be culled) and bakes per-vertex ambient occlusion over all of it. The

@@ -38,6 +38,14 @@ struct DamageMeshData {
     engine::MeshPtr Mesh;                          ///< the private copy that is deformed
     std::vector<uint32_t> HullIndices;             ///< vertices that span the hull (bounded count)
     bool ShapeUsesPrivateMesh = false;             ///< a shape-only entry keeps its own mesh until the first upload
+    /// Per run of vertices (the dent loop's blocks): a dent reached it since the last upload. The
+    /// upload compares and copies only those runs.
+    std::vector<uint8_t> DentedBlocks;
+    bool VertsWrittenOutside = true;               ///< the next upload compares every vertex
+
+    /// Call after writing Verts outside a damage pass (a restore, a tool, a test): the upload
+    /// otherwise looks only at the vertices the pass's dents reached.
+    void MarkVertsChanged() { VertsWrittenOutside = true; }
 };
 
 /// A damageable part and the largest damage proposed for it in the current pass.

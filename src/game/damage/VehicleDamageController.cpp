@@ -53,6 +53,50 @@ bool BlockMayReach(const Vec3* v, const Vec3& lp, float cut2) {
     return (far[0] & far[1] & far[2] & far[3]) == 0;
 }
 
+/// The mesh's bounds of n packed vertices: the same minimum and maximum as the engine's scan
+/// (NaN is skipped unless the first vertex has it), four vertices' floats a step.
+engine::Bounds VertexBounds(const Vec3* v, size_t n) {
+    if (n == 0) return engine::Bounds::FromMinMax(Vec3(0), Vec3(0));
+    const float* f = reinterpret_cast<const float*>(v);
+    // Per lane `b < a ? b : a` (and `b > a`), as the scalar scan picks, through masks.
+    auto pick = [](Float4 a, Float4 b, Int4 takeB) { return (Float4)(((Int4)b & takeB) | ((Int4)a & ~takeB)); };
+    auto vmin = [&](Float4 a, Float4 b) { return pick(a, b, b < a); };
+    auto vmax = [&](Float4 a, Float4 b) { return pick(a, b, b > a); };
+    // Lane k of the three registers holds the component (3 * reg + k) % 3 of the vertices.
+    Float4 lo[3], hi[3];
+    const Vec3 p = v[0];
+    lo[0] = hi[0] = Float4{p.x, p.y, p.z, p.x};
+    lo[1] = hi[1] = Float4{p.y, p.z, p.x, p.y};
+    lo[2] = hi[2] = Float4{p.z, p.x, p.y, p.z};
+    const size_t quads = n / 4;
+    for (size_t q = 0; q < quads; ++q) {
+        const float* g = f + q * 12;
+        for (int r = 0; r < 3; ++r) {
+            Float4 x;
+            std::memcpy(&x, g + r * 4, sizeof x);
+            lo[r] = vmin(lo[r], x);
+            hi[r] = vmax(hi[r], x);
+        }
+    }
+    Vec3 mn = p, mx = p;
+    for (int r = 0; r < 3; ++r)
+        for (int k = 0; k < 4; ++k) {
+            const int axis = (r * 4 + k) % 3;
+            if (lo[r][k] < mn[axis]) mn[axis] = lo[r][k];
+            if (hi[r][k] > mx[axis]) mx[axis] = hi[r][k];
+        }
+    for (size_t i = quads * 4; i < n; ++i) {
+        mn = glm::min(mn, v[i]);
+        mx = glm::max(mx, v[i]);
+    }
+    return engine::Bounds::FromMinMax(mn, mx);
+}
+
+void ForgetDents(game::DamageMeshData& e) {
+    std::fill(e.DentedBlocks.begin(), e.DentedBlocks.end(), uint8_t{0});
+    e.VertsWrittenOutside = false;
+}
+
 bool BoxesOverlap(const Vec3& center, float half, const engine::Bounds& b) {
     Vec3 mn = b.Min(), mx = b.Max();
     return center.x + half >= mn.x && center.x - half <= mx.x && center.y + half >= mn.y &&
@@ -453,9 +497,21 @@ void VehicleDamageController::DentMeshes(const Dent& dent) {
         const float cut2 = dent.R2 * 1.0001f;
         Vec3* v = e.Verts.data();
         const size_t n = e.Verts.size(), blocked = n - n % BlockVerts;
+        const size_t blocks = (n + BlockVerts - 1) / BlockVerts;
+        if (e.DentedBlocks.size() != blocks) {
+            e.DentedBlocks.assign(blocks, 0);
+            e.VertsWrittenOutside = true;
+        }
+        uint8_t* dented = e.DentedBlocks.data();
         for (size_t i = 0; i < blocked; i += BlockVerts)
-            if (BlockMayReach(v + i, lp, cut2)) changed = push(v + i, BlockVerts) || changed;
-        changed = push(v + blocked, n - blocked) || changed;
+            if (BlockMayReach(v + i, lp, cut2) && push(v + i, BlockVerts)) {
+                dented[i / BlockVerts] = 1;
+                changed = true;
+            }
+        if (push(v + blocked, n - blocked)) {
+            dented[blocked / BlockVerts] = 1;
+            changed = true;
+        }
         e.Damaged = e.Damaged || changed;
     }
 }
@@ -537,21 +593,65 @@ void VehicleDamageController::BuildTopology(NormalCache& c, const engine::Mesh& 
     std::vector<uint32_t> cursor(c.FirstTri.begin(), c.FirstTri.end() - 1);
     for (size_t k = 0; k < c.Corners.size(); ++k) c.VertexTris[cursor[c.Corners[k]]++] = static_cast<uint32_t>(k / 3);
     c.FaceCross.assign(c.Corners.size() / 3, Vec3(0));
-    c.Moved.assign(n, 0);
     c.Touched.assign(n, 0);
+    c.TriStamp.clear();
 }
 
-void VehicleDamageController::UpdateNormalsAround(NormalCache& c, engine::Mesh& m) {
-    // Whole-array scans: a dent's vertices come in long runs, and testing scattered lists
-    // mispredicted on nearly every entry. Raw pointers, because the byte marks' stores would
-    // otherwise make the compiler reload every array pointer.
+void VehicleDamageController::UpdateNormalsNear(NormalCache& c, engine::Mesh& m) {
+    // Only the triangles at moved vertices get new crosses, and only their corners new normals.
     const Vec3* verts = m.Vertices.data();
     Vec3* normals = m.Normals.data();
     const uint32_t* corners = c.Corners.data();
     const uint32_t* firstTri = c.FirstTri.data();
     const uint32_t* vertexTris = c.VertexTris.data();
     Vec3* faces = c.FaceCross.data();
-    const uint8_t* moved = c.Moved.data();
+    uint8_t* touched = c.Touched.data();
+    if (c.TriStamp.size() != c.FaceCross.size() || ++c.Stamp == 0) {
+        c.TriStamp.assign(c.FaceCross.size(), 0);
+        c.Stamp = 1;
+    }
+    uint32_t* stamp = c.TriStamp.data();
+    const uint32_t now = c.Stamp;
+    c.TouchedList.clear();
+    for (uint32_t v : c.MovedList)
+        for (uint32_t k = firstTri[v]; k < firstTri[v + 1]; ++k) {
+            const uint32_t t = vertexTris[k];
+            if (stamp[t] == now) continue;
+            stamp[t] = now;
+            const uint32_t* q = corners + static_cast<size_t>(t) * 3;
+            faces[t] = glm::cross(verts[q[1]] - verts[q[0]], verts[q[2]] - verts[q[0]]);
+            for (int j = 0; j < 3; ++j)
+                if (!touched[q[j]]) {
+                    touched[q[j]] = 1;
+                    c.TouchedList.push_back(q[j]);
+                }
+        }
+    // Summed in triangle order and normalised as the engine's full pass does, so the result is the same.
+    for (uint32_t v : c.TouchedList) {
+        touched[v] = 0;
+        Vec3 sum(0);
+        for (uint32_t k = firstTri[v]; k < firstTri[v + 1]; ++k) sum += faces[vertexTris[k]];
+        float len = glm::length(sum);
+        normals[v] = len > 1e-12f ? sum / len : Vec3(0, 1, 0);
+    }
+}
+
+void VehicleDamageController::UpdateNormalsAround(NormalCache& c, engine::Mesh& m) {
+    // A small dent walks its moved vertices' triangles; a large one (a third of the body) scans
+    // every triangle in order instead, which the branch predictor copes with far better.
+    if (c.MovedList.size() * 16 < c.FaceCross.size()) {
+        UpdateNormalsNear(c, m);
+        return;
+    }
+    const Vec3* verts = m.Vertices.data();
+    Vec3* normals = m.Normals.data();
+    const uint32_t* corners = c.Corners.data();
+    const uint32_t* firstTri = c.FirstTri.data();
+    const uint32_t* vertexTris = c.VertexTris.data();
+    Vec3* faces = c.FaceCross.data();
+    if (c.Moved.size() != m.Vertices.size()) c.Moved.assign(m.Vertices.size(), 0);
+    uint8_t* moved = c.Moved.data();
+    for (uint32_t v : c.MovedList) moved[v] = 1;
     uint8_t* touched = c.Touched.data();
     const size_t triCount = c.FaceCross.size();
     for (size_t t = 0; t < triCount; ++t) {
@@ -560,7 +660,7 @@ void VehicleDamageController::UpdateNormalsAround(NormalCache& c, engine::Mesh& 
         faces[t] = glm::cross(verts[q[1]] - verts[q[0]], verts[q[2]] - verts[q[0]]);
         touched[q[0]] = touched[q[1]] = touched[q[2]] = 1;
     }
-    // Summed in triangle order and normalised as the engine's full pass does, so the result is the same.
+    for (uint32_t v : c.MovedList) moved[v] = 0;
     const size_t n = m.Vertices.size();
     for (size_t v = 0; v < n; ++v) {
         if (!touched[v]) continue;
@@ -582,6 +682,7 @@ void VehicleDamageController::WriteMesh(DamageMeshData& e, bool normalsAndBounds
             m.RecalculateBounds();
         }
         m.MarkChanged();
+        ForgetDents(e);
         return;
     }
     NormalCache& c = *cache;
@@ -589,20 +690,27 @@ void VehicleDamageController::WriteMesh(DamageMeshData& e, bool normalsAndBounds
                    m.Vertices.size() == e.Verts.size() &&
                    m.Normals.size() == m.Vertices.size() && c.FirstTri.size() == m.Vertices.size() + 1;
     if (current) {
-        // Vertices whose bits differ from the last upload renew the normals around them.
+        // Vertices whose bits differ from the last upload renew the normals around them. Only the
+        // runs a dent reached can differ, unless Verts were written outside a pass.
         const Vec3* src = e.Verts.data();
         Vec3* dst = m.Vertices.data();
-        uint8_t* moved = c.Moved.data();
-        // The bounds come from the same scan, with the engine's min/max order.
-        Vec3 mn = src[0], mx = src[0];
-        for (size_t i = 0, n = e.Verts.size(); i < n; ++i) {
-            moved[i] = std::memcmp(&src[i], &dst[i], sizeof(Vec3)) != 0;
-            dst[i] = src[i];
-            mn = glm::min(mn, src[i]);
-            mx = glm::max(mx, src[i]);
+        const size_t n = e.Verts.size();
+        c.MovedList.clear();
+        auto compare = [&](size_t from, size_t to) {
+            for (size_t i = from; i < to; ++i)
+                if (std::memcmp(&src[i], &dst[i], sizeof(Vec3)) != 0) {
+                    dst[i] = src[i];
+                    c.MovedList.push_back(static_cast<uint32_t>(i));
+                }
+        };
+        if (e.VertsWrittenOutside || e.DentedBlocks.size() != (n + BlockVerts - 1) / BlockVerts) {
+            compare(0, n);
+        } else {
+            for (size_t b = 0; b < e.DentedBlocks.size(); ++b)
+                if (e.DentedBlocks[b]) compare(b * BlockVerts, std::min(n, (b + 1) * BlockVerts));
         }
         UpdateNormalsAround(c, m);
-        m.SetBounds(engine::Bounds::FromMinMax(mn, mx));
+        m.SetBounds(VertexBounds(src, n));
     } else {
         m.Vertices = e.Verts;
         m.RecalculateNormals();
@@ -615,6 +723,7 @@ void VehicleDamageController::WriteMesh(DamageMeshData& e, bool normalsAndBounds
     }
     m.MarkChanged();
     c.Version = m.Version();
+    ForgetDents(e);
 }
 
 void VehicleDamageController::UploadShape(DamageMeshData& e) {

@@ -145,12 +145,16 @@ private:
         std::vector<uint32_t> VertexTris;  ///< triangles at each vertex, ascending, a repeated corner repeated
         std::vector<engine::Vec3> FaceCross;
         uint32_t Version = 0;              ///< mesh version the normals and crosses belong to; 0: none
-        std::vector<uint8_t> Moved, Touched;  ///< per-vertex pass marks
+        std::vector<uint8_t> Touched, Moved;  ///< per-vertex pass marks
+        std::vector<uint32_t> MovedList, TouchedList;  ///< this upload's moved vertices, their triangles' corners
+        std::vector<uint32_t> TriStamp;    ///< per triangle, the upload that last renewed its cross
+        uint32_t Stamp = 0;
     };
     NormalCache* CacheFor(const DamageMeshData& entry);
     static bool SameTopology(const NormalCache& cache, const engine::Mesh& mesh);
     static void BuildTopology(NormalCache& cache, const engine::Mesh& mesh);
     static void UpdateNormalsAround(NormalCache& cache, engine::Mesh& mesh);
+    static void UpdateNormalsNear(NormalCache& cache, engine::Mesh& mesh);
     std::vector<NormalCache> _normalCaches;
     engine::TimedRoutine SmoothRestoreCar();
     engine::TimedRoutine LiftAndLevel();

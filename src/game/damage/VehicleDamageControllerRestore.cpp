@@ -34,6 +34,7 @@ void VehicleDamageController::ForceRestoreCar() {
     for (auto& e : DamageableMeshes) {
         if (!e.Mesh) continue;
         e.Verts = e.InitialVerts;
+        e.MarkVertsChanged();
         WriteMesh(e, true);
         UploadShape(e);
         e.Damaged = false;
@@ -99,6 +100,7 @@ engine::TimedRoutine VehicleDamageController::SmoothRestoreCar() {
             const auto& from = snapshot[i];
             for (size_t v = 0; v < e.Verts.size() && v < from.size(); ++v)
                 e.Verts[v] = from[v] + b * (e.InitialVerts[v] - from[v]);
+            e.MarkVertsChanged();
             // Normals and bounds wait for the end; the shape follows every frame.
             WriteMesh(e, false);
             UploadShape(e);
@@ -109,6 +111,7 @@ engine::TimedRoutine VehicleDamageController::SmoothRestoreCar() {
     for (auto& e : DamageableMeshes) {
         if (!e.Mesh) continue;
         e.Verts = e.InitialVerts;
+        e.MarkVertsChanged();
         WriteMesh(e, true);
         e.Damaged = false;
     }

@@ -1,9 +1,13 @@
 // Each post effect does what it is for, measured on pixels: bloom spreads light past a lamp's
 // edge, screen-space occlusion darkens an inside corner, the shadow cascades reach far, the lens
 // blur softens what is off the focus and leaves what is on it.
+#include <algorithm>
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
+#include "engine/mesh/MeshHolder.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderModule.h"
@@ -132,6 +136,71 @@ TEST_F(RenderEffects, ShadowsReachFarAlongTheView) {
     auto px = Frame(w, h);
     ASSERT_EQ(render->Stats().ShadowCascades, 3);
     EXPECT_LT(LumaAt(px, w, h, shade) + 20, LumaAt(px, w, h, open)) << "no shadow 60 m out";
+}
+
+TEST_F(RenderEffects, CopiesOfAMeshDrawnAtOnceLookAsDrawnOneByOne) {
+    // Six turned and stretched copies of one cube with one material, in light and shadow, drawn
+    // as instances; then the same scene with a mesh of its own per copy, drawn one by one.
+    render->Quality.Ssao = false;
+    camera->SetPosition({0, 4, -8});
+    camera->LookAt({0, 0.5f, 0});
+    Box({0, -0.5f, 0}, {30, 1, 30}, Color(0.7f, 0.7f, 0.7f));
+    auto paint = std::make_shared<Material>("Paint");
+    paint->SetMainColor(Color(0.8f, 0.3f, 0.2f));
+    auto cube = rendertest::Cube(1);
+    std::vector<MeshHolder*> holders;
+    for (int i = 0; i < 6; ++i) {
+        auto* n = SceneNode::Create("Copy");
+        n->SetPosition({-3.0f + 1.2f * i, 0.6f + 0.1f * i, 0.7f * (i % 3)});
+        n->SetRotation(math::Euler(10.0f * i, 25.0f * i, 0));
+        n->SetLocalScale({0.6f + 0.1f * i, 1.0f, 0.8f});
+        holders.push_back(rendertest::AddRenderer(n, cube, paint)->Holder());
+    }
+    int w = 0, h = 0;
+    auto together = Frame(w, h);
+    EXPECT_GE(render->Stats().InstancedDrawCalls, 2) << "the copies were not drawn as instances";
+    for (MeshHolder* holder : holders) holder->SetSharedMesh(cube->Clone());
+    auto apart = Frame(w, h);
+    EXPECT_EQ(render->Stats().InstancedDrawCalls, 0);
+    ASSERT_EQ(together.size(), apart.size());
+    int differ = 0, worst = 0;
+    for (size_t i = 0; i < together.size(); ++i) {
+        int d = std::abs(int(together[i]) - int(apart[i]));
+        differ += d > 0;
+        worst = std::max(worst, d);
+    }
+    EXPECT_LE(worst, 2) << differ << " channel values differ";
+}
+
+TEST_F(RenderEffects, ADetailedMeshFarAwayIsDrawnFromACoarseCopy) {
+    camera->SetPosition({0, 1, 0});
+    camera->LookAt({0, 1, 10});
+    // A cube split into 2 x 20 x 20 triangles per face.
+    auto fine = std::make_shared<Mesh>();
+    for (int face = 0; face < 6; ++face) {
+        Vec3 n(0);
+        n[face / 2] = face % 2 ? 1.0f : -1.0f;
+        Vec3 u(0), v(0);
+        u[(face / 2 + 1) % 3] = 1;
+        v[(face / 2 + 2) % 3] = 1;
+        for (int i = 0; i < 20; ++i)
+            for (int j = 0; j < 20; ++j) {
+                auto at = [&](int a, int b) { return n * 0.5f + u * (a / 20.0f - 0.5f) + v * (b / 20.0f - 0.5f); };
+                rendertest::AddQuad(*fine, at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1), n);
+            }
+    }
+    fine->RecalculateBounds();
+    auto* node = SceneNode::Create("Detailed");
+    node->SetPosition({0, 1, 8});
+    rendertest::AddRenderer(node, fine, std::make_shared<Material>("Grey"));
+    int w = 0, h = 0;
+    Frame(w, h);
+    EXPECT_EQ(render->CoarseMeshCount(), 0u) << "8 m away is near";
+    const int64_t nearTriangles = render->Stats().Triangles;
+    node->SetPosition({0, 1, 300});
+    Frame(w, h);
+    EXPECT_EQ(render->CoarseMeshCount(), 1u);
+    EXPECT_LT(render->Stats().Triangles, nearTriangles - 2000);
 }
 
 TEST_F(RenderEffects, DepthOfFieldSoftensWhatIsOffTheFocusOnly) {

@@ -1,3 +1,6 @@
+#include <map>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "engine/render/Camera.h"
@@ -97,6 +100,27 @@ TEST_F(StaticBatching, AStaticRendererThatKeepsMovingIsDrawnOnItsOwn) {
     spinner->Node()->SetPosition({-5, 1, 10});
     Tick(1);
     EXPECT_EQ(Batches()[0].Geometry.get(), settled) << "a mover no longer rebuilds the batch";
+}
+
+TEST_F(StaticBatching, BatchesKnowTheirSteepestSlope) {
+    // A flat sheet, a 30-degree ramp sheet and a closed cube: the sheets face the sun above 30 and
+    // 0 degrees of elevation and cast no shadow then; a cube has faces pointing down.
+    auto sheet = [&](const MaterialPtr& m, float tilt) {
+        auto* n = SceneNode::Create("Sheet");
+        n->SetPosition({0, 0, 20});
+        n->SetRotation(math::Euler(tilt, 0, 0));
+        rendertest::AddRenderer(n, rendertest::Plane(4), m)->Static = true;
+    };
+    auto flat = std::make_shared<Material>("Flat"), ramp = std::make_shared<Material>("Ramp");
+    sheet(flat, 0);
+    sheet(ramp, 30);
+    Cube({5, 0, 20}, red);
+    Tick();
+    std::map<std::string, float> slope;
+    for (const StaticBatch& b : Batches()) slope[b.Mat->Name] = b.SteepestSlope * Rad2Deg;
+    EXPECT_NEAR(slope["Flat"], 0, 0.1f);
+    EXPECT_NEAR(slope["Ramp"], 30, 0.1f);
+    EXPECT_NEAR(slope["Red"], 180, 0.1f);
 }
 
 TEST_F(StaticBatching, MirroredPlacementKeepsFacesPointingOut) {

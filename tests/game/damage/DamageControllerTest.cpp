@@ -377,6 +377,7 @@ TEST_F(DamageControllerTest, BlockedDentLoopMatchesTheUnblockedLoopBitForBit) {
     for (size_t i : {size_t{3}, size_t{17}, size_t{18}, n / 2, n - 1, n - 2})
         e.Verts[i] = Vec3(-0.5f + 0.01f * static_cast<float>(i % 7), -0.2f, 1.9f);
     e.Verts[40] = Vec3(NAN, 0, 0);
+    e.MarkVertsChanged();
     expectSame(Frontal(15, {-0.5f, -0.2f, 2}), "after outside writes");
     EXPECT_TRUE(std::isnan(e.Verts[40].x));
 }
@@ -441,8 +442,13 @@ TEST_F(DamageControllerTest, NormalsAndBoundsAfterPassesMatchAFullRecompute) {
     damage->CalculateNormals = true;
     pass({side(-1.5f)});
     expectFull("after a pass without normals");
-    // Vertices written outside a pass still reach the mesh with their normals.
+    // Vertices written outside a pass, far from the next dent, still reach the mesh with their
+    // normals once marked; the first and the last vertex too (the bounds' scan starts at one).
+    const size_t last = entry.Verts.size() - 1;
     entry.Verts[5] += Vec3(0.05f, -0.02f, 0.01f);
+    entry.Verts[0] += Vec3(-0.3f, 0, 0);
+    entry.Verts[last] += Vec3(0, 0.4f, 0);
+    entry.MarkVertsChanged();
     pass({Frontal(20)});
     EXPECT_EQ(entry.Mesh->Vertices, entry.Verts);
     expectFull("after an outside write");

@@ -1,0 +1,120 @@
+// Copies of one mesh with one material (barrels, cones, blocks, a car's four wheels) drawn as one
+// instanced call: each copy's model and normal matrices go in a per-instance buffer.
+#include <algorithm>
+#include <cstring>
+
+#include <glm/gtc/matrix_inverse.hpp>
+
+#include "engine/render/GlCommon.h"
+#include "engine/render/GlDevice.h"
+#include "engine/render/RenderFrame.h"
+
+namespace engine {
+
+namespace {
+constexpr GLuint FirstInstanceAttribute = 4;  // mat4 model at 4..7, mat3 normal matrix at 8..10
+constexpr size_t ModelFloats = 16, NormalFloats = 9;
+}  // namespace
+
+bool GlDevice::CanInstance(const DrawItem& a, const DrawItem& b) {
+    return a.MeshData == b.MeshData && a.SubMesh == b.SubMesh && a.Mat == b.Mat && !a.Block && !b.Block &&
+           a.ReceiveShadows == b.ReceiveShadows;
+}
+
+void GlDevice::DrawInstanced(const RenderFrame& f, const uint32_t* items, size_t count, const GpuMesh& g,
+                             size_t subMesh, bool withNormals, RenderStats& stats) {
+    if (!_instanceVbo) glGenBuffers(1, &_instanceVbo);
+    const size_t stride = ModelFloats + (withNormals ? NormalFloats : 0);
+    auto& buf = _instanceScratch;
+    buf.resize(count * stride);
+    for (size_t i = 0; i < count; ++i) {
+        const Mat4& m = f.Items[items[i]].Model;
+        float* d = buf.data() + i * stride;
+        std::copy_n(&m[0][0], ModelFloats, d);
+        if (withNormals) {
+            // The same matrix the one-at-a-time path sends as a uniform.
+            glm::mat3 nm = glm::inverseTranspose(glm::mat3(m));
+            std::copy_n(&nm[0][0], NormalFloats, d + ModelFloats);
+        }
+    }
+    glBindVertexArray(g.Vao);
+    glBindBuffer(GL_ARRAY_BUFFER, _instanceVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(buf.size() * sizeof(float)), buf.data(), GL_STREAM_DRAW);
+    const GLsizei bytes = static_cast<GLsizei>(stride * sizeof(float));
+    GLuint used = 0;
+    for (GLuint c = 0; c < 4; ++c, ++used) {
+        glEnableVertexAttribArray(FirstInstanceAttribute + c);
+        glVertexAttribPointer(FirstInstanceAttribute + c, 4, GL_FLOAT, GL_FALSE, bytes,
+                              reinterpret_cast<void*>(c * 4 * sizeof(float)));
+        glVertexAttribDivisor(FirstInstanceAttribute + c, 1);
+    }
+    if (withNormals)
+        for (GLuint c = 0; c < 3; ++c, ++used) {
+            glEnableVertexAttribArray(FirstInstanceAttribute + 4 + c);
+            glVertexAttribPointer(FirstInstanceAttribute + 4 + c, 3, GL_FLOAT, GL_FALSE, bytes,
+                                  reinterpret_cast<void*>((ModelFloats + c * 3) * sizeof(float)));
+            glVertexAttribDivisor(FirstInstanceAttribute + 4 + c, 1);
+        }
+    auto [first, indexCount] = g.SubRanges[subMesh];
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(static_cast<size_t>(first) * sizeof(uint32_t)),
+                            static_cast<GLsizei>(count));
+    ++stats.DrawCalls;
+    ++stats.InstancedDrawCalls;
+    stats.Triangles += static_cast<int64_t>(indexCount / 3) * static_cast<int64_t>(count);
+    // The mesh's array object is shared with single draws, which read their matrices from uniforms.
+    for (GLuint c = 0; c < used; ++c) {
+        glVertexAttribDivisor(FirstInstanceAttribute + c, 0);
+        glDisableVertexAttribArray(FirstInstanceAttribute + c);
+    }
+}
+
+void GlDevice::DrawShadowCasters(const RenderFrame& f, std::vector<uint32_t>& casters, int modelLoc, int instancedLoc,
+                                 RenderStats& stats) {
+    // Depth only: the material does not matter, so copies of a mesh group across materials too.
+    std::sort(casters.begin(), casters.end(), [&](uint32_t a, uint32_t b) {
+        const DrawItem &x = f.Items[a], &y = f.Items[b];
+        if (x.MeshData != y.MeshData) return x.MeshData < y.MeshData;
+        if (x.SubMesh != y.SubMesh) return x.SubMesh < y.SubMesh;
+        return a < b;
+    });
+    for (size_t i = 0; i < casters.size();) {
+        const DrawItem& item = f.Items[casters[i]];
+        size_t end = i + 1;
+        while (end < casters.size() && f.Items[casters[end]].MeshData == item.MeshData &&
+               f.Items[casters[end]].SubMesh == item.SubMesh)
+            ++end;
+        GpuMesh* g = Upload(*item.MeshRef);
+        if (item.SubMesh < g->SubRanges.size() && g->SubRanges[item.SubMesh].second != 0) {
+            if (end - i > 1) {
+                glUniform1i(instancedLoc, 1);
+                DrawInstanced(f, casters.data() + i, end - i, *g, item.SubMesh, false, stats);
+                glUniform1i(instancedLoc, 0);
+            } else {
+                // One renderer's next sub-meshes sit right after this one in the index buffer: a
+                // single draw covers them all.
+                auto [first, count] = g->SubRanges[item.SubMesh];
+                while (end < casters.size()) {
+                    const DrawItem& next = f.Items[casters[end]];
+                    bool single = end + 1 == casters.size() || f.Items[casters[end + 1]].MeshData != next.MeshData ||
+                                  f.Items[casters[end + 1]].SubMesh != next.SubMesh;
+                    if (next.MeshData != item.MeshData || !single || next.SubMesh >= g->SubRanges.size() ||
+                        g->SubRanges[next.SubMesh].first != first + count ||
+                        std::memcmp(&next.Model, &item.Model, sizeof(Mat4)) != 0)
+                        break;
+                    count += g->SubRanges[next.SubMesh].second;
+                    ++end;
+                }
+                glBindVertexArray(g->Vao);
+                gl::Uniform(modelLoc, item.Model);
+                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                               reinterpret_cast<void*>(static_cast<size_t>(first) * sizeof(uint32_t)));
+                ++stats.DrawCalls;
+                stats.Triangles += count / 3;
+            }
+        }
+        i = end;
+    }
+}
+
+}  // namespace engine
