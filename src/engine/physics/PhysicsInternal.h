@@ -95,6 +95,7 @@ struct BodyState {
     Vec3 LastPos{0};         // node pose as written last
     Quat LastRot{1, 0, 0, 0};
     Vec3 PreVel{0}, PreAng{0}, PreCom{0};
+    btTransform PreTf = btTransform::getIdentity();  // the pose before the step, to fall back on
     bool MovePos = false, MoveRot = false;
     Vec3 MoveTargetPos{0};
     Quat MoveTargetRot{1, 0, 0, 0};
@@ -192,6 +193,9 @@ struct PhysicsWorld::Impl {
     void BuildJoint(JointState& j);
     void DestroyConstraint(JointState& j);
     void ClampFastBodies();
+    /// A body the solver left with a non-finite pose or speed goes back to its pose before the
+    /// step, at rest; returns how many did.
+    int RestoreNonFiniteBodies();
     void WriteBack();
     void CollectAndDeliver(float contactOffset);
     void CheckJointBreaks(float dt, std::vector<Joint*>& broken);

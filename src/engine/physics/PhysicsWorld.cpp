@@ -182,9 +182,11 @@ void PhysicsWorld::Step(float dt) {
         b->PreVel = ToVec(rb.getLinearVelocity());
         b->PreAng = ToVec(rb.getAngularVelocity());
         b->PreCom = ToVec(rb.getCenterOfMassPosition());
+        b->PreTf = rb.getWorldTransform();
     }
     I.World->stepSimulation(dt, 0, dt);
     ++_stepCount;
+    I.RestoreNonFiniteBodies();
     I.ClampFastBodies();
     I.WriteBack();
     I.World->updateAabbs();

@@ -1,5 +1,6 @@
 // The world's bookkeeping: registration, syncing nodes into Bullet and back.
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/physics/Joint.h"
@@ -406,6 +407,37 @@ void PhysicsWorld::Impl::UpdateCcd(BodyState& b) {
 // Bullet's own swept-sphere clamp skips compound shapes (all our bodies), so it is done here after
 // the step: a sphere inside the body is swept from the old centre of mass to the new one, and the
 // body stops at the first solid thing in the way.
+namespace {
+bool Finite(const btVector3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
+}  // namespace
+
+// A rare solver blow-up (seen on a ragdoll limb at the moment it turns dynamic) must not spread
+// through its joints to the rest of the body, nor put NaN boxes into the broadphase.
+int PhysicsWorld::Impl::RestoreNonFiniteBodies() {
+    int restored = 0;
+    for (auto& bp : Bodies) {
+        BodyState& b = *bp;
+        if (!b.InWorld || b.Owner->IsKinematic()) continue;
+        btRigidBody& rb = *b.Rb;
+        const btTransform& t = rb.getWorldTransform();
+        if (Finite(t.getOrigin()) && Finite(rb.getLinearVelocity()) && Finite(rb.getAngularVelocity()) &&
+            std::isfinite(t.getRotation().w()))
+            continue;
+        rb.setWorldTransform(b.PreTf);
+        rb.setInterpolationWorldTransform(b.PreTf);
+        rb.setLinearVelocity(btVector3(0, 0, 0));
+        rb.setAngularVelocity(btVector3(0, 0, 0));
+        rb.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+        rb.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+        rb.clearForces();
+        ++restored;
+        SceneNode* node = b.Owner->Node();
+        Log::WarningOnce("Physics: " + (node ? node->Name : std::string("a body")) +
+                         " left the solver with a non-finite state and was put back at rest");
+    }
+    return restored;
+}
+
 void PhysicsWorld::Impl::ClampFastBodies() {
     struct Sweep : public btCollisionWorld::ClosestConvexResultCallback {
         Sweep(const btVector3& a, const btVector3& b) : ClosestConvexResultCallback(a, b) {}

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "PhysicsFixture.h"
+#include "engine/core/Log.h"
 #include "engine/mesh/Mesh.h"
 #include "engine/physics/ConvexHullCollider.h"
 #include "engine/physics/MeshCollider.h"
@@ -350,6 +351,29 @@ TEST_F(PhysicsFixture, MeshOnDynamicBodyBecomesHullAndRuntimeRemovalFreesBody) {
     Steps(100);
     EXPECT_NEAR(n->Position().y, 1.0f, 1e-4f);
     EXPECT_NEAR(dropped->Position().y, 2.25f, 0.05f);
+}
+
+
+// A body the solver leaves with a non-finite state goes back to where it was, at rest, and says so
+// once; its neighbours keep simulating.
+TEST_F(PhysicsFixture, ABodyLeftNonFiniteIsPutBackAtRestWithOneWarning) {
+    Ground();
+    SceneNode* bad = Box("Limb", {0, 3, 0}, {0.3f, 0.3f, 0.3f}, 2);
+    SceneNode* other = Box("Other", {3, 3, 0}, {0.3f, 0.3f, 0.3f}, 2);
+    Steps(5);
+    Vec3 before = bad->Position();
+    int warnings = Log::WarningCount();
+    auto* rb = bad->GetComponent<RigidBody>();
+    rb->SetVelocity({std::nanf(""), 0, 0});
+    Steps(1);
+    EXPECT_TRUE(std::isfinite(bad->Position().x) && std::isfinite(bad->Position().y)) << "pose not restored";
+    EXPECT_NEAR(glm::length(bad->Position() - before), 0.0f, 0.05f);
+    EXPECT_EQ(rb->Velocity(), Vec3(0));
+    EXPECT_EQ(Log::WarningCount(), warnings + 1);
+    EXPECT_GE(Log::CountContaining("Limb left the solver with a non-finite state"), 1);
+    Steps(50);  // falls again like any body, and the other one landed meanwhile
+    EXPECT_LT(bad->Position().y, 0.5f);
+    EXPECT_LT(other->Position().y, 0.5f);
 }
 
 }  // namespace physicstest
