@@ -34,6 +34,8 @@ void GarageUI_Element::ChangeButtonText(const std::string& text) {
 void GarageUI_Element::Init(const std::string& text, const std::string& name, const engine::TexturePtr& icon,
                             std::function<void()> iconAction, const engine::TexturePtr& countryIcon) {
     FetchImage();
+    _shownIcon = icon;
+    _shownCountryIcon = countryIcon;
     ShowPicture(_iconImage.Get(), icon);
     if (countryIcon && _countryIconImage) {
         ShowPicture(_countryIconImage.Get(), countryIcon);

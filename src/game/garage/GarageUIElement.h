@@ -30,6 +30,8 @@ public:
     engine::Ref<engine::Text> _nameText;
     engine::Ref<engine::SceneNode> _whiteImage;
     engine::Ref<engine::Image> _countryIconImage;
+    /// The pictures shown, kept as long as the row: the shown copy is dropped once they are gone.
+    engine::TexturePtr _shownIcon, _shownCountryIcon;
     engine::Ref<engine::Button> _buyButton;
     engine::Ref<engine::Text> _buyCostText;
     engine::Ref<engine::SceneNode> _dollarIconObject;

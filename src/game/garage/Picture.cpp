@@ -29,7 +29,22 @@ void ShowPicture(engine::Image* image, const engine::TexturePtr& texture) {
         image->Sprite = {};
         return;
     }
-    Registered& r = Table()[texture.get()];
+    auto& table = Table();
+    auto found = table.find(texture.get());
+    if (found == table.end() || found->second.Source.expired()) {
+        // Pictures made per visit (rows, icons) die with their screen; drop their copies before
+        // adding one, or every menu visit keeps another set for good. Whoever shows a picture
+        // keeps its texture alive meanwhile.
+        for (auto it = table.begin(); it != table.end();) {
+            if (it->second.Source.expired() && it->first != texture.get()) {
+                if (it->second.Id) engine::TextureRegistry::Unregister(it->second.Id);
+                it = table.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    Registered& r = table[texture.get()];
     // A texture freed and another allocated at the same address must not show the old pixels.
     if (r.Source.expired() || r.Source.lock() != texture || !r.Image) {
         if (r.Id) engine::TextureRegistry::Unregister(r.Id);

@@ -8,7 +8,8 @@ class Image;
 namespace game {
 
 /// Shows a texture asset on a UI image (the UI draws registered CPU images, the textures are
-/// material assets; each texture is registered once). A null texture clears the picture.
+/// material assets; each texture is registered once). A null texture clears the picture. The
+/// caller keeps the texture alive while it shows it: the copy of a texture gone is dropped.
 void ShowPicture(engine::Image* image, const engine::TexturePtr& texture);
 
 }  // namespace game

@@ -7,6 +7,10 @@
 #include "game/garage/Garage.h"
 #include "game/menu/AdManager.h"
 #include "game/garage/UniversalTuning.h"
+#include "game/garage/Picture.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Image.h"
+#include "engine/core/DrawList2D.h"
 
 using namespace game;
 using engine::SceneNode;
@@ -178,4 +182,29 @@ TEST_F(CatalogueTest, ReadyOnlyForTheOwnedSelectedCar) {
     EXPECT_EQ(label->Content, "selected");
     button->Press();
     EXPECT_EQ(ready, 1);
+}
+
+// Rows made per menu visit show pictures made per visit: once a picture is gone its shown copy
+// goes too (the menu grew by every visit's row pictures), while a picture still held keeps its own.
+TEST_F(CatalogueTest, APictureGoneIsDroppedOnceAnotherIsShownAndAHeldOneStays) {
+    auto held = std::make_shared<engine::Texture>(4, 4, std::vector<uint8_t>(64, 200));
+    SceneNode* node = SceneNode::Create("Pictures");
+    auto* a = node->AddComponent<engine::Image>();
+    auto* b = node->AddComponent<engine::Image>();
+    auto* c = node->AddComponent<engine::Image>();
+    ShowPicture(a, held);
+    engine::TextureId goneId = 0;
+    {
+        auto gone = std::make_shared<engine::Texture>(8, 8, std::vector<uint8_t>(256, 100));
+        ShowPicture(b, gone);
+        goneId = b->Sprite.Texture;
+        ASSERT_NE(engine::TextureRegistry::Get(goneId), nullptr);
+    }
+    auto next = std::make_shared<engine::Texture>(2, 2, std::vector<uint8_t>(16, 50));
+    ShowPicture(c, next);
+    EXPECT_EQ(engine::TextureRegistry::Get(goneId), nullptr) << "the copy of a picture gone was kept";
+    ASSERT_NE(engine::TextureRegistry::Get(a->Sprite.Texture), nullptr);
+    EXPECT_EQ(engine::TextureRegistry::Get(a->Sprite.Texture)->Width, 4);
+    EXPECT_EQ(engine::TextureRegistry::Get(c->Sprite.Texture)->Width, 2);
+    SceneNode::Destroy(node);
 }
