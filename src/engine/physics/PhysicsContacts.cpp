@@ -1,6 +1,7 @@
 // Contacts and triggers: gathered from Bullet's manifolds after the step, sorted by pair, then
 // delivered as enter / stay / exit.
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "engine/physics/Collision.h"
@@ -175,6 +176,8 @@ StepPairs GatherPairs(btCollisionDispatcher& dispatcher, float contactOffset) {
             Vec3 n0 = ToVec(pt.m_normalWorldOnB);
             Vec3 imp0 = n0 * pt.m_appliedImpulse + ToVec(pt.m_lateralFrictionDir1) * pt.m_appliedImpulseLateral1 +
                         ToVec(pt.m_lateralFrictionDir2) * pt.m_appliedImpulseLateral2;
+            // A point from a step that blew up is no contact: its NaN would reach health and scores.
+            if (!std::isfinite(imp0.x + imp0.y + imp0.z + n0.x + n0.y + n0.z)) continue;
             RawPoint r;
             r.Point = (ToVec(pt.getPositionWorldOnA()) + ToVec(pt.getPositionWorldOnB())) * 0.5f;
             r.Separation = pt.getDistance();

@@ -430,6 +430,10 @@ int PhysicsWorld::Impl::RestoreNonFiniteBodies() {
         rb.setInterpolationLinearVelocity(btVector3(0, 0, 0));
         rb.setInterpolationAngularVelocity(btVector3(0, 0, 0));
         rb.clearForces();
+        // Its contact points carry the blown-up impulses (reported to game code, and warm-started
+        // into the next solve): they go with it.
+        if (btBroadphaseProxy* proxy = rb.getBroadphaseHandle())
+            World->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(proxy, World->getDispatcher());
         ++restored;
         SceneNode* node = b.Owner->Node();
         Log::WarningOnce("Physics: " + (node ? node->Name : std::string("a body")) +
