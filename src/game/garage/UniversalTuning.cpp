@@ -74,7 +74,8 @@ UniversalItem* UniversalTuning::GetItemByName(const std::string& name) {
 }
 
 GarageUI_Element* UniversalTuning::GetUIElementByItem(const UniversalItem* item) {
-    auto it = _elementReferences.find(item);
+    if (!item) return nullptr;
+    auto it = _elementReferences.find(item->Name);
     return it == _elementReferences.end() ? nullptr : it->second.Get();
 }
 
@@ -250,7 +251,7 @@ void UniversalTuning::FillContent() {
             for (const auto& c : parkCatalogue)
                 if (c.Name == item.Name) icon = c.Icon;
         FillRow(*row, item, label, icon, false);
-        _elementReferences[&item].Reset(row);
+        _elementReferences[item.Name].Reset(row);
     }
 }
 
@@ -267,11 +268,14 @@ void UniversalTuning::LoadItemPreview(UniversalItem* item, bool ignoreButton, bo
         Extensions::SmoothAppear(InfoPanel(), 2);
         Extensions::SmoothAppear(_universalButtonGroup.Get(), 2);
     }
+    // A listener may reload the items, so the item is known by name from here on.
+    const bool hadItem = item != nullptr;
+    std::string itemName = hadItem ? item->Name : std::string();
     _loadItemPreview.Invoke(item);
-    _currentItemName = item ? item->Name : std::string();
-    if (item)
-        for (auto& [i, row] : _elementReferences)
-            if (row) row->EnableBar(i->Name == item->Name, false);
+    _currentItemName = itemName;
+    if (hadItem)
+        for (auto& [name, row] : _elementReferences)
+            if (row) row->EnableBar(name == itemName, false);
     UniversalItem* current = CurrentItem();
     if (ignoreButton || !current) return;
     if (_statsUI.UniversalButton) _statsUI.UniversalButton->OnClick.RemoveAllListeners();

@@ -127,7 +127,9 @@ protected:
     engine::Ref<AutoPark> _park;
     engine::Ref<Garage> _garage;
     engine::Ref<Menu> _menu;
-    std::map<const UniversalItem*, engine::Ref<GarageUI_Element>> _elementReferences;
+    /// Rows by item name: a reload of the items (a car's own catalogue) must not leave the map
+    /// keyed by items that are gone.
+    std::map<std::string, engine::Ref<GarageUI_Element>> _elementReferences;
     std::string _currentItemName;
     bool _menuListening = false;
     engine::ScopedConnection _customWindowConnection;
