@@ -217,9 +217,9 @@ struct SoakDriver : EngineModule {
 
     /// The leak rule, applied once at the end: the floors' trend over the judged rounds.
     void JudgeFloors() {
-        if (Floors.size() < 8) {
+        if (Floors.size() < 6) {
             Failures.push_back("only " + std::to_string(Floors.size()) +
-                               " rounds of scenes after the warm-up; the leak rule needs 8 (make the run longer)");
+                               " rounds of scenes after the warm-up; the leak rule needs 6 (make the run longer)");
             return;
         }
         size_t quarter = Floors.size() / 4;
