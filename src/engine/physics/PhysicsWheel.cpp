@@ -1,7 +1,9 @@
 #include "engine/physics/PhysicsWheel.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "engine/core/Log.h"
 #include "engine/physics/PhysicsInternal.h"
 #include "engine/scene/SceneNode.h"
 
@@ -325,6 +327,14 @@ void PhysicsWheel::Step(float dt) {
     StepAll(&self, 1, dt);
 }
 
+void PhysicsWheel::ResetIfNotFinite() {
+    if (std::isfinite(_omega + _spin + _travel + _lastTravel + _hitDistance + _stickX + _stickY)) return;
+    _omega = _spin = _travel = _hitDistance = _stickX = _stickY = 0;
+    _lastTravel = -1;
+    Log::WarningOnce("Physics: wheel " + (Node() ? Node()->Name : std::string()) +
+                     " had a non-finite state and starts again at rest");
+}
+
 void PhysicsWheel::StepAll(PhysicsWheel* const* wheels, size_t count, float dt) {
     // A group goes through the same three phases as a single wheel, in wheel order, so the forces
     // reach each chassis in the same order as stepping the wheels one by one.
@@ -336,6 +346,7 @@ void PhysicsWheel::StepAll(PhysicsWheel* const* wheels, size_t count, float dt) 
         size_t n = 0;
         for (size_t k = first; k < end; ++k) {
             PhysicsWheel* w = wheels[k];
+            w->ResetIfNotFinite();
             Contact& c = contacts[n];
             if (!w->BeginStep(dt, c)) continue;
             lanes[n] = MakeLane(w->ForwardFriction, w->Radius, w->Mass, w->LowSpeed, w->MotorTorque, w->BrakeTorque,

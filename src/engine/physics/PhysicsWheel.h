@@ -69,6 +69,8 @@ private:
     void Airborne(float dt);
     /// Ray, suspension and patch frame; false when the step is already done (airborne, parked).
     bool BeginStep(float dt, Contact& c);
+    /// A wheel whose state a blown-up step made non-finite starts again at rest.
+    void ResetIfNotFinite();
     /// Side force, stiction, friction ellipse and the forces on the chassis, after the spin.
     void EndStep(float dt, const Contact& c, float fx);
 

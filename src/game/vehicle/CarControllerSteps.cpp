@@ -106,6 +106,8 @@ void CarController::EngineStep(float dt) {
         EngineLoad = Clamp(TargetRPM - EngineRPM, -300.0f, 300.0f) / 300.0f * CurrentAcceleration;
         EngineRPM += (TargetRPM - EngineRPM) * Clamp01(rate * dt);
     }
+    // A physics blow-up that reached the wheels must not leave the engine at NaN for good.
+    if (!std::isfinite(EngineRPM)) EngineRPM = MinRPM();
 
     if (EngineRPM >= Engine.CutOffRPM) {
         PlayBackfireWithProbability();

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "PhysicsFixture.h"
+#include "engine/core/Log.h"
 #include "engine/physics/PhysicsWheel.h"
 
 namespace physicstest {
@@ -266,6 +267,25 @@ TEST_F(WheelFixture, GroupedWheelStepsMatchSteppingOneByOne) {
     EXPECT_GT(glm::length(grouped.Body->Velocity()), 3.0f);
     EXPECT_FALSE(grouped.Wheels[2]->IsGrounded());
     EXPECT_TRUE(grouped.Wheels[3]->IsGrounded());
+}
+
+// A wheel whose spin a blown-up step made NaN starts again at rest instead of spinning NaN for
+// ever (the engine reading it would stay NaN too).
+TEST_F(WheelFixture, ANonFiniteSpinStartsAgainAtRest) {
+    Ground();
+    MakeCar({0, 0.4f, 0});
+    Steps(50);
+    int warnings = Log::WarningCount();
+    wheels[0]->MotorTorque = std::nanf("");
+    Steps(1);
+    ASSERT_FALSE(std::isfinite(wheels[0]->Rpm())) << "the fixture no longer makes a NaN spin";
+    wheels[0]->MotorTorque = 0;
+    Steps(1);
+    EXPECT_TRUE(std::isfinite(wheels[0]->Rpm()));
+    EXPECT_GT(Log::WarningCount(), warnings);  // the wheel's line (the car body says so too)
+    EXPECT_GE(Log::CountContaining("had a non-finite state and starts again at rest"), 1);
+    Steps(20);
+    EXPECT_TRUE(std::isfinite(car->Position().y) && car->Position().y < 1.0f) << "the car did not settle again";
 }
 
 }  // namespace physicstest
