@@ -66,17 +66,14 @@ engine::TimedRoutine BodyPaintWindow::OpenRoutine() {
 }
 
 void BodyPaintWindow::SetIcons() {
-    for (auto& item : _items) {
-        if (item.Icon) continue;
-        auto& icon = _icons[item.Name];
-        if (!icon)
-            if (const ItemReference* r = Reference(item.Name)) {
-                if (r->ReadyIcon) icon = r->ReadyIcon;
-                else if (r->Material && r->Material->MainTexture()) icon = r->Material->MainTexture();
-                else if (r->Material) icon = appearance::Swatch(r->Material->GetMainColor());
-            }
-        item.Icon = icon;
-    }
+    FillMissingIcons(_icons, [this](const UniversalItem& item) -> engine::TexturePtr {
+        const ItemReference* r = Reference(item.Name);
+        if (!r) return nullptr;
+        if (r->ReadyIcon) return r->ReadyIcon;
+        if (r->Material && r->Material->MainTexture()) return r->Material->MainTexture();
+        if (r->Material) return appearance::Swatch(r->Material->GetMainColor());
+        return nullptr;
+    });
 }
 
 void BodyPaintWindow::SetUpFinish() {

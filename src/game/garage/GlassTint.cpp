@@ -38,19 +38,17 @@ engine::TimedRoutine GlassTint::TintStart() {
 
 void GlassTint::LoadSave() {
     UniversalTuning::LoadSave();
-    for (auto& item : _items) {
-        if (item.Icon) continue;
-        auto& icon = _icons[item.Name];
-        if (!icon)
-            for (const auto& r : _itemReferences)
-                if (r.Name == item.Name && r.Material) {
-                    // Glass is see-through: the swatch shows it over white, as it looks on a light body.
-                    engine::Color c = r.Material->GetMainColor();
-                    float a = c.a;
-                    icon = appearance::Swatch({1 + (c.r - 1) * a, 1 + (c.g - 1) * a, 1 + (c.b - 1) * a, 1});
-                }
-        item.Icon = icon;
-    }
+    FillMissingIcons(_icons, [this](const UniversalItem& item) {
+        engine::TexturePtr icon;
+        for (const auto& r : _itemReferences)
+            if (r.Name == item.Name && r.Material) {
+                // Glass is see-through: the swatch shows it over white, as it looks on a light body.
+                engine::Color c = r.Material->GetMainColor();
+                float a = c.a;
+                icon = appearance::Swatch({1 + (c.r - 1) * a, 1 + (c.g - 1) * a, 1 + (c.b - 1) * a, 1});
+            }
+        return icon;
+    });
 }
 
 void GlassTint::LoadPreview(UniversalItem* item) {

@@ -103,6 +103,16 @@ public:
     void OnFrame() override;
 
 protected:
+    /// Items with no picture of their own get one made once per window and kept in cache.
+    template <class Make>
+    void FillMissingIcons(std::map<std::string, engine::TexturePtr>& cache, Make make) {
+        for (auto& item : _items) {
+            if (item.Icon) continue;
+            auto& icon = cache[item.Name];
+            if (!icon) icon = make(item);
+            item.Icon = icon;
+        }
+    }
     /// The start routine; derived windows run it from their own start.
     virtual void StartWindow();
     /// The window's own purchase log event ("" for none), and the select one.

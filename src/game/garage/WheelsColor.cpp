@@ -63,14 +63,12 @@ void WheelsColor::OnMatSwitch(const std::string& key) {
 
 void WheelsColor::LoadSave() {
     UniversalTuning::LoadSave();
-    for (auto& item : _items) {
-        if (item.Icon) continue;
-        auto& icon = _icons[item.Name];
-        if (!icon)
-            for (const auto& r : _itemReferences)
-                if (r.Name == item.Name) icon = r.ReadyIcon ? r.ReadyIcon : (r.Material ? appearance::Swatch(r.Material->GetMainColor()) : nullptr);
-        item.Icon = icon;
-    }
+    FillMissingIcons(_icons, [this](const UniversalItem& item) {
+        engine::TexturePtr icon;
+        for (const auto& r : _itemReferences)
+            if (r.Name == item.Name) icon = r.ReadyIcon ? r.ReadyIcon : (r.Material ? appearance::Swatch(r.Material->GetMainColor()) : nullptr);
+        return icon;
+    });
 }
 
 void WheelsColor::LoadPreview(UniversalItem* item) {
