@@ -1,5 +1,7 @@
 #include "engine/scene/Component.h"
 
+#include <atomic>
+
 #include "engine/core/ChangeEpoch.h"
 
 #include "engine/scene/Engine.h"
@@ -7,6 +9,13 @@
 #include "engine/scene/SceneScript.h"
 
 namespace engine {
+
+namespace detail {
+uint32_t NextCastSlot() {
+    static std::atomic<uint32_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+}  // namespace detail
 
 Component::~Component() = default;
 

@@ -8,6 +8,16 @@
 
 namespace engine {
 
+namespace detail {
+uint32_t NextCastSlot();
+/// A small number per type a component is asked to be (in first-asked order).
+template <class T>
+uint32_t CastSlot() {
+    static const uint32_t slot = NextCastSlot();
+    return slot;
+}
+}  // namespace detail
+
 /// Base of everything attached to a node. Lifecycle calls are virtual and empty by default;
 /// the engine calls them in the frame order of docs/FrameOrder.md.
 class Component : public Object {
@@ -53,6 +63,34 @@ public:
     bool IsCreated() const { return _created; }
     bool IsStarted() const { return _started; }
 
+    /// dynamic_cast<T*>(this), with the answer remembered on the component: a built component
+    /// never changes type, and the cast's type-name compares showed in every per-frame lookup.
+    template <class T>
+    T* As() {
+        if constexpr (std::is_same_v<std::remove_cv_t<T>, Component>) {
+            return this;
+        } else {
+            const uint32_t slot = detail::CastSlot<std::remove_cv_t<T>>();
+            if (slot >= CastCacheSlots) return dynamic_cast<T*>(this);
+            const uint64_t bit = uint64_t{1} << (slot & 63);
+            const uint32_t word = slot >> 6;
+            if (_castKnown[word] & bit) {
+                if (!(_castIs[word] & bit)) return nullptr;
+                // A plain base-to-derived step needs no lookup; cross casts (to an interface) do.
+                if constexpr (requires(Component* c) { static_cast<T*>(c); }) return static_cast<T*>(this);
+                else return dynamic_cast<T*>(this);
+            }
+            T* t = dynamic_cast<T*>(this);
+            _castKnown[word] |= bit;
+            if (t) _castIs[word] |= bit;
+            return t;
+        }
+    }
+    template <class T>
+    const T* As() const {
+        return const_cast<Component*>(this)->As<T>();
+    }
+
 private:
     friend class SceneNode;
     friend class Engine;
@@ -66,6 +104,9 @@ private:
     bool _started = false;
     bool _startQueued = false;
     bool _destroyNotified = false;
+    static constexpr uint32_t CastCacheSlots = 256;
+    uint64_t _castKnown[CastCacheSlots / 64] = {};
+    uint64_t _castIs[CastCacheSlots / 64] = {};
 };
 
 namespace detail {

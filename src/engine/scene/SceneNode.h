@@ -146,7 +146,7 @@ public:
     T* GetComponent() const {
         for (auto& c : _components)
             if (c->IsAlive())
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = c->template As<T>()) return t;
         return nullptr;
     }
     template <class T>
@@ -154,7 +154,7 @@ public:
         std::vector<T*> out;
         for (auto& c : _components)
             if (c->IsAlive())
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = c->template As<T>()) out.push_back(t);
         return out;
     }
     /// This node first, then descendants depth-first.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <typeinfo>
 
 #include "engine/core/Time.h"
 #include "engine/scene/Engine.h"
@@ -41,7 +40,7 @@ std::vector<PointerHandler*> HandlersOn(SceneNode* n) {
     if (!n || !n->IsAlive() || !n->ActiveInHierarchy()) return out;
     for (auto& c : n->Components())
         if (c->IsAlive() && c->Enabled())
-            if (auto* h = dynamic_cast<PointerHandler*>(c.get())) out.push_back(h);
+            if (auto* h = c->As<PointerHandler>()) out.push_back(h);
     return out;
 }
 
@@ -64,7 +63,6 @@ void Send(SceneNode* n, void (PointerHandler::*fn)(const PointerEventData&), con
 }
 
 /// What the layout pass needs from one node, found in a single pass over its components.
-/// The engine's own UI types are told apart by exact type (cheap); anything else by a cast.
 struct NodeParts {
     RectTransform* Rect = nullptr;
     VerticalLayoutGroup* Vertical = nullptr;
@@ -77,22 +75,18 @@ NodeParts Gather(SceneNode* node, CanvasGroup::State& group, std::vector<Graphic
     for (const auto& owned : node->Components()) {
         Component* c = owned.get();
         if (!c->IsAlive()) continue;
-        const std::type_info& t = typeid(*c);
-        if (t == typeid(RectTransform)) {
-            if (!p.Rect) p.Rect = static_cast<RectTransform*>(c);
-        } else if (t == typeid(CanvasGroup)) {
-            if (c->Enabled()) group = static_cast<CanvasGroup*>(c)->Combine(group);
-        } else if (t == typeid(VerticalLayoutGroup)) {
-            if (!p.Vertical && c->Enabled()) p.Vertical = static_cast<VerticalLayoutGroup*>(c);
-        } else if (t == typeid(ScrollRect)) {
-            if (!p.Scroll && c->Enabled()) p.Scroll = static_cast<ScrollRect*>(c);
-        } else if (t == typeid(Image) || t == typeid(Text)) {
-            graphics.push_back(static_cast<Graphic*>(c));
-        } else if (t == typeid(Button)) {
-            selectables.push_back(static_cast<Button*>(c));
-        } else if (t != typeid(Canvas) && t != typeid(LayoutElement) && t != typeid(PointerEventReceiver)) {
-            if (auto* g = dynamic_cast<Graphic*>(c)) graphics.push_back(g);
-            if (auto* sel = dynamic_cast<Selectable*>(c)) selectables.push_back(sel);
+        // The four layout types are final and are neither graphics nor selectables.
+        if (auto* rt = c->As<RectTransform>()) {
+            if (!p.Rect) p.Rect = rt;
+        } else if (auto* cg = c->As<CanvasGroup>()) {
+            if (c->Enabled()) group = cg->Combine(group);
+        } else if (auto* vlg = c->As<VerticalLayoutGroup>()) {
+            if (!p.Vertical && c->Enabled()) p.Vertical = vlg;
+        } else if (auto* sr = c->As<ScrollRect>()) {
+            if (!p.Scroll && c->Enabled()) p.Scroll = sr;
+        } else {
+            if (auto* g = c->As<Graphic>()) graphics.push_back(g);
+            if (auto* sel = c->As<Selectable>()) selectables.push_back(sel);
         }
     }
     return p;
@@ -119,7 +113,7 @@ namespace {
 // The canvas that roots a layout tree: the node's first live enabled canvas, its node and every
 // ancestor alive and active, no live enabled canvas above it (an inner one is a plain widget of
 // the outer tree). Fills the node's place in the tree, outermost first, for the walk order.
-bool IsLiveCanvas(const Component& comp) { return comp.IsAlive() && comp.Enabled() && typeid(comp) == typeid(Canvas); }
+bool IsLiveCanvas(const Component& comp) { return comp.IsAlive() && comp.Enabled() && comp.As<Canvas>(); }
 
 bool FirstCanvasOf(const SceneNode* n, const Canvas* c) {
     for (const auto& comp : n->Components())
@@ -237,7 +231,7 @@ void UiSystem::LayoutNode(SceneNode* node, const UiItem& parent, ScrollRect* par
 
     if (parts.Vertical) parts.Vertical->Apply();
     for (uint32_t i = 0; i < item.SelectableCount; ++i)
-        if (auto* slider = dynamic_cast<Slider*>(_selectables[item.FirstSelectable + i]); slider && slider->Enabled())
+        if (auto* slider = _selectables[item.FirstSelectable + i]->As<Slider>(); slider && slider->Enabled())
             slider->UpdateVisuals();
     UiItem forChildren = item;
     if (parts.Scroll && parts.Scroll->ClipContent) {
@@ -501,7 +495,7 @@ void UiSystem::BuildDrawList(DrawList2D& out) {
     for (const UiItem& item : _items) {
         if (item.Group.Alpha <= 0) continue;
         for (uint32_t i = 0; i < item.GraphicCount; ++i)
-            if (auto* t = dynamic_cast<Text*>(_graphics[item.FirstGraphic + i]); t && t->IsAlive() && t->Enabled())
+            if (auto* t = _graphics[item.FirstGraphic + i]->As<Text>(); t && t->IsAlive() && t->Enabled())
                 t->Prepare(item);
     }
     DrawListBuilder b(out);
