@@ -404,13 +404,14 @@ TEST_F(CameraViewTest, HorizonStaysLevelOnGentleSlopesAndFollowsSteepOnes) {
 // --- Obstacles ----------------------------------------------------------------------------
 
 TEST_F(CameraViewTest, CameraStopsInFrontOfAWallButNotOfMovingThings) {
-    enum class Blocker { None, Wall, Body, Trigger, TwoWalls };
+    // BodyThenWall: the nearest hit is a moving body, the wall behind it still stops the camera.
+    enum class Blocker { None, Wall, Body, Trigger, TwoWalls, BodyThenWall };
     struct Case {
         Blocker blocker;
         float cameraZ;
     };
-    const Case cases[] = {{Blocker::None, -6}, {Blocker::Wall, -2.8f}, {Blocker::Body, -6},
-                          {Blocker::Trigger, -6}, {Blocker::TwoWalls, -2.8f}};
+    const Case cases[] = {{Blocker::None, -6},     {Blocker::Wall, -2.8f},    {Blocker::Body, -6},
+                          {Blocker::Trigger, -6}, {Blocker::TwoWalls, -2.8f}, {Blocker::BodyThenWall, -4.3f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.blocker));
         std::vector<SceneNode*> made;
@@ -418,11 +419,12 @@ TEST_F(CameraViewTest, CameraStopsInFrontOfAWallButNotOfMovingThings) {
             made.push_back(MakeBox({0, 0, -3}, {4, 4, 0.2f}));
         if (c.blocker == Blocker::TwoWalls) made.push_back(MakeBox({0, 0, -4.5f}, {4, 4, 0.2f}));
         if (c.blocker == Blocker::Trigger) made.back()->GetComponent<BoxCollider>()->IsTrigger = true;
-        if (c.blocker == Blocker::Body) {
+        if (c.blocker == Blocker::Body || c.blocker == Blocker::BodyThenWall) {
             made.push_back(MakeBox({0, 0, -3}, {4, 4, 0.2f}));
             auto* rb = made.back()->AddComponent<RigidBody>();
             rb->SetUseGravity(false);
         }
+        if (c.blocker == Blocker::BodyThenWall) made.push_back(MakeBox({0, 0, -4.5f}, {4, 4, 0.2f}));
         auto preset = Chase({0, 0, -6});
         preset.CheckObstacles = true;
         MakeRig({preset});
