@@ -194,29 +194,14 @@ bool CameraController::CheckObstacles() {
     float reach = RayDistance - 0.2f;
     const engine::RaycastHit* chosen = nullptr;
     if (glm::dot(direction, direction) > 0.25f && reach > 0) {
-        const Vec3 from = rootPosition + direction * 0.2f;
-        // Moving bodies (cars, barrels, the driver) never push the camera: the nearest solid static
-        // hit is what stands in the way. Most frames the nearest hit is that one (or there is
-        // none), and the closest-hit query answers without collecting and sorting every hit.
-        auto movable = [](const engine::RaycastHit& hit) {
-            return hit.Body || (hit.Collider && hit.Collider->IsTrigger);
-        };
-        _rayHits.clear();
-        engine::RaycastHit nearest;
-        if (engine::Physics::Raycast(from, direction, reach, ObstacleMask, engine::QueryTriggers::Ignore, nearest)) {
-            if (!movable(nearest)) {
-                _rayHits.push_back(nearest);
-                chosen = &_rayHits.front();
-            } else {
-                // Something moving is nearest: look behind it among the first few hits.
-                _rayHits = engine::Physics::RaycastAll(from, direction, reach, ObstacleMask,
-                                                      engine::QueryTriggers::Ignore, 4);
-                for (const auto& hit : _rayHits) {
-                    if (movable(hit)) continue;
-                    chosen = &hit;
-                    break;
-                }
-            }
+        _rayHits = engine::Physics::RaycastAll(rootPosition + direction * 0.2f, direction, reach, ObstacleMask,
+                                              engine::QueryTriggers::Ignore, 4);
+        // Hits come nearest first; the nearest solid static one is what stands in the way.
+        // Moving bodies (cars, barrels, the driver) never push the camera.
+        for (const auto& hit : _rayHits) {
+            if (hit.Body || (hit.Collider && hit.Collider->IsTrigger)) continue;
+            chosen = &hit;
+            break;
         }
     } else {
         _rayHits.clear();
