@@ -2,6 +2,9 @@
 
 #include <functional>
 #include <map>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "Recorder.h"
 #include "engine/scene/SceneNode.h"
@@ -138,4 +141,54 @@ TEST_F(Hierarchy, CachedWorldTransformFollowsEveryChange) {
     Vec3 before = c->Position();
     a->SetPosition({100, 0, 0});
     EXPECT_EQ(c->Position(), before) << "the child left A's branch";
+}
+
+namespace {
+struct Pinged {
+    virtual ~Pinged() = default;
+    int Pings = 0;
+};
+// The interface comes first, so the component part sits at an offset inside the object.
+struct PingedMarker : Pinged, Marker {};
+template <int N>
+struct Numbered : Component {};
+
+template <class T>
+void ExpectSameAsCast(Component* c) {
+    // Twice: the first answer is worked out, the second remembered.
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        EXPECT_EQ(c->As<T>(), dynamic_cast<T*>(c));
+        EXPECT_EQ(static_cast<const Component*>(c)->As<T>(), dynamic_cast<const T*>(c));
+    }
+}
+
+template <int... N>
+void AskNumbered(Component* c, std::integer_sequence<int, N...>) {
+    (ExpectSameAsCast<Numbered<N>>(c), ...);
+}
+}  // namespace
+
+TEST_F(Hierarchy, RememberedTypeTestsAnswerAsTheCastWould) {
+    SceneNode* n = SceneNode::Create("Parts");
+    std::vector<Component*> parts = {n->AddComponent<Marker>(), n->AddComponent<OtherMarker>(),
+                                     n->AddComponent<PingedMarker>(), n->AddComponent<Numbered<265>>()};
+    for (Component* c : parts) {
+        SCOPED_TRACE(typeid(*c).name());
+        ExpectSameAsCast<Marker>(c);
+        ExpectSameAsCast<OtherMarker>(c);
+        ExpectSameAsCast<Pinged>(c);  // a cross cast to an interface
+        ExpectSameAsCast<PingedMarker>(c);
+        ExpectSameAsCast<Component>(c);
+        // More types than the remembered slots: the later ones still answer right.
+        AskNumbered(c, std::make_integer_sequence<int, 270>{});
+    }
+    auto* pm = static_cast<PingedMarker*>(parts[2]);
+    EXPECT_EQ(n->GetComponent<Pinged>(), static_cast<Pinged*>(pm));
+    EXPECT_EQ(n->GetComponent<OtherMarker>(), parts[1]);
+    EXPECT_EQ(n->GetComponents<Marker>(), (std::vector<Marker*>{static_cast<Marker*>(parts[0]),
+                                                                 static_cast<Marker*>(parts[1]),
+                                                                 static_cast<Marker*>(pm)}));
+    EXPECT_EQ(n->GetComponent<Numbered<265>>(), parts[3]);
+    EXPECT_EQ(n->GetComponent<Numbered<264>>(), nullptr);
 }
