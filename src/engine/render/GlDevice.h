@@ -87,6 +87,8 @@ private:
     void DrawShadowCasters(const RenderFrame& f, std::vector<uint32_t>& casters, int modelLoc, int instancedLoc,
                            RenderStats& stats);
     void CollectGarbage();
+    // Merged draw groups: the parts' matrices into the palette block (GlInstancing.cpp).
+    void BindPalette(const DrawItem& item);
 
     RenderWindow* _window;
     bool _ok = false;
@@ -128,6 +130,8 @@ private:
     std::vector<Vertex2D> _overlayVertices;  // the UI's vertices with solid fills marked
     std::vector<DrawCommand2D> _overlayCommands;
     uint32_t _instanceVbo = 0;
+    uint32_t _paletteUbo = 0;
+    std::vector<float> _paletteScratch;
     std::vector<float> _instanceScratch;
     std::vector<uint32_t> _casterScratch;
     int _frameCounter = 0;

@@ -18,7 +18,36 @@ constexpr size_t ModelFloats = 16, NormalFloats = 9;
 
 bool GlDevice::CanInstance(const DrawItem& a, const DrawItem& b) {
     return a.MeshData == b.MeshData && a.SubMesh == b.SubMesh && a.Mat == b.Mat && !a.Block && !b.Block &&
-           a.ReceiveShadows == b.ReceiveShadows;
+           a.ReceiveShadows == b.ReceiveShadows && !a.Palette && !b.Palette;
+}
+
+void GlDevice::BindPalette(const DrawItem& item) {
+    // std140: 64 model matrices, then 64 normal matrices each widened to a mat4.
+    constexpr size_t Slots = 64, Mat4Floats = 16;
+    const size_t n = std::min<size_t>(item.PaletteSize, Slots);
+    if (!_paletteUbo) {
+        glGenBuffers(1, &_paletteUbo);
+        glBindBuffer(GL_UNIFORM_BUFFER, _paletteUbo);
+        glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(2 * Slots * Mat4Floats * sizeof(float)), nullptr,
+                     GL_STREAM_DRAW);
+    }
+    auto& buf = _paletteScratch;
+    buf.assign(2 * n * Mat4Floats, 0.0f);
+    for (size_t i = 0; i < n; ++i) {
+        const Mat4& m = item.Palette[i];
+        std::copy_n(&m[0][0], Mat4Floats, buf.data() + i * Mat4Floats);
+        // The same matrix a part drawn on its own gets as a uniform.
+        glm::mat3 nm = glm::inverseTranspose(glm::mat3(m));
+        float* d = buf.data() + (n + i) * Mat4Floats;
+        for (int c = 0; c < 3; ++c)
+            for (int r = 0; r < 3; ++r) d[c * 4 + r] = nm[c][r];
+    }
+    glBindBuffer(GL_UNIFORM_BUFFER, _paletteUbo);
+    const GLsizeiptr half = static_cast<GLsizeiptr>(n * Mat4Floats * sizeof(float));
+    glBufferSubData(GL_UNIFORM_BUFFER, 0, half, buf.data());
+    glBufferSubData(GL_UNIFORM_BUFFER, static_cast<GLintptr>(Slots * Mat4Floats * sizeof(float)), half,
+                    buf.data() + n * Mat4Floats);
+    glBindBufferBase(GL_UNIFORM_BUFFER, 0, _paletteUbo);
 }
 
 void GlDevice::DrawInstanced(const RenderFrame& f, const uint32_t* items, size_t count, const GpuMesh& g,
@@ -71,6 +100,8 @@ void GlDevice::DrawInstanced(const RenderFrame& f, const uint32_t* items, size_t
 
 void GlDevice::DrawShadowCasters(const RenderFrame& f, std::vector<uint32_t>& casters, int modelLoc, int instancedLoc,
                                  RenderStats& stats) {
+    const int paletteLoc = _shadow.Loc("uPaletteOn");
+    glUniform1i(paletteLoc, 0);
     // Depth only: the material does not matter, so copies of a mesh group across materials too.
     std::sort(casters.begin(), casters.end(), [&](uint32_t a, uint32_t b) {
         const DrawItem &x = f.Items[a], &y = f.Items[b];
@@ -86,7 +117,19 @@ void GlDevice::DrawShadowCasters(const RenderFrame& f, std::vector<uint32_t>& ca
             ++end;
         GpuMesh* g = Upload(*item.MeshRef);
         if (item.SubMesh < g->SubRanges.size() && g->SubRanges[item.SubMesh].second != 0) {
-            if (end - i > 1) {
+            if (item.Palette) {
+                // A merged group: its own mesh, so never a copy of another caster.
+                BindPalette(item);
+                glUniform1i(paletteLoc, 1);
+                glBindVertexArray(g->Vao);
+                auto [first, count] = g->SubRanges[item.SubMesh];
+                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                               reinterpret_cast<void*>(static_cast<size_t>(first) * sizeof(uint32_t)));
+                glUniform1i(paletteLoc, 0);
+                ++stats.DrawCalls;
+                stats.Triangles += count / 3;
+                end = i + 1;
+            } else if (end - i > 1) {
                 glUniform1i(instancedLoc, 1);
                 DrawInstanced(f, casters.data() + i, end - i, *g, item.SubMesh, false, stats);
                 glUniform1i(instancedLoc, 0);

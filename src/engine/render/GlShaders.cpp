@@ -10,6 +10,13 @@ layout(location = 3) in float aOcclusion;
 // Repeated meshes come as one instanced draw with each copy's matrices per instance.
 layout(location = 4) in mat4 aInstanceModel;
 layout(location = 8) in mat3 aInstanceNormal;
+// A merged draw of many parts: each vertex names its part, whose matrices sit in the palette.
+layout(location = 11) in float aPart;
+layout(std140) uniform PartPalette {
+    mat4 uPartModel[64];
+    mat4 uPartNormal[64];
+};
+uniform int uPaletteOn;
 uniform int uInstanced;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
@@ -23,6 +30,11 @@ void main() {
     vOcclusion = aOcclusion;
     mat4 model = uInstanced != 0 ? aInstanceModel : uModel;
     mat3 normalMatrix = uInstanced != 0 ? aInstanceNormal : uNormalMatrix;
+    if (uPaletteOn != 0) {
+        int part = int(aPart + 0.5);
+        model = uPartModel[part];
+        normalMatrix = mat3(uPartNormal[part]);
+    }
     vec4 world = model * vec4(aPosition, 1.0);
     vWorldPos = world.xyz;
     vNormal = normalMatrix * aNormal;
@@ -212,10 +224,19 @@ void main() {
 const char* const ShadowVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 4) in mat4 aInstanceModel;
+layout(location = 11) in float aPart;
+layout(std140) uniform PartPalette {
+    mat4 uPartModel[64];
+    mat4 uPartNormal[64];
+};
+uniform int uPaletteOn;
 uniform int uInstanced;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
-void main() { gl_Position = uViewProj * (uInstanced != 0 ? aInstanceModel : uModel) * vec4(aPosition, 1.0); }
+void main() {
+    mat4 model = uPaletteOn != 0 ? uPartModel[int(aPart + 0.5)] : (uInstanced != 0 ? aInstanceModel : uModel);
+    gl_Position = uViewProj * model * vec4(aPosition, 1.0);
+}
 )";
 
 const char* const ShadowFragment = R"(#version 330 core

@@ -28,6 +28,9 @@ struct DrawItem {
     Bounds WorldBounds;
     bool CastShadows = true;
     bool ReceiveShadows = true;
+    // A merged draw group: each vertex follows its part's matrix here (Model is then unused).
+    const Mat4* Palette = nullptr;
+    uint32_t PaletteSize = 0;
 };
 
 struct CameraView {
