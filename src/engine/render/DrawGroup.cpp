@@ -7,7 +7,9 @@ namespace engine {
 DrawGroup::DrawGroup() { ComponentList<DrawGroup>::Add(this); }
 DrawGroup::~DrawGroup() { ComponentList<DrawGroup>::Remove(this); }
 
-void MergeDrawGroupParts(const std::vector<std::pair<const Mesh*, uint32_t>>& parts, Mesh& into) {
+void MergeDrawGroupParts(const std::vector<std::pair<const Mesh*, uint32_t>>& parts, Mesh& into,
+                         std::vector<uint32_t>& partStart) {
+    partStart.clear();
     Mesh* merged = &into;
     merged->Vertices.clear();
     merged->Normals.clear();
@@ -19,6 +21,7 @@ void MergeDrawGroupParts(const std::vector<std::pair<const Mesh*, uint32_t>>& pa
     // Only the vertices a part's sub-mesh uses: the other sub-meshes' go to other batches.
     std::vector<uint32_t> remap;
     for (size_t p = 0; p < parts.size(); ++p) {
+        partStart.push_back(static_cast<uint32_t>(out.size()));
         const Mesh& m = *parts[p].first;
         const auto& in = m.SubMeshes[parts[p].second].Indices;
         const size_t n = m.Vertices.size();
@@ -39,6 +42,7 @@ void MergeDrawGroupParts(const std::vector<std::pair<const Mesh*, uint32_t>>& pa
             }
         }
     }
+    partStart.push_back(static_cast<uint32_t>(out.size()));
     // Its vertices are in many parts' spaces: the batch's world box is kept apart.
     merged->MarkChanged();
 }

@@ -15,9 +15,11 @@ class Material;
 /// Marks a node whose moving parts (a car's panels, wheels, lamps and seated driver) are drawn in
 /// one draw per material and pass instead of one per part: their meshes are merged into one
 /// buffer with each vertex naming its part, and each frame only the parts' matrices are sent.
-/// A part that is hidden, detached out of the tree, repainted, given a colour override, or whose
-/// mesh changes, changes the merged buffer on the next frame. Transparent materials and parts with
-/// a colour override are drawn on their own as before.
+/// Parts whose materials draw alike (a part's own copy left as the original) share a draw. A
+/// part that is hidden, detached out of the tree, repainted, given a colour override, or whose
+/// mesh changes, changes the merged buffer on the next frame. Parts with a colour override are
+/// drawn on their own as before; a group's panes of one glass are one draw, sorted with the other
+/// transparent draws by the group's middle.
 class DrawGroup : public Component {
 public:
     DrawGroup();
@@ -42,7 +44,9 @@ public:
         int Chunk = 0;  ///< which MaxParts-sized share of the parts with this key
         std::vector<Member> Members;  ///< what Geometry was built from, in palette order
         MeshPtr Geometry;              ///< parts' vertices in their own space, Parts naming the slot
+        std::vector<uint32_t> PartStart;  ///< where each member's indices begin, and the end
         std::vector<Mat4> Palette;     ///< this frame's world matrix of each member
+        std::vector<Bounds> PartBounds;  ///< this frame's world box of each member (shadow culling)
         Bounds WorldBounds;
         uint32_t Mask = 0;  ///< cameras seeing any member
         int LastUsed = 0;
@@ -54,6 +58,8 @@ public:
 
 /// Fills `into` with one sub-mesh merged from the given parts' sub-meshes; vertex Parts are the
 /// members' positions in the list. Triangles with indices out of range are dropped.
-void MergeDrawGroupParts(const std::vector<std::pair<const Mesh*, uint32_t>>& parts, Mesh& into);
+/// partStart gets where each part's indices begin in the sub-mesh, and the end.
+void MergeDrawGroupParts(const std::vector<std::pair<const Mesh*, uint32_t>>& parts, Mesh& into,
+                         std::vector<uint32_t>& partStart);
 
 }  // namespace engine

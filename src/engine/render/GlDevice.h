@@ -17,6 +17,7 @@ class Texture;
 struct RenderFrame;
 struct CameraView;
 struct DrawItem;
+struct Frustum;
 
 /// The OpenGL side of the render module: GPU copies of meshes and textures, render targets and
 /// the passes of a frame. GL types stay in the .cpp; handles here are plain GL names.
@@ -62,6 +63,8 @@ private:
     // Shadow cascades (GlShadowPass.cpp).
     void ShadowPass(const RenderFrame& f, RenderStats& stats);
     void EnsureShadowMaps(int resolution, int cascades);
+    void DrawGroupCaster(const DrawItem& item, const Frustum& box, const Frustum& receivers, const Vec3& dir,
+                         float floorY, float texel, RenderStats& stats);
     void ReleaseShadowMaps();
     // Post-processing: occlusion, bloom, tone-mapping, edge smoothing (GlPostPass.cpp).
     void EnsurePostTargets(const RenderFrame& f);

@@ -100,8 +100,6 @@ void GlDevice::DrawInstanced(const RenderFrame& f, const uint32_t* items, size_t
 
 void GlDevice::DrawShadowCasters(const RenderFrame& f, std::vector<uint32_t>& casters, int modelLoc, int instancedLoc,
                                  RenderStats& stats) {
-    const int paletteLoc = _shadow.Loc("uPaletteOn");
-    glUniform1i(paletteLoc, 0);
     // Depth only: the material does not matter, so copies of a mesh group across materials too.
     std::sort(casters.begin(), casters.end(), [&](uint32_t a, uint32_t b) {
         const DrawItem &x = f.Items[a], &y = f.Items[b];
@@ -117,19 +115,7 @@ void GlDevice::DrawShadowCasters(const RenderFrame& f, std::vector<uint32_t>& ca
             ++end;
         GpuMesh* g = Upload(*item.MeshRef);
         if (item.SubMesh < g->SubRanges.size() && g->SubRanges[item.SubMesh].second != 0) {
-            if (item.Palette) {
-                // A merged group: its own mesh, so never a copy of another caster.
-                BindPalette(item);
-                glUniform1i(paletteLoc, 1);
-                glBindVertexArray(g->Vao);
-                auto [first, count] = g->SubRanges[item.SubMesh];
-                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                               reinterpret_cast<void*>(static_cast<size_t>(first) * sizeof(uint32_t)));
-                glUniform1i(paletteLoc, 0);
-                ++stats.DrawCalls;
-                stats.Triangles += count / 3;
-                end = i + 1;
-            } else if (end - i > 1) {
+            if (end - i > 1) {
                 glUniform1i(instancedLoc, 1);
                 DrawInstanced(f, casters.data() + i, end - i, *g, item.SubMesh, false, stats);
                 glUniform1i(instancedLoc, 0);

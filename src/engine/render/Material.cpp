@@ -61,4 +61,11 @@ Vec2 Material::GetTextureScale(const std::string& name) const {
     return it == _texTransforms.end() ? Vec2(1) : Vec2(it->second.z, it->second.w);
 }
 
+bool Material::DrawsLike(const Material& o) const {
+    if (this == &o) return true;
+    return _shader == o._shader && RenderQueue == o.RenderQueue && TwoSided == o.TwoSided && Additive == o.Additive &&
+           _floats == o._floats && _colors == o._colors && _textures == o._textures &&
+           _texTransforms == o._texTransforms;
+}
+
 }  // namespace engine

@@ -329,8 +329,7 @@ void RenderModule::CullRenderers(RenderFrame& f) {
             item.WorldBounds = wb;
             item.CastShadows = r->CastShadows && !item.Mat->IsTransparent() && !sunFacing;
             item.ReceiveShadows = r->ReceiveShadows;
-            // Transparent parts stay apart: they are drawn back to front one by one.
-            if (group && !item.Mat->IsTransparent()) {
+            if (group) {
                 _groupParts.push_back({group, meshRef, static_cast<uint32_t>(s), item.Mat, n->Layer, item.CastShadows,
                                        item.ReceiveShadows, model, wb, mask});
                 continue;
@@ -346,6 +345,19 @@ void RenderModule::AddDrawGroups(RenderFrame& f) {
         // Groups whose parts all left keep no merged copies.
         for (DrawGroup* g : ComponentList<DrawGroup>::Items()) g->Batches.clear();
         return;
+    }
+    // A part's own copy of a material (lamps, glass) that still looks like its neighbours' draws
+    // with them: the first part of each look lends its material to the rest.
+    _groupLooks.clear();
+    for (GroupPart& p : _groupParts) {
+        auto same = [&](const std::pair<DrawGroup*, const Material*>& l) {
+            return l.first == p.Group && (l.second == p.Mat || l.second->DrawsLike(*p.Mat));
+        };
+        auto it = std::find_if(_groupLooks.begin(), _groupLooks.end(), same);
+        if (it == _groupLooks.end())
+            _groupLooks.emplace_back(p.Group, p.Mat);
+        else
+            p.Mat = it->second;
     }
     auto key = [](const GroupPart& p) {
         return std::make_tuple(p.Group, p.Mat, p.Layer, p.CastShadows, p.ReceiveShadows);
@@ -411,15 +423,17 @@ void RenderModule::AddDrawGroups(RenderFrame& f) {
                     b->Members.push_back({p.MeshRef->get(), *p.MeshRef, p.MeshRef->get()->Version(), p.SubMesh});
                     _mergeScratch.emplace_back(p.MeshRef->get(), p.SubMesh);
                 }
-                MergeDrawGroupParts(_mergeScratch, *b->Geometry);
+                MergeDrawGroupParts(_mergeScratch, *b->Geometry, b->PartStart);
                 ++g.Rebuilds;
             }
             b->Palette.clear();
+            b->PartBounds.clear();
             b->Mask = 0;
             Vec3 lo(0), hi(0);
             for (size_t k = from; k < to; ++k) {
                 const GroupPart& p = _groupParts[k];
                 b->Palette.push_back(p.Model);
+                b->PartBounds.push_back(p.WorldBounds);
                 b->Mask |= p.Mask;
                 lo = k == from ? p.WorldBounds.Min() : glm::min(lo, p.WorldBounds.Min());
                 hi = k == from ? p.WorldBounds.Max() : glm::max(hi, p.WorldBounds.Max());
@@ -436,6 +450,8 @@ void RenderModule::AddDrawGroups(RenderFrame& f) {
             item.ReceiveShadows = b->ReceiveShadows;
             item.Palette = b->Palette.data();
             item.PaletteSize = static_cast<uint32_t>(b->Palette.size());
+            item.PartBounds = b->PartBounds.data();
+            item.PartStart = b->PartStart.data();
             f.Items.push_back(item);
             _itemMasks.push_back(b->Mask);
             _stats.GroupedParts += static_cast<int>(to - from);

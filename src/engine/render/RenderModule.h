@@ -167,6 +167,7 @@ private:
     };
     std::vector<GroupPart> _groupParts;
     std::vector<std::pair<const Mesh*, uint32_t>> _mergeScratch;
+    std::vector<std::pair<DrawGroup*, const Material*>> _groupLooks;
     StaticBatcher _batcher;
 
     static RenderModule* s_instance;

@@ -72,8 +72,8 @@ protected:
         n->AddComponent<MeshRenderer>()->SetSharedMaterials(std::move(mats));
         return n;
     }
-    // A small car: a body, a hood, a door of two materials, four wheels of one mesh, a glass
-    // pane and a lamp with a colour override; the last two keep their own draws.
+    // A small car: a body, a hood with its own copy of the paint, a door of two materials, four
+    // wheels of one mesh, two glass panes and a lamp with a colour override (its own draw).
     void BuildCar() {
         paint = Paint("Paint", Color(0.8f, 0.2f, 0.15f));
         trim = Paint("Trim", Color(0.1f, 0.1f, 0.12f));
@@ -85,6 +85,7 @@ protected:
         group = car->AddComponent<DrawGroup>();
         body = Part("Body", car, {0, 0, 0}, {1.6f, 0.6f, 3.6f}, rendertest::Cube(1), {paint});
         hood = Part("Hood", car, {0, 0.35f, 1.1f}, {1.5f, 0.08f, 1.2f}, rendertest::Cube(1), {paint});
+        hood->GetComponent<MeshRenderer>()->Materials();
         // The door's second sub-mesh (its +x face) is trim.
         auto doorMesh = rendertest::Cube(1);
         doorMesh->SubMeshes.resize(2);
@@ -96,6 +97,7 @@ protected:
         for (float x : {-0.8f, 0.8f})
             for (float z : {-1.2f, 1.2f}) Part("Wheel", car, {x, -0.35f, z}, {0.25f, 0.6f, 0.6f}, wheel, {trim});
         Part("Glass", car, {0, 0.55f, 0.3f}, {1.4f, 0.4f, 0.05f}, rendertest::Cube(1), {glass});
+        Part("RearGlass", car, {0, 0.55f, -1.2f}, {1.4f, 0.4f, 0.05f}, rendertest::Cube(1), {glass});
         auto* lamp = Part("Lamp", car, {0.6f, 0.1f, 1.82f}, {0.3f, 0.15f, 0.05f}, rendertest::Cube(1), {trim});
         lamp->GetComponent<MeshRenderer>()->SetPropertyBlockColor("_EmissionColor", Color(3, 3, 2));
     }
@@ -143,14 +145,14 @@ TEST_F(DrawGroups, ACarDrawnMergedLooksAsDrawnPartByPart) {
     group->SetEnabled(true);
     Frame();
     const RenderStats& st = render->Stats();
-    // Paint (body, hood, door) and trim (door face, wheels) merge; glass and the lamp stay apart.
-    EXPECT_EQ(st.GroupBatches, 2);
-    EXPECT_EQ(st.GroupedParts, 8);
+    // Paint (body, hood, door), trim (door face, wheels) and glass merge; the lamp stays apart.
+    EXPECT_EQ(st.GroupBatches, 3);
+    EXPECT_EQ(st.GroupedParts, 10);
     EXPECT_LT(st.DrawCalls, apartStats.DrawCalls);
     EXPECT_LT(st.ShadowDrawCalls, apartStats.ShadowDrawCalls);
-    // Shadow casters are culled per cascade by their boxes, a merged one by the whole car's.
-    EXPECT_EQ(st.Triangles - st.ShadowTriangles, apartStats.Triangles - apartStats.ShadowTriangles)
-        << "merging must not add or lose triangles";
+    // Shadow cascades still take only the parts that reach them.
+    EXPECT_EQ(st.Triangles, apartStats.Triangles) << "merging must not add or lose triangles";
+    EXPECT_EQ(st.ShadowTriangles, apartStats.ShadowTriangles);
     auto [merged, apart] = MergedAndApart();
     auto [worst, differ] = Compare(merged, apart);
     // Same matrices, same vertices: only depth ties between touching parts may resolve otherwise.
@@ -215,9 +217,9 @@ TEST_F(DrawGroups, PartsBeyondOnePaletteAreSplitAcrossDraws) {
     auto [merged, apart] = MergedAndApart();
     group->SetEnabled(true);
     Frame();
-    // Paint, and trim as 64 + 10 (door face and wheels first, bolts after).
-    EXPECT_EQ(render->Stats().GroupBatches, 3);
-    EXPECT_EQ(render->Stats().GroupedParts, 8 + 70);
+    // Paint, glass, and trim as 64 + 11 (door face and wheels first, bolts after).
+    EXPECT_EQ(render->Stats().GroupBatches, 4);
+    EXPECT_EQ(render->Stats().GroupedParts, 10 + 70);
     auto [worst, differ] = Compare(merged, apart);
     EXPECT_LE(worst, 2) << differ << " channel values differ";
 }

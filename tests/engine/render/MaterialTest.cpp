@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "engine/render/Material.h"
@@ -87,6 +89,31 @@ TEST(Material, NamedPropertiesAndAliases) {
     m.SetShader(ShaderKind::Standard);
     m.RenderQueue = 2600;
     EXPECT_TRUE(m.IsTransparent()) << "the queue alone makes it blend";
+}
+
+TEST(Material, ACopyDrawsLikeItsOriginalUntilAPropertyDiffers) {
+    Material base("Lens");
+    base.SetMainColor(Color(0.9f, 0.5f, 0.1f));
+    base.SetFloat("_Glossiness", 0.8f);
+    base.SetMainTexture(std::make_shared<Texture>());
+    const std::pair<const char*, std::function<void(Material&)>> edits[] = {
+        {"colour", [](Material& m) { m.SetColor("_EmissionColor", Color(2, 1, 0)); }},
+        {"float", [](Material& m) { m.SetFloat("_Glossiness", 0.7f); }},
+        {"texture", [](Material& m) { m.SetMainTexture(std::make_shared<Texture>()); }},
+        {"tiling", [](Material& m) { m.SetTextureScale("_MainTex", {2, 2}); }},
+        {"shader", [](Material& m) { m.SetShader(ShaderKind::Unlit); }},
+        {"queue", [](Material& m) { m.RenderQueue = 2100; }},
+        {"two-sided", [](Material& m) { m.TwoSided = true; }},
+    };
+    Material copy = base;
+    copy.Name = "Lens (Instance)";
+    EXPECT_TRUE(copy.DrawsLike(base));
+    for (const auto& [what, edit] : edits) {
+        Material changed = base;
+        edit(changed);
+        EXPECT_FALSE(changed.DrawsLike(base)) << what;
+        EXPECT_FALSE(base.DrawsLike(changed)) << what;
+    }
 }
 
 TEST_F(MaterialCopies, PropertyBlockOverridesOneRendererOnly) {
