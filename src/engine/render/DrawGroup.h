@@ -15,7 +15,8 @@ class Material;
 /// Marks a node whose moving parts (a car's panels, wheels, lamps and seated driver) are drawn in
 /// one draw per material and pass instead of one per part: their meshes are merged into one
 /// buffer with each vertex naming its part, and each frame only the parts' matrices are sent.
-/// Parts whose materials draw alike (a part's own copy left as the original) share a draw. A
+/// Parts whose materials differ only in colour, emission, metallic and glossiness share a draw
+/// (those go with the matrices, per part): a car's paint, trim and lamps are one draw. A
 /// part that is hidden, detached out of the tree, repainted, given a colour override, or whose
 /// mesh changes, changes the merged buffer on the next frame. Parts with a colour override are
 /// drawn on their own as before; a group's panes of one glass are one draw, sorted with the other
@@ -37,7 +38,7 @@ public:
         uint32_t SubMesh = 0;
     };
     struct Batch {
-        const Material* Mat = nullptr;
+        const Material* Mat = nullptr;  ///< the first part's: textures and flags shared by all
         int Layer = 0;
         bool CastShadows = true;
         bool ReceiveShadows = true;
@@ -47,6 +48,7 @@ public:
         std::vector<uint32_t> PartStart;  ///< where each member's indices begin, and the end
         std::vector<Mat4> Palette;     ///< this frame's world matrix of each member
         std::vector<Bounds> PartBounds;  ///< this frame's world box of each member (shadow culling)
+        std::vector<const Material*> PartMats;  ///< this frame's material of each member
         Bounds WorldBounds;
         uint32_t Mask = 0;  ///< cameras seeing any member
         int LastUsed = 0;

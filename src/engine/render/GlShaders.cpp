@@ -15,6 +15,9 @@ layout(location = 11) in float aPart;
 layout(std140) uniform PartPalette {
     mat4 uPartModel[64];
     mat4 uPartNormal[64];
+    vec4 uPartAlbedo[64];    // linear rgb, alpha
+    vec4 uPartEmission[64];  // linear rgb, metallic
+    vec4 uPartSurface[64];   // glossiness
 };
 uniform int uPaletteOn;
 uniform int uInstanced;
@@ -26,6 +29,9 @@ out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
 out float vOcclusion;
+flat out vec4 vPartAlbedo;
+flat out vec4 vPartEmission;
+flat out float vPartGloss;
 void main() {
     vOcclusion = aOcclusion;
     mat4 model = uInstanced != 0 ? aInstanceModel : uModel;
@@ -34,6 +40,13 @@ void main() {
         int part = int(aPart + 0.5);
         model = uPartModel[part];
         normalMatrix = mat3(uPartNormal[part]);
+        vPartAlbedo = uPartAlbedo[part];
+        vPartEmission = uPartEmission[part];
+        vPartGloss = uPartSurface[part].x;
+    } else {
+        vPartAlbedo = vec4(0.0);
+        vPartEmission = vec4(0.0);
+        vPartGloss = 0.0;
     }
     vec4 world = model * vec4(aPosition, 1.0);
     vWorldPos = world.xyz;
@@ -51,6 +64,10 @@ in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUv;
 in float vOcclusion;
+flat in vec4 vPartAlbedo;
+flat in vec4 vPartEmission;
+flat in float vPartGloss;
+uniform int uPaletteOn;
 out vec4 oColor;
 
 uniform vec4 uAlbedo;        // linear rgb, alpha
@@ -167,20 +184,25 @@ vec3 Bumped(vec3 n) {
 }
 
 void main() {
+    // A merged draw takes each part's own colours, sent with its matrices.
+    vec4 baseAlbedo = uPaletteOn != 0 ? vPartAlbedo : uAlbedo;
+    vec3 emission = uPaletteOn != 0 ? vPartEmission.rgb : uEmission;
+    float metallicIn = uPaletteOn != 0 ? vPartEmission.a : uMetallic;
+    float glossIn = uPaletteOn != 0 ? vPartGloss : uGlossiness;
     vec4 tex = texture(uMainTex, vUv);
-    vec3 albedo = uAlbedo.rgb * tex.rgb;
-    float alpha = uAlbedo.a * tex.a;
+    vec3 albedo = baseAlbedo.rgb * tex.rgb;
+    float alpha = baseAlbedo.a * tex.a;
     vec3 color;
     if (uUnlit != 0) {
-        color = albedo + uEmission;
+        color = albedo + emission;
     } else {
         vec3 n = normalize(vNormal);
         vec3 v = normalize(uCameraPos - vWorldPos);
         if (!gl_FrontFacing) n = -n;
         if (uBumpOn != 0) n = Bumped(n);
         float ao = clamp(vOcclusion, 0.0, 1.0);
-        float metallic = clamp(uMetallic, 0.0, 1.0);
-        float roughness = clamp(1.0 - uGlossiness, 0.04, 1.0);
+        float metallic = clamp(metallicIn, 0.0, 1.0);
+        float roughness = clamp(1.0 - glossIn, 0.04, 1.0);
         vec3 f0 = mix(vec3(0.04), albedo, metallic);
         color = vec3(0.0);
         if (dot(uSunColor, uSunColor) > 0.0)
@@ -210,7 +232,7 @@ void main() {
         vec3 r = reflect(-v, n);
         vec3 env = mix(uGround, mix(uSkyHorizon, uSkyZenith, max(r.y, 0.0)), smoothstep(-0.1, 0.1, r.y)) * uAmbient;
         color += (kd * ambient + fr * env * (1.0 - roughness * 0.7)) * ao;
-        color += uEmission;
+        color += emission;
     }
     if (uFogOn != 0) {
         float d = length(uCameraPos - vWorldPos) * uFogDensity;
@@ -228,6 +250,9 @@ layout(location = 11) in float aPart;
 layout(std140) uniform PartPalette {
     mat4 uPartModel[64];
     mat4 uPartNormal[64];
+    vec4 uPartAlbedo[64];    // linear rgb, alpha
+    vec4 uPartEmission[64];  // linear rgb, metallic
+    vec4 uPartSurface[64];   // glossiness
 };
 uniform int uPaletteOn;
 uniform int uInstanced;

@@ -35,6 +35,7 @@ struct DrawItem {
     // cascade draws only the parts that can reach it.
     const Bounds* PartBounds = nullptr;
     const uint32_t* PartStart = nullptr;
+    const Material* const* PartMats = nullptr;  // each part's colours (Mat gives the rest)
 };
 
 struct CameraView {

@@ -330,7 +330,7 @@ void RenderModule::CullRenderers(RenderFrame& f) {
             item.CastShadows = r->CastShadows && !item.Mat->IsTransparent() && !sunFacing;
             item.ReceiveShadows = r->ReceiveShadows;
             if (group) {
-                _groupParts.push_back({group, meshRef, static_cast<uint32_t>(s), item.Mat, n->Layer, item.CastShadows,
+                _groupParts.push_back({group, meshRef, static_cast<uint32_t>(s), item.Mat, item.Mat, n->Layer, item.CastShadows,
                                        item.ReceiveShadows, model, wb, mask});
                 continue;
             }
@@ -346,21 +346,21 @@ void RenderModule::AddDrawGroups(RenderFrame& f) {
         for (DrawGroup* g : ComponentList<DrawGroup>::Items()) g->Batches.clear();
         return;
     }
-    // A part's own copy of a material (lamps, glass) that still looks like its neighbours' draws
-    // with them: the first part of each look lends its material to the rest.
+    // Parts whose materials differ only in what goes per part share a draw: the first part of
+    // each such look lends its material (textures, flags) to the rest.
     _groupLooks.clear();
     for (GroupPart& p : _groupParts) {
         auto same = [&](const std::pair<DrawGroup*, const Material*>& l) {
-            return l.first == p.Group && (l.second == p.Mat || l.second->DrawsLike(*p.Mat));
+            return l.first == p.Group && (l.second == p.Mat || l.second->SharesDrawWith(*p.Mat));
         };
         auto it = std::find_if(_groupLooks.begin(), _groupLooks.end(), same);
         if (it == _groupLooks.end())
             _groupLooks.emplace_back(p.Group, p.Mat);
         else
-            p.Mat = it->second;
+            p.Look = it->second;
     }
     auto key = [](const GroupPart& p) {
-        return std::make_tuple(p.Group, p.Mat, p.Layer, p.CastShadows, p.ReceiveShadows);
+        return std::make_tuple(p.Group, p.Look, p.Layer, p.CastShadows, p.ReceiveShadows);
     };
     // Parts of one key keep their tree order, so a still group finds the same member list.
     std::stable_sort(_groupParts.begin(), _groupParts.end(),
@@ -392,14 +392,14 @@ void RenderModule::AddDrawGroups(RenderFrame& f) {
             DrawGroup& g = *first.Group;
             DrawGroup::Batch* b = nullptr;
             for (DrawGroup::Batch& c : g.Batches)
-                if (c.Mat == first.Mat && c.Layer == first.Layer && c.CastShadows == first.CastShadows &&
+                if (c.Mat == first.Look && c.Layer == first.Layer && c.CastShadows == first.CastShadows &&
                     c.ReceiveShadows == first.ReceiveShadows && c.Chunk == static_cast<int>(chunk)) {
                     b = &c;
                     break;
                 }
             if (!b) {
                 b = &g.Batches.emplace_back();
-                b->Mat = first.Mat;
+                b->Mat = first.Look;
                 b->Layer = first.Layer;
                 b->CastShadows = first.CastShadows;
                 b->ReceiveShadows = first.ReceiveShadows;
@@ -428,12 +428,14 @@ void RenderModule::AddDrawGroups(RenderFrame& f) {
             }
             b->Palette.clear();
             b->PartBounds.clear();
+            b->PartMats.clear();
             b->Mask = 0;
             Vec3 lo(0), hi(0);
             for (size_t k = from; k < to; ++k) {
                 const GroupPart& p = _groupParts[k];
                 b->Palette.push_back(p.Model);
                 b->PartBounds.push_back(p.WorldBounds);
+                b->PartMats.push_back(p.Mat);
                 b->Mask |= p.Mask;
                 lo = k == from ? p.WorldBounds.Min() : glm::min(lo, p.WorldBounds.Min());
                 hi = k == from ? p.WorldBounds.Max() : glm::max(hi, p.WorldBounds.Max());
@@ -452,6 +454,7 @@ void RenderModule::AddDrawGroups(RenderFrame& f) {
             item.PaletteSize = static_cast<uint32_t>(b->Palette.size());
             item.PartBounds = b->PartBounds.data();
             item.PartStart = b->PartStart.data();
+            item.PartMats = b->PartMats.data();
             f.Items.push_back(item);
             _itemMasks.push_back(b->Mask);
             _stats.GroupedParts += static_cast<int>(to - from);

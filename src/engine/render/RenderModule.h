@@ -159,6 +159,7 @@ private:
         const MeshPtr* MeshRef;
         uint32_t SubMesh;
         const Material* Mat;
+        const Material* Look;  // the first of the group's materials this one shares draws with
         int Layer;
         bool CastShadows, ReceiveShadows;
         Mat4 Model;

@@ -101,6 +101,14 @@ protected:
         auto* lamp = Part("Lamp", car, {0.6f, 0.1f, 1.82f}, {0.3f, 0.15f, 0.05f}, rendertest::Cube(1), {trim});
         lamp->GetComponent<MeshRenderer>()->SetPropertyBlockColor("_EmissionColor", Color(3, 3, 2));
     }
+    static TexturePtr Checker() {
+        auto t = std::make_shared<Texture>();
+        std::vector<uint8_t> px(8 * 8 * 4);
+        for (int i = 0; i < 64; ++i)
+            for (int c = 0; c < 4; ++c) px[i * 4 + c] = c == 3 || ((i % 8) / 2 + (i / 8) / 2) % 2 ? 255 : 40;
+        t->SetPixels(8, 8, std::move(px));
+        return t;
+    }
     std::vector<uint8_t> Frame() {
         Tick(2);
         std::vector<uint8_t> px;
@@ -145,8 +153,9 @@ TEST_F(DrawGroups, ACarDrawnMergedLooksAsDrawnPartByPart) {
     group->SetEnabled(true);
     Frame();
     const RenderStats& st = render->Stats();
-    // Paint (body, hood, door), trim (door face, wheels) and glass merge; the lamp stays apart.
-    EXPECT_EQ(st.GroupBatches, 3);
+    // The opaque parts (paint and trim) are one draw, the glass panes another; the lamp with its
+    // colour override stays apart.
+    EXPECT_EQ(st.GroupBatches, 2);
     EXPECT_EQ(st.GroupedParts, 10);
     EXPECT_LT(st.DrawCalls, apartStats.DrawCalls);
     EXPECT_LT(st.ShadowDrawCalls, apartStats.ShadowDrawCalls);
@@ -181,14 +190,20 @@ TEST_F(DrawGroups, APartThatChangesShowsOnTheNextFrame) {
              mine->MarkChanged();
          },
          true},
+        {"light the door up",
+         [&] { door->GetComponent<MeshRenderer>()->Materials()[0]->SetColor("_EmissionColor", Color(1, 0.8f, 0)); },
+         false},
+        {"give the body a texture",
+         [&] { body->GetComponent<MeshRenderer>()->Materials()[0]->SetMainTexture(Checker()); }, true},
         {"hide the hood", [&] { hood->SetActive(false); }, true},
+        // A colour goes with the part's matrices; a texture needs a draw of its own.
         {"repaint a wheel",
          [&] {
              for (SceneNode* n : car->Children())  // the near front one
                  if (n->Name == "Wheel" && n->LocalPosition().x > 0 && n->LocalPosition().z < 0)
                      n->GetComponent<MeshRenderer>()->SetSharedMaterial(green);
          },
-         true},
+         false},
         {"detach the door", [&] { door->SetParent(nullptr, true), door->SetPosition({2.5f, 0.3f, -1.5f}); }, true},
     };
     auto before = Frame();
@@ -217,8 +232,8 @@ TEST_F(DrawGroups, PartsBeyondOnePaletteAreSplitAcrossDraws) {
     auto [merged, apart] = MergedAndApart();
     group->SetEnabled(true);
     Frame();
-    // Paint, glass, and trim as 64 + 11 (door face and wheels first, bolts after).
-    EXPECT_EQ(render->Stats().GroupBatches, 4);
+    // The opaque parts as 64 + 14, and the glass.
+    EXPECT_EQ(render->Stats().GroupBatches, 3);
     EXPECT_EQ(render->Stats().GroupedParts, 10 + 70);
     auto [worst, differ] = Compare(merged, apart);
     EXPECT_LE(worst, 2) << differ << " channel values differ";
