@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 #include <glm/gtc/matrix_inverse.hpp>
 
@@ -494,6 +495,19 @@ void GlDevice::DrawItems(const RenderFrame& f, const std::vector<uint32_t>& item
         }
         glBindVertexArray(g->Vao);
         auto [first, count] = g->SubRanges[item.SubMesh];
+        // The next sub-meshes of this mesh, placed and painted alike, that follow it in the index
+        // buffer (a map's neighbouring cells) go in the same draw.
+        while (!transparent && !item.Palette && at + 1 < items.size()) {
+            const DrawItem& next = f.Items[items[at + 1]];
+            if (next.MeshData != item.MeshData || next.Mat != item.Mat || next.Block || item.Block || next.Palette ||
+                next.ReceiveShadows != item.ReceiveShadows || next.SubMesh >= g->SubRanges.size() ||
+                g->SubRanges[next.SubMesh].first != first + count ||
+                std::memcmp(&next.Model, &item.Model, sizeof(Mat4)) != 0)
+                break;
+            if (at + 2 < items.size() && CanInstance(next, f.Items[items[at + 2]])) break;
+            count += g->SubRanges[next.SubMesh].second;
+            ++at;
+        }
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<size_t>(first) * sizeof(uint32_t)));
         if (item.Palette) glUniform1i(locPalette, 0);

@@ -521,9 +521,9 @@ void RenderModule::AddStaticBatches(RenderFrame& f) {
         uint32_t mask = VisibleMask(b.WorldBounds, b.Layer);
         if (mask == 0 && !casts) continue;
         DrawItem item;
-        item.MeshData = b.Geometry.get();
-        item.MeshRef = &b.Geometry;
-        item.SubMesh = 0;
+        item.MeshData = b.DrawGeometry.get();
+        item.MeshRef = &b.DrawGeometry;
+        item.SubMesh = b.DrawSubMesh;
         item.Mat = b.Mat.get();
         item.Model = Mat4(1);
         item.WorldBounds = b.WorldBounds;
