@@ -526,11 +526,14 @@ void GlDevice::DrawCamera(const RenderFrame& f, const CameraView& v, RenderStats
     glDisable(GL_BLEND);
     SetFrameUniforms(f, v, viewProj);
     DrawItems(f, v.Opaque, false, stats);
+    _passTimes.Mark("opaque");
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     DrawItems(f, v.Transparent, true, stats);
     glDepthMask(GL_TRUE);
+    _passTimes.Mark("transparent");
     DrawSprites(f, v, stats);
+    _passTimes.Mark("sprites");
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
 }
@@ -587,12 +590,14 @@ void GlDevice::Render(const RenderFrame& f, RenderStats& stats) {
     EnsureShadowMaps(f.Quality.ShadowResolution, f.Quality.ShadowCascades);
     EnsurePostTargets(f);
     glDisable(GL_FRAMEBUFFER_SRGB);
+    _passTimes.BeginFrame();
 
     const int drawsBefore = stats.DrawCalls;
     const int64_t trianglesBefore = stats.Triangles;
     ShadowPass(f, stats);
     stats.ShadowDrawCalls = stats.DrawCalls - drawsBefore;
     stats.ShadowTriangles = stats.Triangles - trianglesBefore;
+    _passTimes.Mark("shadows");
 
     glBindFramebuffer(GL_FRAMEBUFFER, _sceneFbo);
     glViewport(0, 0, f.Width, f.Height);
@@ -607,17 +612,22 @@ void GlDevice::Render(const RenderFrame& f, RenderStats& stats) {
     glBlitFramebuffer(0, 0, f.Width, f.Height, 0, 0, f.Width, f.Height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     if (f.Quality.Ssao || f.DepthOfField.Enabled)
         glBlitFramebuffer(0, 0, f.Width, f.Height, 0, 0, f.Width, f.Height, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    _passTimes.Mark("msaa resolve");
 
     const int postBefore = stats.DrawCalls;
     OcclusionPass(f, stats);
+    _passTimes.Mark("ssao");
     DepthOfFieldPass(f, stats);
     BloomPass(f, stats);
+    _passTimes.Mark("bloom");
     ResolveToFrame(f, stats);
+    _passTimes.Mark("tonemap");
     stats.PostDrawCalls = stats.DrawCalls - postBefore;
 
     const int overlayBefore = stats.DrawCalls;
     if (f.Overlay) DrawOverlay(*f.Overlay, f.Width, f.Height, stats);
     stats.OverlayDrawCalls = stats.DrawCalls - overlayBefore;
+    _passTimes.Mark("ui");
 
     if (_window->HasDefaultFramebuffer()) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, _frameFbo);
@@ -628,6 +638,8 @@ void GlDevice::Render(const RenderFrame& f, RenderStats& stats) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindVertexArray(0);
     _window->SetCaptureFramebuffer(_frameFbo, f.Width, f.Height);
+    _passTimes.Mark("present");
+    _passTimes.EndFrame();
 
     // Drop GPU copies of meshes that died (their address may be reused by a new mesh).
     if (++_frameCounter % 120 == 0) {

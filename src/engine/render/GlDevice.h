@@ -8,6 +8,7 @@
 #include "engine/core/DrawList2D.h"
 #include "engine/core/Math.h"
 #include "engine/mesh/Mesh.h"
+#include "engine/render/GlPassTimer.h"
 #include "engine/render/RenderTypes.h"
 
 namespace engine {
@@ -131,6 +132,7 @@ private:
     std::vector<float> _instanceScratch;
     std::vector<uint32_t> _casterScratch;
     int _frameCounter = 0;
+    gl::PassTimer _passTimes;
 };
 
 }  // namespace engine
