@@ -135,7 +135,7 @@ GlDevice::GlDevice(RenderWindow* window) : _window(window) {
     _window->MakeCurrent();
     _ok = Build(_lit, shaders::MeshVertex, shaders::LitFragment, "lit") &&
           Build(_shadow, shaders::ShadowVertex, shaders::ShadowFragment, "shadow") &&
-          Build(_sky, shaders::FullscreenVertex, shaders::SkyFragment, "sky") &&
+          Build(_sky, shaders::SkyVertex, shaders::SkyFragment, "sky") &&
           Build(_tonemap, shaders::FullscreenVertex, shaders::TonemapFragment, "tonemap") &&
           Build(_sprite, shaders::SpriteVertex, shaders::SpriteFragment, "sprite") &&
           Build(_overlay, shaders::OverlayVertex, shaders::OverlayFragment, "overlay") &&
@@ -497,28 +497,6 @@ void GlDevice::DrawCamera(const RenderFrame& f, const CameraView& v, RenderStats
     } else {
         glClear(GL_DEPTH_BUFFER_BIT);
     }
-    if (v.Clear == CameraClear::Sky) {
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
-        glDepthMask(GL_FALSE);
-        glUseProgram(_sky.Id);
-        const RenderEnvironment& env = f.Environment;
-        Uniform(_sky.Loc("uInvViewProj"), glm::inverse(viewProj));
-        Uniform(_sky.Loc("uSkyZenith"), ToLinear(env.SkyZenith));
-        Uniform(_sky.Loc("uSkyHorizon"), ToLinear(env.SkyHorizon));
-        Uniform(_sky.Loc("uGround"), ToLinear(env.Ground));
-        Uniform(_sky.Loc("uSunDir"), f.Sun.Present ? f.Sun.Direction : Vec3(0, -1, 0));
-        Uniform(_sky.Loc("uSunColor"), f.Sun.Present ? f.Sun.Color : Vec3(0));
-        glUniform1f(_sky.Loc("uSunSize"), env.SunDiscSize);
-        glUniform1i(_sky.Loc("uFogOn"), env.Fog ? 1 : 0);
-        Uniform(_sky.Loc("uFogColor"), ToLinear(env.FogColor));
-        glUniform1f(_sky.Loc("uCloudCover"), env.CloudCover);
-        Uniform(_sky.Loc("uCloudColor"), ToLinear(env.CloudColor));
-        glBindVertexArray(_emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++stats.DrawCalls;
-        glDepthMask(GL_TRUE);
-    }
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glFrontFace(GL_CW);  // left-handed world: front faces wind clockwise on screen
@@ -527,6 +505,11 @@ void GlDevice::DrawCamera(const RenderFrame& f, const CameraView& v, RenderStats
     SetFrameUniforms(f, v, viewProj);
     DrawItems(f, v.Opaque, false, stats);
     _passTimes.Mark("opaque");
+    if (v.Clear == CameraClear::Sky) {
+        DrawSky(f, viewProj, stats);
+        glUseProgram(_lit.Id);
+        _passTimes.Mark("sky");
+    }
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     DrawItems(f, v.Transparent, true, stats);
@@ -536,6 +519,31 @@ void GlDevice::DrawCamera(const RenderFrame& f, const CameraView& v, RenderStats
     _passTimes.Mark("sprites");
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
+}
+
+void GlDevice::DrawSky(const RenderFrame& f, const Mat4& viewProj, RenderStats& stats) {
+    // At the far plane behind the opaque scene, so covered pixels fail the depth test early.
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(_sky.Id);
+    const RenderEnvironment& env = f.Environment;
+    Uniform(_sky.Loc("uInvViewProj"), glm::inverse(viewProj));
+    Uniform(_sky.Loc("uSkyZenith"), ToLinear(env.SkyZenith));
+    Uniform(_sky.Loc("uSkyHorizon"), ToLinear(env.SkyHorizon));
+    Uniform(_sky.Loc("uGround"), ToLinear(env.Ground));
+    Uniform(_sky.Loc("uSunDir"), f.Sun.Present ? f.Sun.Direction : Vec3(0, -1, 0));
+    Uniform(_sky.Loc("uSunColor"), f.Sun.Present ? f.Sun.Color : Vec3(0));
+    glUniform1f(_sky.Loc("uSunSize"), env.SunDiscSize);
+    glUniform1i(_sky.Loc("uFogOn"), env.Fog ? 1 : 0);
+    Uniform(_sky.Loc("uFogColor"), ToLinear(env.FogColor));
+    glUniform1f(_sky.Loc("uCloudCover"), env.CloudCover);
+    Uniform(_sky.Loc("uCloudColor"), ToLinear(env.CloudColor));
+    glBindVertexArray(_emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.DrawCalls;
+    glDepthMask(GL_TRUE);
 }
 
 void GlDevice::DrawOverlay(const DrawList2D& list, int width, int height, RenderStats& stats) {

@@ -76,6 +76,7 @@ private:
     void DepthOfFieldPass(const RenderFrame& f, RenderStats& stats);
     void ReleaseDepthOfField();
     void DrawCamera(const RenderFrame& f, const CameraView& v, RenderStats& stats);
+    void DrawSky(const RenderFrame& f, const Mat4& viewProj, RenderStats& stats);
     void SetFrameUniforms(const RenderFrame& f, const CameraView& v, const Mat4& viewProj);
     void DrawItems(const RenderFrame& f, const std::vector<uint32_t>& items, bool transparent, RenderStats& stats);
     // Particles and trails (GlSpritePass.cpp).

@@ -112,10 +112,16 @@ float CascadeLit(int c, vec3 n, float slope) {
     vec4 sp = uShadowMatrix[c] * vec4(vWorldPos + n * uShadowNormalBias[c] * (0.5 + slope), 1.0);
     vec3 p = sp.xyz / sp.w;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return -1.0;
-    float sum = 0.0;
-    for (int y = -1; y <= 1; ++y)
-        for (int x = -1; x <= 1; ++x)
-            sum += texture(uShadowMap, vec4(p.xy + vec2(x, y) * uShadowTexel, float(c), p.z));
+    // The 3x3 grid of filtered taps, whose weights over the 4x4 texels around are separable, in
+    // four filtered taps: per axis, one over the first two texels and one over the last two.
+    vec2 t = p.xy / uShadowTexel - 0.5;
+    vec2 i0 = floor(t), f = t - i0;
+    vec2 wa = 2.0 - f, wb = 1.0 + f;
+    vec2 a = (i0 - 0.5 + 1.0 / wa) * uShadowTexel, b = (i0 + 1.5 + f / wb) * uShadowTexel;
+    float sum = wa.x * wa.y * texture(uShadowMap, vec4(a.x, a.y, float(c), p.z)) +
+                wb.x * wa.y * texture(uShadowMap, vec4(b.x, a.y, float(c), p.z)) +
+                wa.x * wb.y * texture(uShadowMap, vec4(a.x, b.y, float(c), p.z)) +
+                wb.x * wb.y * texture(uShadowMap, vec4(b.x, b.y, float(c), p.z));
     return sum / 9.0;
 }
 
@@ -229,6 +235,16 @@ void main() {
     vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
     vNdc = p;
     gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+// The sky at the far plane, drawn after the opaque scene: only the pixels nothing covers pay for it.
+const char* const SkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
