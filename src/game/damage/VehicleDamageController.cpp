@@ -34,10 +34,11 @@ constexpr size_t BlockVerts = 16;
 using Float4 = float __attribute__((vector_size(16)));
 using Int4 = int __attribute__((vector_size(16)));
 
-/// False only when every vertex of [v, v + BlockVerts) is at least sqrt(cut2) from lp. Each lane
-/// repeats the scalar distance's operations in order, so the values are the loop's own; the
-/// vertices are read as they are now, so no earlier write can make the answer stale.
-bool BlockMayReach(const Vec3* v, const Vec3& lp, float cut2) {
+/// False only when every vertex of [v, v + BlockVerts) is at least sqrt(cut2) from lp; d2 gets the
+/// squared distances. Each lane repeats the scalar distance's operations in order, so the values
+/// are the loop's own; the vertices are read as they are now, so no earlier write can make the
+/// answer stale.
+bool BlockDistances(const Vec3* v, const Vec3& lp, float cut2, float* d2out) {
     const float* f = reinterpret_cast<const float*>(v);
     const Float4 lx = {lp.x, lp.x, lp.x, lp.x}, ly = {lp.y, lp.y, lp.y, lp.y}, lz = {lp.z, lp.z, lp.z, lp.z};
     const Float4 cut = {cut2, cut2, cut2, cut2};
@@ -48,6 +49,7 @@ bool BlockMayReach(const Vec3* v, const Vec3& lp, float cut2) {
         Float4 dy = Float4{g[1], g[4], g[7], g[10]} - ly;
         Float4 dz = Float4{g[2], g[5], g[8], g[11]} - lz;
         Float4 d2 = (dx * dx + dy * dy) + dz * dz;
+        std::memcpy(d2out + j / 3, &d2, sizeof d2);
         far &= d2 >= cut;  // false for a NaN distance, which the scalar test lets through
     }
     return (far[0] & far[1] & far[2] & far[3]) == 0;
@@ -289,6 +291,8 @@ void VehicleDamageController::RebuildFalloff() {
     _falloffLastTime = keys.empty() ? engine::MaxFloat : keys.back().Time;
     _falloffFirstValue = keys.empty() ? 0.0f : keys.front().Value;
     _falloffLastValue = keys.empty() ? 0.0f : keys.back().Value;
+    _falloffVector = !_falloffSegments.empty() && _falloffSegments.size() <= 8;
+    for (size_t i = 0; i + 1 < keys.size(); ++i) _falloffVector = _falloffVector && keys[i + 1].Time > keys[i].Time;
     if (_falloffSegments.empty()) return;
     float t0 = keys.front().Time, range = keys.back().Time - t0;
     _falloffCellScale = static_cast<float>(_falloffCells.size()) / range;
@@ -456,6 +460,53 @@ bool VehicleDamageController::MeasureDent(const DamageData& data, Dent& dent) co
     return true;
 }
 
+void VehicleDamageController::FalloffMany(const float* t, float* w, size_t n) const {
+    // Four ratios at a time, each lane through the same operations as FalloffAt; curves the lanes
+    // cannot share a segment search for (unsorted or many keys) go one by one.
+    if (!_falloffVector) {
+        for (size_t i = 0; i < n; ++i) w[i] = FalloffAt(t[i]);
+        return;
+    }
+    const size_t segs = _falloffSegments.size();
+    const FalloffSegment* sg = _falloffSegments.data();
+    auto splat = [](float f) { return Float4{f, f, f, f}; };
+    const Float4 first = splat(_falloffFirstTime), last = splat(_falloffLastTime);
+    const Float4 firstValue = splat(_falloffFirstValue), lastValue = splat(_falloffLastValue);
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        Float4 x;
+        std::memcpy(&x, t + i, sizeof x);
+        Float4 t0{}, span{}, v0{}, v1{}, m0{}, m1{};
+        Int4 step{};
+        if (segs == 1) {
+            t0 = splat(sg->T0), span = splat(sg->Span), v0 = splat(sg->V0), v1 = splat(sg->V1);
+            m0 = splat(sg->M0), m1 = splat(sg->M1);
+            step = Int4{} - (sg->Step ? 1 : 0);
+        } else {
+            // Keys rise strictly, so the segment is the count of inner keys at or before t.
+            Int4 seg = {0, 0, 0, 0};
+            for (size_t k = 0; k + 1 < segs; ++k) seg -= (x >= splat(sg[k].T1));
+            for (int l = 0; l < 4; ++l) {
+                const FalloffSegment& g = sg[seg[l]];
+                t0[l] = g.T0, span[l] = g.Span, v0[l] = g.V0, v1[l] = g.V1, m0[l] = g.M0, m1[l] = g.M1;
+                step[l] = g.Step ? -1 : 0;
+            }
+        }
+        Float4 s = (x - t0) / span;
+        Float4 s2 = s * s, s3 = s2 * s;
+        Float4 h00 = 2.0f * s3 - 3.0f * s2 + 1.0f;
+        Float4 h10 = s3 - 2.0f * s2 + s;
+        Float4 h01 = -2.0f * s3 + 3.0f * s2;
+        Float4 h11 = s3 - s2;
+        Float4 r = h00 * v0 + h10 * m0 + h01 * v1 + h11 * m1;
+        r = step ? v0 : r;
+        r = x >= last ? lastValue : r;
+        r = x > first ? r : firstValue;  // NaN holds the first value too
+        std::memcpy(w + i, &r, sizeof r);
+    }
+    for (; i < n; ++i) w[i] = FalloffAt(t[i]);
+}
+
 void VehicleDamageController::DentMeshes(const Dent& dent) {
     for (auto& e : DamageableMeshes) {
         if (!e.Node || !e.Mesh) continue;
@@ -463,38 +514,8 @@ void VehicleDamageController::DentMeshes(const Dent& dent) {
         // The cull box must hold the whole dent sphere, so its half-size is the radius.
         if (!BoxesOverlap(lp, dent.Radius, e.Mesh->LocalBounds())) continue;
         Vec3 step = e.Node->InverseTransformDirection(dent.Force) * (dent.Scale * DeformMultiplier);
-        bool changed = false;
         const float r2 = dent.R2, invR2 = dent.InvR2;
         const float noiseSize = static_cast<float>(NoiseSize);
-        const bool useNoise = UseNoise;
-        // Runs of vertices in three stages: distances and weights, then noise, then the moves, so the
-        // long per-vertex chains of independent vertices overlap instead of waiting on each other.
-        // Each vertex gets the same operations as before; noise reads it before it moves.
-        auto push = [=, this](Vec3* x, size_t count) {
-            bool hit = false;
-            float weight[BlockVerts];
-            for (size_t base = 0; base < count; base += BlockVerts) {
-                const size_t m = std::min(BlockVerts, count - base);
-                Vec3* y = x + base;
-                for (size_t j = 0; j < m; ++j) {
-                    Vec3 d = y[j] - lp;
-                    float d2 = glm::dot(d, d);
-                    weight[j] = 0;
-                    if (d2 >= r2) continue;
-                    hit = true;
-                    weight[j] = FalloffAt(d2 * invR2);
-                }
-                if (useNoise)
-                    for (size_t j = 0; j < m; ++j)
-                        if (weight[j] != 0)  // a vertex the falloff leaves in place needs no noise
-                            weight[j] *= engine::PerlinNoise::Sample(noiseSize * y[j].x, noiseSize * y[j].y) + 0.5f;
-                for (size_t j = 0; j < m; ++j)
-                    if (weight[j] != 0) y[j] += step * weight[j];
-            }
-            return hit;
-        };
-        // Blocks wholly outside the sphere skip the scalar loop; the margin only widens what is kept.
-        const float cut2 = dent.R2 * 1.0001f;
         Vec3* v = e.Verts.data();
         const size_t n = e.Verts.size(), blocked = n - n % BlockVerts;
         const size_t blocks = (n + BlockVerts - 1) / BlockVerts;
@@ -503,16 +524,62 @@ void VehicleDamageController::DentMeshes(const Dent& dent) {
             e.VertsWrittenOutside = true;
         }
         uint8_t* dented = e.DentedBlocks.data();
-        for (size_t i = 0; i < blocked; i += BlockVerts)
-            if (BlockMayReach(v + i, lp, cut2) && push(v + i, BlockVerts)) {
-                dented[i / BlockVerts] = 1;
-                changed = true;
-            }
-        if (push(v + blocked, n - blocked)) {
-            dented[blocked / BlockVerts] = 1;
-            changed = true;
+        // Stages over the whole mesh, each a tight loop: the vertices inside the sphere are gathered
+        // with their falloff ratios and noise inputs, then weighed, then modulated, then moved. Each
+        // vertex gets the same operations as the one-vertex-at-a-time loop; noise reads it before
+        // it moves. The scratch keeps its capacity, so a pass allocates nothing after the first.
+        DentScratch& sc = _dentScratch;
+        if (sc.Index.size() < n + 4) {
+            sc.Index.resize(n + 4);
+            sc.Ratio.resize(n + 4);
+            sc.NoiseX.resize(n + 4);
+            sc.NoiseY.resize(n + 4);
+            sc.Weight.resize(n + 4);
+            sc.Noise.resize(n + 4);
         }
-        e.Damaged = e.Damaged || changed;
+        uint32_t* index = sc.Index.data();
+        float* ratio = sc.Ratio.data();
+        float* nx = sc.NoiseX.data();
+        float* ny = sc.NoiseY.data();
+        size_t k = 0;
+        auto gather = [&](size_t from, size_t count, const float* d2) {
+            bool hit = false;
+            for (size_t j = 0; j < count; ++j) {
+                const Vec3& y = v[from + j];
+                index[k] = static_cast<uint32_t>(from + j);
+                ratio[k] = d2[j] * invR2;
+                nx[k] = noiseSize * y.x;
+                ny[k] = noiseSize * y.y;
+                const bool in = !(d2[j] >= r2);  // a NaN distance is let through
+                k += in;
+                hit = hit || in;
+            }
+            return hit;
+        };
+        // Blocks wholly outside the sphere are skipped; the margin only widens what is kept.
+        const float cut2 = dent.R2 * 1.0001f;
+        float d2[BlockVerts];
+        for (size_t i = 0; i < blocked; i += BlockVerts)
+            if (BlockDistances(v + i, lp, cut2, d2) && gather(i, BlockVerts, d2)) dented[i / BlockVerts] = 1;
+        for (size_t j = blocked; j < n; ++j) {
+            Vec3 d = v[j] - lp;
+            d2[j - blocked] = glm::dot(d, d);
+        }
+        if (gather(blocked, n - blocked, d2)) dented[blocked / BlockVerts] = 1;
+        if (k == 0) continue;
+        // Pad the vector tail with harmless lanes.
+        for (size_t j = k; j < k + 4; ++j) ratio[j] = nx[j] = ny[j] = 0;
+        float* weight = sc.Weight.data();
+        FalloffMany(ratio, weight, k);
+        if (UseNoise) {
+            float* noise = sc.Noise.data();
+            engine::PerlinNoise::SampleMany(nx, ny, noise, k);
+            for (size_t j = 0; j < k; ++j)
+                if (weight[j] != 0) weight[j] *= noise[j] + 0.5f;  // a vertex the falloff leaves in place needs no noise
+        }
+        for (size_t j = 0; j < k; ++j)
+            if (weight[j] != 0) v[index[j]] += step * weight[j];
+        e.Damaged = true;
     }
 }
 

@@ -167,6 +167,16 @@ private:
     };
     void RebuildFalloff();
     float FalloffAt(float ratio) const;
+    /// w[i] = FalloffAt(t[i]) for i < n.
+    void FalloffMany(const float* t, float* w, size_t n) const;
+    bool _falloffVector = false;  ///< keys rise strictly and are few: lanes may search segments together
+
+    /// The dent loop's per-vertex stages, kept between passes.
+    struct DentScratch {
+        std::vector<uint32_t> Index;
+        std::vector<float> Ratio, NoiseX, NoiseY, Weight, Noise;
+    };
+    DentScratch _dentScratch;
 
     std::vector<engine::Keyframe> _falloffKeys;  ///< keys the table was built from
     std::vector<FalloffSegment> _falloffSegments;
@@ -181,9 +191,6 @@ private:
     bool _restoreMadeKinematic = false;
     std::vector<engine::Vec3> _hullScratch;
 };
-
-/// engine::PerlinNoise::Sample(x, y) bit for bit, without its branches and double-precision floors.
-
 
 /// Picks at most maxPoints vertices that span the cloud's hull (extremes along spread directions).
 std::vector<uint32_t> SelectHullIndices(const std::vector<engine::Vec3>& verts, size_t maxPoints);
