@@ -34,6 +34,19 @@ constexpr size_t BlockVerts = 16;
 using Float4 = float __attribute__((vector_size(16)));
 using Int4 = int __attribute__((vector_size(16)));
 
+/// Triangles per run of the normal pass's skip test.
+constexpr size_t ChunkTris = 32;
+
+inline Float4 Load3(const Vec3& v) { return Float4{v.x, v.y, v.z, 0}; }
+
+/// glm::cross(b - a, c - a) in one register: each lane the same products and difference.
+inline Float4 Cross4(const Vec3& a, const Vec3& b, const Vec3& c) {
+    Float4 p = Load3(b) - Load3(a), q = Load3(c) - Load3(a);
+    Float4 p1 = __builtin_shufflevector(p, p, 1, 2, 0, 3), q1 = __builtin_shufflevector(q, q, 1, 2, 0, 3);
+    Float4 p2 = __builtin_shufflevector(p, p, 2, 0, 1, 3), q2 = __builtin_shufflevector(q, q, 2, 0, 1, 3);
+    return p1 * q2 - q1 * p2;
+}
+
 /// False only when every vertex of [v, v + BlockVerts) is at least sqrt(cut2) from lp; d2 gets the
 /// squared distances. Each lane repeats the scalar distance's operations in order, so the values
 /// are the loop's own; the vertices are read as they are now, so no earlier write can make the
@@ -659,10 +672,38 @@ void VehicleDamageController::BuildTopology(NormalCache& c, const engine::Mesh& 
     c.VertexTris.resize(c.Corners.size());
     std::vector<uint32_t> cursor(c.FirstTri.begin(), c.FirstTri.end() - 1);
     for (size_t k = 0; k < c.Corners.size(); ++k) c.VertexTris[cursor[c.Corners[k]]++] = static_cast<uint32_t>(k / 3);
-    c.FaceCross.assign(c.Corners.size() / 3, Vec3(0));
+    const size_t tris = c.Corners.size() / 3;
+    c.FaceCross.assign(tris, PaddedCross{});
+    c.ChunkLo.assign((tris + ChunkTris - 1) / ChunkTris, UINT32_MAX);
+    c.ChunkHi.assign(c.ChunkLo.size(), 0);
+    for (size_t k = 0; k < c.Corners.size(); ++k) {
+        const size_t chunk = k / 3 / ChunkTris;
+        const auto block = static_cast<uint32_t>(c.Corners[k] / BlockVerts);
+        c.ChunkLo[chunk] = std::min(c.ChunkLo[chunk], block);
+        c.ChunkHi[chunk] = std::max(c.ChunkHi[chunk], block);
+    }
+    c.MovedBefore.assign((n + BlockVerts - 1) / BlockVerts + 1, 0);
     c.Touched.assign(n, 0);
     c.TriStamp.clear();
 }
+
+namespace {
+void StoreCross(PaddedCross& out, Float4 v) { std::memcpy(&out, &v, sizeof out); }
+
+/// The normal at one vertex from its triangles' crosses, summed in triangle order and normalised
+/// as the engine's full pass does, so the result is the same.
+inline Vec3 VertexNormal(const PaddedCross* faces, const uint32_t* tris, uint32_t from, uint32_t to) {
+    Float4 acc = {0, 0, 0, 0};
+    for (uint32_t k = from; k < to; ++k) {
+        Float4 f;
+        std::memcpy(&f, &faces[tris[k]], sizeof f);
+        acc += f;
+    }
+    Vec3 sum(acc[0], acc[1], acc[2]);
+    float len = glm::length(sum);
+    return len > 1e-12f ? sum / len : Vec3(0, 1, 0);
+}
+}  // namespace
 
 void VehicleDamageController::UpdateNormalsNear(NormalCache& c, engine::Mesh& m) {
     // Only the triangles at moved vertices get new crosses, and only their corners new normals.
@@ -671,7 +712,7 @@ void VehicleDamageController::UpdateNormalsNear(NormalCache& c, engine::Mesh& m)
     const uint32_t* corners = c.Corners.data();
     const uint32_t* firstTri = c.FirstTri.data();
     const uint32_t* vertexTris = c.VertexTris.data();
-    Vec3* faces = c.FaceCross.data();
+    PaddedCross* faces = c.FaceCross.data();
     uint8_t* touched = c.Touched.data();
     if (c.TriStamp.size() != c.FaceCross.size() || ++c.Stamp == 0) {
         c.TriStamp.assign(c.FaceCross.size(), 0);
@@ -686,20 +727,16 @@ void VehicleDamageController::UpdateNormalsNear(NormalCache& c, engine::Mesh& m)
             if (stamp[t] == now) continue;
             stamp[t] = now;
             const uint32_t* q = corners + static_cast<size_t>(t) * 3;
-            faces[t] = glm::cross(verts[q[1]] - verts[q[0]], verts[q[2]] - verts[q[0]]);
+            StoreCross(faces[t], Cross4(verts[q[0]], verts[q[1]], verts[q[2]]));
             for (int j = 0; j < 3; ++j)
                 if (!touched[q[j]]) {
                     touched[q[j]] = 1;
                     c.TouchedList.push_back(q[j]);
                 }
         }
-    // Summed in triangle order and normalised as the engine's full pass does, so the result is the same.
     for (uint32_t v : c.TouchedList) {
         touched[v] = 0;
-        Vec3 sum(0);
-        for (uint32_t k = firstTri[v]; k < firstTri[v + 1]; ++k) sum += faces[vertexTris[k]];
-        float len = glm::length(sum);
-        normals[v] = len > 1e-12f ? sum / len : Vec3(0, 1, 0);
+        normals[v] = VertexNormal(faces, vertexTris, firstTri[v], firstTri[v + 1]);
     }
 }
 
@@ -715,27 +752,45 @@ void VehicleDamageController::UpdateNormalsAround(NormalCache& c, engine::Mesh& 
     const uint32_t* corners = c.Corners.data();
     const uint32_t* firstTri = c.FirstTri.data();
     const uint32_t* vertexTris = c.VertexTris.data();
-    Vec3* faces = c.FaceCross.data();
-    if (c.Moved.size() != m.Vertices.size()) c.Moved.assign(m.Vertices.size(), 0);
+    PaddedCross* faces = c.FaceCross.data();
+    const size_t n = m.Vertices.size();
+    if (c.Moved.size() != n) c.Moved.assign(n, 0);
     uint8_t* moved = c.Moved.data();
-    for (uint32_t v : c.MovedList) moved[v] = 1;
+    // Which vertex blocks hold a moved vertex, as counts so a run of triangles tests its range at once.
+    uint32_t* before = c.MovedBefore.data();
+    const size_t blocks = c.MovedBefore.size() - 1;
+    std::fill(c.MovedBefore.begin(), c.MovedBefore.end(), 0u);
+    for (uint32_t v : c.MovedList) {
+        moved[v] = 1;
+        before[v / BlockVerts + 1] = 1;
+    }
+    for (size_t b = 0; b < blocks; ++b) before[b + 1] += before[b];
     uint8_t* touched = c.Touched.data();
     const size_t triCount = c.FaceCross.size();
-    for (size_t t = 0; t < triCount; ++t) {
-        const uint32_t* q = corners + t * 3;
-        if (!(moved[q[0]] | moved[q[1]] | moved[q[2]])) continue;
-        faces[t] = glm::cross(verts[q[1]] - verts[q[0]], verts[q[2]] - verts[q[0]]);
-        touched[q[0]] = touched[q[1]] = touched[q[2]] = 1;
+    for (size_t chunk = 0; chunk < c.ChunkLo.size(); ++chunk) {
+        if (before[c.ChunkHi[chunk] + 1] == before[c.ChunkLo[chunk]]) continue;
+        const size_t end = std::min(triCount, (chunk + 1) * ChunkTris);
+        for (size_t t = chunk * ChunkTris; t < end; ++t) {
+            const uint32_t* q = corners + t * 3;
+            if (!(moved[q[0]] | moved[q[1]] | moved[q[2]])) continue;
+            StoreCross(faces[t], Cross4(verts[q[0]], verts[q[1]], verts[q[2]]));
+            touched[q[0]] = touched[q[1]] = touched[q[2]] = 1;
+        }
     }
     for (uint32_t v : c.MovedList) moved[v] = 0;
-    const size_t n = m.Vertices.size();
     for (size_t v = 0; v < n; ++v) {
+        // Eight untouched vertices at a time: most of the body is far from the dents.
+        if ((v & 7) == 0 && v + 8 <= n) {
+            uint64_t eight;
+            std::memcpy(&eight, touched + v, sizeof eight);
+            if (eight == 0) {
+                v += 7;
+                continue;
+            }
+        }
         if (!touched[v]) continue;
         touched[v] = 0;
-        Vec3 sum(0);
-        for (uint32_t k = firstTri[v]; k < firstTri[v + 1]; ++k) sum += faces[vertexTris[k]];
-        float len = glm::length(sum);
-        normals[v] = len > 1e-12f ? sum / len : Vec3(0, 1, 0);
+        normals[v] = VertexNormal(faces, vertexTris, firstTri[v], firstTri[v + 1]);
     }
 }
 
@@ -784,7 +839,7 @@ void VehicleDamageController::WriteMesh(DamageMeshData& e, bool normalsAndBounds
         if (!SameTopology(c, m)) BuildTopology(c, m);
         for (size_t t = 0; t < c.FaceCross.size(); ++t) {
             const uint32_t* q = &c.Corners[t * 3];
-            c.FaceCross[t] = glm::cross(m.Vertices[q[1]] - m.Vertices[q[0]], m.Vertices[q[2]] - m.Vertices[q[0]]);
+            StoreCross(c.FaceCross[t], Cross4(m.Vertices[q[0]], m.Vertices[q[1]], m.Vertices[q[2]]));
         }
         m.RecalculateBounds();
     }

@@ -22,6 +22,11 @@ namespace game {
 
 class CarController;
 class DetachableObject;
+
+/// A triangle's cross product, padded to four floats so sums take it in one load.
+struct alignas(16) PaddedCross {
+    float X, Y, Z, Pad;
+};
 class MoveableDO;
 
 /// Dents the car where it is hit: contacts become queued damage entries, a bounded number of
@@ -143,7 +148,11 @@ private:
         std::vector<uint32_t> Corners;     ///< the mesh's in-range triangles, three vertices each, in mesh order
         std::vector<uint32_t> FirstTri;    ///< per vertex, its first entry in VertexTris (vertex count + 1)
         std::vector<uint32_t> VertexTris;  ///< triangles at each vertex, ascending, a repeated corner repeated
-        std::vector<engine::Vec3> FaceCross;
+        std::vector<PaddedCross> FaceCross;
+        /// Per run of ChunkTris triangles, the first and last vertex block (BlockVerts) its corners
+        /// use: a run whose blocks hold no moved vertex is skipped whole.
+        std::vector<uint32_t> ChunkLo, ChunkHi;
+        std::vector<uint32_t> MovedBefore;  ///< per vertex block, the moved blocks before it (and the total)
         uint32_t Version = 0;              ///< mesh version the normals and crosses belong to; 0: none
         std::vector<uint8_t> Touched, Moved;  ///< per-vertex pass marks
         std::vector<uint32_t> MovedList, TouchedList;  ///< this upload's moved vertices, their triangles' corners
