@@ -57,10 +57,17 @@ bool BlockDistances(const Vec3* v, const Vec3& lp, float cut2, float* d2out) {
     const Float4 cut = {cut2, cut2, cut2, cut2};
     Int4 far = {-1, -1, -1, -1};
     for (size_t j = 0; j < BlockVerts * 3; j += 12) {
-        const float* g = f + j;
-        Float4 dx = Float4{g[0], g[3], g[6], g[9]} - lx;
-        Float4 dy = Float4{g[1], g[4], g[7], g[10]} - ly;
-        Float4 dz = Float4{g[2], g[5], g[8], g[11]} - lz;
+        // Four packed vertices in three loads, split into x, y and z lanes.
+        Float4 a, b, c;
+        std::memcpy(&a, f + j, sizeof a);
+        std::memcpy(&b, f + j + 4, sizeof b);
+        std::memcpy(&c, f + j + 8, sizeof c);
+        Float4 xs = __builtin_shufflevector(__builtin_shufflevector(a, b, 0, 3, 6, 7), c, 0, 1, 2, 5);
+        Float4 ys = __builtin_shufflevector(__builtin_shufflevector(a, b, 1, 4, 7, 7), c, 0, 1, 2, 6);
+        Float4 zs = __builtin_shufflevector(__builtin_shufflevector(a, b, 2, 5, 5, 5), c, 0, 1, 4, 7);
+        Float4 dx = xs - lx;
+        Float4 dy = ys - ly;
+        Float4 dz = zs - lz;
         Float4 d2 = (dx * dx + dy * dy) + dz * dz;
         std::memcpy(d2out + j / 3, &d2, sizeof d2);
         far &= d2 >= cut;  // false for a NaN distance, which the scalar test lets through
@@ -587,8 +594,14 @@ void VehicleDamageController::DentMeshes(const Dent& dent) {
         if (UseNoise) {
             float* noise = sc.Noise.data();
             engine::PerlinNoise::SampleMany(nx, ny, noise, k);
-            for (size_t j = 0; j < k; ++j)
-                if (weight[j] != 0) weight[j] *= noise[j] + 0.5f;  // a vertex the falloff leaves in place needs no noise
+            // A vertex the falloff leaves in place keeps its zero weight, whatever its sign.
+            for (size_t j = 0; j < k; j += 4) {
+                Float4 w, z;
+                std::memcpy(&w, weight + j, sizeof w);
+                std::memcpy(&z, noise + j, sizeof z);
+                w = w != 0 ? w * (z + 0.5f) : w;
+                std::memcpy(weight + j, &w, sizeof w);
+            }
         }
         for (size_t j = 0; j < k; ++j)
             if (weight[j] != 0) v[index[j]] += step * weight[j];
@@ -699,9 +712,10 @@ inline Vec3 VertexNormal(const PaddedCross* faces, const uint32_t* tris, uint32_
         std::memcpy(&f, &faces[tris[k]], sizeof f);
         acc += f;
     }
-    Vec3 sum(acc[0], acc[1], acc[2]);
-    float len = glm::length(sum);
-    return len > 1e-12f ? sum / len : Vec3(0, 1, 0);
+    float len = std::sqrt((acc[0] * acc[0] + acc[1] * acc[1]) + acc[2] * acc[2]);  // glm::length's order
+    if (!(len > 1e-12f)) return Vec3(0, 1, 0);
+    Float4 q = acc / Float4{len, len, len, len};
+    return Vec3(q[0], q[1], q[2]);
 }
 }  // namespace
 
