@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
@@ -75,6 +76,63 @@ bool BlockDistances(const Vec3* v, const Vec3& lp, float cut2, float* d2out) {
     return (far[0] & far[1] & far[2] & far[3]) == 0;
 }
 
+/// The box of the count (<= BlockVerts) vertices at v; endless when any coordinate is not finite,
+/// so such a run is always measured vertex by vertex, as the scalar test lets NaN through.
+void MeasureBlock(const Vec3* v, size_t count, game::DamageMeshData::BlockBox& box) {
+    Vec3 lo = v[0], hi = v[0];
+    bool finite = true;
+    for (size_t i = 0; i < count; ++i) {
+        const Vec3& p = v[i];
+        finite = finite && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    if (!finite) {
+        lo = Vec3(-std::numeric_limits<float>::infinity());
+        hi = Vec3(std::numeric_limits<float>::infinity());
+    }
+    box = {{lo.x, lo.y, lo.z, 0}, {hi.x, hi.y, hi.z, 0}};
+}
+
+void MeasureAllBlocks(game::DamageMeshData& e) {
+    const size_t n = e.Verts.size(), blocks = (n + BlockVerts - 1) / BlockVerts;
+    e.BlockBounds.resize(blocks);
+    for (size_t b = 0; b < blocks; ++b)
+        MeasureBlock(e.Verts.data() + b * BlockVerts, std::min(BlockVerts, n - b * BlockVerts), e.BlockBounds[b]);
+    e.BlockBoundsFresh = true;
+}
+
+/// Widens the box to hold p; a NaN coordinate makes it endless.
+inline void GrowBlock(game::DamageMeshData::BlockBox& box, const Vec3& p) {
+    if (std::isnan(p.x) || std::isnan(p.y) || std::isnan(p.z)) {
+        constexpr float inf = std::numeric_limits<float>::infinity();
+        box = {{-inf, -inf, -inf, 0}, {inf, inf, inf, 0}};
+        return;
+    }
+    Float4 lo, hi, q = {p.x, p.y, p.z, 0};
+    std::memcpy(&lo, box.Lo, sizeof lo);
+    std::memcpy(&hi, box.Hi, sizeof hi);
+    lo = q < lo ? q : lo;
+    hi = q > hi ? q : hi;
+    std::memcpy(box.Lo, &lo, sizeof lo);
+    std::memcpy(box.Hi, &hi, sizeof hi);
+}
+
+/// False when no point of the box is nearer lp than sqrt(cut2). Per axis the gap to the box is never
+/// more than a vertex inside it has after rounding (subtraction and squaring round monotonically),
+/// and the sum runs in the vertex distance's order, so no vertex the scalar test keeps is lost.
+inline bool BoxMayReach(const game::DamageMeshData::BlockBox& box, const Float4& lp, float cut2) {
+    Float4 lo, hi;
+    std::memcpy(&lo, box.Lo, sizeof lo);
+    std::memcpy(&hi, box.Hi, sizeof hi);
+    const Float4 zero = {0, 0, 0, 0};
+    Float4 below = lo - lp, above = lp - hi;
+    Float4 gap = below > zero ? below : zero;
+    gap = above > gap ? above : gap;
+    Float4 g2 = gap * gap;
+    return !((g2[0] + g2[1]) + g2[2] >= cut2);
+}
+
 /// The mesh's bounds of n packed vertices: the same minimum and maximum as the engine's scan
 /// (NaN is skipped unless the first vertex has it), four vertices' floats a step.
 engine::Bounds VertexBounds(const Vec3* v, size_t n) {
@@ -117,6 +175,8 @@ engine::Bounds VertexBounds(const Vec3* v, size_t n) {
 void ForgetDents(game::DamageMeshData& e) {
     std::fill(e.DentedBlocks.begin(), e.DentedBlocks.end(), uint8_t{0});
     e.VertsWrittenOutside = false;
+    // An upload after outside writes has just read every vertex; the boxes are renewed with it.
+    if (!e.BlockBoundsFresh) MeasureAllBlocks(e);
 }
 
 bool BoxesOverlap(const Vec3& center, float half, const engine::Bounds& b) {
@@ -579,8 +639,12 @@ void VehicleDamageController::DentMeshes(const Dent& dent) {
         // Blocks wholly outside the sphere are skipped; the margin only widens what is kept.
         const float cut2 = dent.R2 * 1.0001f;
         float d2[BlockVerts];
+        if (!e.BlockBoundsFresh || e.BlockBounds.size() != blocks) MeasureAllBlocks(e);
+        const DamageMeshData::BlockBox* boxes = e.BlockBounds.data();
+        const Float4 lp4 = {lp.x, lp.y, lp.z, 0};
         for (size_t i = 0; i < blocked; i += BlockVerts)
-            if (BlockDistances(v + i, lp, cut2, d2) && gather(i, BlockVerts, d2)) dented[i / BlockVerts] = 1;
+            if (BoxMayReach(boxes[i / BlockVerts], lp4, cut2) && BlockDistances(v + i, lp, cut2, d2) && gather(i, BlockVerts, d2))
+                dented[i / BlockVerts] = 1;
         for (size_t j = blocked; j < n; ++j) {
             Vec3 d = v[j] - lp;
             d2[j - blocked] = glm::dot(d, d);
@@ -603,8 +667,14 @@ void VehicleDamageController::DentMeshes(const Dent& dent) {
                 std::memcpy(weight + j, &w, sizeof w);
             }
         }
+        // A moved vertex widens its run's box: still around every vertex, if looser than a new measure.
+        DamageMeshData::BlockBox* grow = e.BlockBounds.data();
         for (size_t j = 0; j < k; ++j)
-            if (weight[j] != 0) v[index[j]] += step * weight[j];
+            if (weight[j] != 0) {
+                Vec3& y = v[index[j]];
+                y += step * weight[j];
+                GrowBlock(grow[index[j] / BlockVerts], y);
+            }
         e.Damaged = true;
     }
 }
