@@ -49,6 +49,7 @@ struct DamageMeshData {
         float Hi[4];
     };
     std::vector<BlockBox> BlockBounds;
+    std::vector<BlockBox> InitialBlockBounds;     ///< BlockBounds of InitialVerts, for restores
     bool BlockBoundsFresh = false;                 ///< BlockBounds matches Verts
 
     /// Call after writing Verts outside a damage pass (a restore, a tool, a test): the upload

@@ -175,8 +175,6 @@ engine::Bounds VertexBounds(const Vec3* v, size_t n) {
 void ForgetDents(game::DamageMeshData& e) {
     std::fill(e.DentedBlocks.begin(), e.DentedBlocks.end(), uint8_t{0});
     e.VertsWrittenOutside = false;
-    // An upload after outside writes has just read every vertex; the boxes are renewed with it.
-    if (!e.BlockBoundsFresh) MeasureAllBlocks(e);
 }
 
 bool BoxesOverlap(const Vec3& center, float half, const engine::Bounds& b) {
@@ -339,8 +337,16 @@ void VehicleDamageController::SetUp() {
         count += e.Verts.size();
     }
     _normalCaches.assign(DamageableMeshes.size(), NormalCache{});
-    for (size_t i = 0; i < DamageableMeshes.size(); ++i)
-        if (DamageableMeshes[i].Mesh) BuildTopology(_normalCaches[i], *DamageableMeshes[i].Mesh);
+    for (size_t i = 0; i < DamageableMeshes.size(); ++i) {
+        auto& e = DamageableMeshes[i];
+        if (e.Mesh) BuildTopology(_normalCaches[i], *e.Mesh);
+        std::vector<Vec3> working = std::move(e.Verts);
+        e.Verts = e.InitialVerts;
+        MeasureAllBlocks(e);
+        e.InitialBlockBounds = e.BlockBounds;
+        e.Verts = std::move(working);
+        e.BlockBoundsFresh = false;  // a shape-only entry may start from other vertices than its initial ones
+    }
     // No vertices at all: the root's origin rather than a division by zero.
     LocalCenterPoint = count > 0 ? sum / static_cast<float>(count) : Vec3(0);
 }
@@ -930,6 +936,15 @@ void VehicleDamageController::WriteMesh(DamageMeshData& e, bool normalsAndBounds
     m.MarkChanged();
     c.Version = m.Version();
     ForgetDents(e);
+}
+
+void VehicleDamageController::RestoreInitialVerts(DamageMeshData& e) {
+    e.Verts = e.InitialVerts;
+    e.MarkVertsChanged();
+    if (e.InitialBlockBounds.size() == (e.Verts.size() + BlockVerts - 1) / BlockVerts) {
+        e.BlockBounds = e.InitialBlockBounds;
+        e.BlockBoundsFresh = true;
+    }
 }
 
 void VehicleDamageController::UploadShape(DamageMeshData& e) {

@@ -139,6 +139,8 @@ private:
     bool IsIgnoredCollider(const engine::Collider* c) const;
     void AttachShape(DamageMeshData& entry, engine::MeshCollider* collider);
     void UploadShape(DamageMeshData& entry);
+    /// Verts back to InitialVerts, with their run boxes.
+    void RestoreInitialVerts(DamageMeshData& entry);
     void WriteMesh(DamageMeshData& entry, bool normalsAndBounds);
 
     /// Per deformable mesh: which triangles meet at each vertex and every triangle's unnormalised

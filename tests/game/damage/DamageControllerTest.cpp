@@ -341,7 +341,7 @@ std::vector<Vec3> UnblockedDent(game::VehicleDamageController& c, const game::Da
         f = c.MaxCollisionMagnitude;
     }
     Vec3 dir = force / f;
-    Vec3 t = glm::normalize(c.CenterPoint() - d.DamagePoint);
+    Vec3 t = (c.CenterPoint() - d.DamagePoint) / glm::length(c.CenterPoint() - d.DamagePoint);
     float k = std::clamp(glm::dot(d.SurfaceNormal, dir), 0.0f, 1.0f) * (glm::dot(dir, t) + 1) * 0.3f;
     float radius = c.MaxDeformRadiusInMaxMag * f * c.DamageFactor * d.MassFactor / c.MaxCollisionMagnitude;
     float r2 = radius * radius, invR2 = 1.0f / r2;
@@ -405,6 +405,14 @@ TEST_F(DamageControllerTest, BlockedDentLoopMatchesTheUnblockedLoopBitForBit) {
     e.MarkVertsChanged();
     expectSame(Frontal(15, {-0.5f, -0.2f, 2}), "after outside writes");
     EXPECT_TRUE(std::isnan(e.Verts[40].x));
+    // The first vertices (the rear left corner) written into the middle of the body and dented
+    // there, then the car restored: a dent at the corner must find them home again.
+    for (size_t i = 0; i < 40; ++i) e.Verts[i] = Vec3(0.01f * static_cast<float>(i), 0, 0);
+    e.MarkVertsChanged();
+    expectSame(Frontal(10, {0.2f, 0, 0.1f}), "moved into the middle");
+    damage->ForceRestoreCar();
+    game::DamageData corner{{-1, -0.5f, -2}, {12, 6, 24}, glm::normalize(Vec3(12, 6, 24)), 1, 1};
+    expectSame(corner, "restored corner");
 }
 
 TEST_F(DamageControllerTest, MovingBodyGetsHullRebuiltFromDents) {
