@@ -102,22 +102,6 @@ void MeasureAllBlocks(game::DamageMeshData& e) {
     e.BlockBoundsFresh = true;
 }
 
-/// Widens the box to hold p; a NaN coordinate makes it endless.
-inline void GrowBlock(game::DamageMeshData::BlockBox& box, const Vec3& p) {
-    if (std::isnan(p.x) || std::isnan(p.y) || std::isnan(p.z)) {
-        constexpr float inf = std::numeric_limits<float>::infinity();
-        box = {{-inf, -inf, -inf, 0}, {inf, inf, inf, 0}};
-        return;
-    }
-    Float4 lo, hi, q = {p.x, p.y, p.z, 0};
-    std::memcpy(&lo, box.Lo, sizeof lo);
-    std::memcpy(&hi, box.Hi, sizeof hi);
-    lo = q < lo ? q : lo;
-    hi = q > hi ? q : hi;
-    std::memcpy(box.Lo, &lo, sizeof lo);
-    std::memcpy(box.Hi, &hi, sizeof hi);
-}
-
 /// False when no point of the box is nearer lp than sqrt(cut2). Per axis the gap to the box is never
 /// more than a vertex inside it has after rounding (subtraction and squaring round monotonically),
 /// and the sum runs in the vertex distance's order, so no vertex the scalar test keeps is lost.
@@ -673,14 +657,38 @@ void VehicleDamageController::DentMeshes(const Dent& dent) {
                 std::memcpy(weight + j, &w, sizeof w);
             }
         }
-        // A moved vertex widens its run's box: still around every vertex, if looser than a new measure.
-        DamageMeshData::BlockBox* grow = e.BlockBounds.data();
+        // A moved vertex widens its run's box: still around every vertex, if looser than a new measure
+        // (a NaN makes it endless). The list ascends, so each run's box is loaded and stored once.
+        DamageMeshData::BlockBox* boxesOut = e.BlockBounds.data();
+        size_t run = SIZE_MAX;
+        Float4 lo{}, hi{};
+        Int4 nan{};
+        auto flush = [&] {
+            if (run == SIZE_MAX) return;
+            if (nan[0] | nan[1] | nan[2]) {
+                constexpr float inf = std::numeric_limits<float>::infinity();
+                lo = Float4{-inf, -inf, -inf, 0}, hi = Float4{inf, inf, inf, 0};
+            }
+            std::memcpy(boxesOut[run].Lo, &lo, sizeof lo);
+            std::memcpy(boxesOut[run].Hi, &hi, sizeof hi);
+        };
         for (size_t j = 0; j < k; ++j)
             if (weight[j] != 0) {
                 Vec3& y = v[index[j]];
                 y += step * weight[j];
-                GrowBlock(grow[index[j] / BlockVerts], y);
+                if (index[j] / BlockVerts != run) {
+                    flush();
+                    run = index[j] / BlockVerts;
+                    std::memcpy(&lo, boxesOut[run].Lo, sizeof lo);
+                    std::memcpy(&hi, boxesOut[run].Hi, sizeof hi);
+                    nan = Int4{};
+                }
+                const Float4 q = {y.x, y.y, y.z, 0};
+                nan |= q != q;
+                lo = q < lo ? q : lo;
+                hi = q > hi ? q : hi;
             }
+        flush();
         e.Damaged = true;
     }
 }
