@@ -40,9 +40,17 @@ constexpr size_t ChunkTris = 32;
 
 inline Float4 Load3(const Vec3& v) { return Float4{v.x, v.y, v.z, 0}; }
 
+/// Vertex i of n in one load where a fourth float follows it; the fourth lane is cleared.
+inline Float4 LoadVertex(const Vec3* v, size_t n, size_t i) {
+    if (i + 1 >= n) return Load3(v[i]);
+    Float4 x;
+    std::memcpy(&x, &v[i], sizeof x);
+    return (Float4)((Int4)x & Int4{-1, -1, -1, 0});
+}
+
 /// glm::cross(b - a, c - a) in one register: each lane the same products and difference.
-inline Float4 Cross4(const Vec3& a, const Vec3& b, const Vec3& c) {
-    Float4 p = Load3(b) - Load3(a), q = Load3(c) - Load3(a);
+inline Float4 Cross4(Float4 a, Float4 b, Float4 c) {
+    Float4 p = b - a, q = c - a;
     Float4 p1 = __builtin_shufflevector(p, p, 1, 2, 0, 3), q1 = __builtin_shufflevector(q, q, 1, 2, 0, 3);
     Float4 p2 = __builtin_shufflevector(p, p, 2, 0, 1, 3), q2 = __builtin_shufflevector(q, q, 2, 0, 1, 3);
     return p1 * q2 - q1 * p2;
@@ -806,6 +814,7 @@ inline Vec3 VertexNormal(const PaddedCross* faces, const uint32_t* tris, uint32_
 void VehicleDamageController::UpdateNormalsNear(NormalCache& c, engine::Mesh& m) {
     // Only the triangles at moved vertices get new crosses, and only their corners new normals.
     const Vec3* verts = m.Vertices.data();
+    const size_t n = m.Vertices.size();
     Vec3* normals = m.Normals.data();
     const uint32_t* corners = c.Corners.data();
     const uint32_t* firstTri = c.FirstTri.data();
@@ -825,7 +834,7 @@ void VehicleDamageController::UpdateNormalsNear(NormalCache& c, engine::Mesh& m)
             if (stamp[t] == now) continue;
             stamp[t] = now;
             const uint32_t* q = corners + static_cast<size_t>(t) * 3;
-            StoreCross(faces[t], Cross4(verts[q[0]], verts[q[1]], verts[q[2]]));
+            StoreCross(faces[t], Cross4(LoadVertex(verts, n, q[0]), LoadVertex(verts, n, q[1]), LoadVertex(verts, n, q[2])));
             for (int j = 0; j < 3; ++j)
                 if (!touched[q[j]]) {
                     touched[q[j]] = 1;
@@ -871,7 +880,7 @@ void VehicleDamageController::UpdateNormalsAround(NormalCache& c, engine::Mesh& 
         for (size_t t = chunk * ChunkTris; t < end; ++t) {
             const uint32_t* q = corners + t * 3;
             if (!(moved[q[0]] | moved[q[1]] | moved[q[2]])) continue;
-            StoreCross(faces[t], Cross4(verts[q[0]], verts[q[1]], verts[q[2]]));
+            StoreCross(faces[t], Cross4(LoadVertex(verts, n, q[0]), LoadVertex(verts, n, q[1]), LoadVertex(verts, n, q[2])));
             touched[q[0]] = touched[q[1]] = touched[q[2]] = 1;
         }
     }
@@ -937,7 +946,7 @@ void VehicleDamageController::WriteMesh(DamageMeshData& e, bool normalsAndBounds
         if (!SameTopology(c, m)) BuildTopology(c, m);
         for (size_t t = 0; t < c.FaceCross.size(); ++t) {
             const uint32_t* q = &c.Corners[t * 3];
-            StoreCross(c.FaceCross[t], Cross4(m.Vertices[q[0]], m.Vertices[q[1]], m.Vertices[q[2]]));
+            StoreCross(c.FaceCross[t], Cross4(LoadVertex(m.Vertices.data(), m.Vertices.size(), q[0]), LoadVertex(m.Vertices.data(), m.Vertices.size(), q[1]), LoadVertex(m.Vertices.data(), m.Vertices.size(), q[2])));
         }
         m.RecalculateBounds();
     }
