@@ -272,6 +272,8 @@ void BM_MapStartView(benchmark::State& state) {
     state.counters["sprite_draws"] = st.SpriteDrawCalls;
     state.counters["ui_draws"] = st.OverlayDrawCalls;
     state.counters["post_draws"] = st.PostDrawCalls;
+    state.counters["group_draws"] = st.GroupBatches;
+    state.counters["grouped_parts"] = st.GroupedParts;
 }
 BENCHMARK(BM_MapStartView)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 #include <glm/gtc/matrix_inverse.hpp>
 
@@ -135,7 +136,7 @@ GlDevice::GlDevice(RenderWindow* window) : _window(window) {
     _window->MakeCurrent();
     _ok = Build(_lit, shaders::MeshVertex, shaders::LitFragment, "lit") &&
           Build(_shadow, shaders::ShadowVertex, shaders::ShadowFragment, "shadow") &&
-          Build(_sky, shaders::FullscreenVertex, shaders::SkyFragment, "sky") &&
+          Build(_sky, shaders::SkyVertex, shaders::SkyFragment, "sky") &&
           Build(_tonemap, shaders::FullscreenVertex, shaders::TonemapFragment, "tonemap") &&
           Build(_sprite, shaders::SpriteVertex, shaders::SpriteFragment, "sprite") &&
           Build(_overlay, shaders::OverlayVertex, shaders::OverlayFragment, "overlay") &&
@@ -143,6 +144,10 @@ GlDevice::GlDevice(RenderWindow* window) : _window(window) {
           Build(_blur, shaders::FullscreenVertex, shaders::BlurFragment, "blur") &&
           Build(_ssao, shaders::FullscreenVertex, shaders::SsaoFragment, "ssao") &&
           Build(_fxaa, shaders::FullscreenVertex, shaders::FxaaFragment, "fxaa");
+    for (Program* p : {&_lit, &_shadow})
+        if (GLuint block = p->Id ? glGetUniformBlockIndex(p->Id, "PartPalette") : GL_INVALID_INDEX;
+            block != GL_INVALID_INDEX)
+            glUniformBlockBinding(p->Id, block, 0);
     glGenVertexArrays(1, &_emptyVao);
     const uint8_t white[4] = {255, 255, 255, 255};
     _whiteTex = MakeTexture(1, 1, white, false, false, true);
@@ -187,6 +192,7 @@ GlDevice::~GlDevice() {
     }
     for (auto& [k, t] : _overlayTextures) glDeleteTextures(1, &t.Handle);
     if (_instanceVbo) glDeleteBuffers(1, &_instanceVbo);
+    if (_paletteUbo) glDeleteBuffers(1, &_paletteUbo);
     ReleaseTargets();
     ReleasePostTargets();
     ReleaseDepthOfField();
@@ -274,7 +280,8 @@ GlDevice::GpuMesh* GlDevice::Upload(const MeshPtr& mesh) {
     g.Version = m->Version();
     g.Used = true;
     const size_t n = m->Vertices.size();
-    constexpr size_t F = 9;  // position, normal, uv, occlusion
+    const bool parts = !m->Parts.empty() && m->Parts.size() == n;
+    const size_t F = parts ? 10 : 9;  // position, normal, uv, occlusion (, part)
     std::vector<float> data(n * F, 0.0f);
     for (size_t i = 0; i < n; ++i) {
         float* d = &data[i * F];
@@ -291,6 +298,7 @@ GlDevice::GpuMesh* GlDevice::Upload(const MeshPtr& mesh) {
             d[7] = m->Uvs[i].y;
         }
         d[8] = i < m->Occlusion.size() ? m->Occlusion[i] : 1.0f;
+        if (parts) d[9] = m->Parts[i];
     }
     std::vector<uint32_t> indices;
     g.SubRanges.clear();
@@ -317,6 +325,12 @@ GlDevice::GpuMesh* GlDevice::Upload(const MeshPtr& mesh) {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
+    if (parts) {
+        glEnableVertexAttribArray(11);
+        glVertexAttribPointer(11, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(9 * sizeof(float)));
+    } else {
+        glDisableVertexAttribArray(11);
+    }
     return &g;
 }
 
@@ -416,8 +430,10 @@ void GlDevice::DrawItems(const RenderFrame& f, const std::vector<uint32_t>& item
     const GLint locModel = p.Loc("uModel"), locNormal = p.Loc("uNormalMatrix"), locAlbedo = p.Loc("uAlbedo"),
                 locMetal = p.Loc("uMetallic"), locGloss = p.Loc("uGlossiness"), locEmit = p.Loc("uEmission"),
                 locUnlit = p.Loc("uUnlit"), locST = p.Loc("uMainTexST"), locRecv = p.Loc("uReceiveShadows"),
-                locBumpOn = p.Loc("uBumpOn"), locBumpScale = p.Loc("uBumpScale"), locInstanced = p.Loc("uInstanced");
+                locBumpOn = p.Loc("uBumpOn"), locBumpScale = p.Loc("uBumpScale"), locInstanced = p.Loc("uInstanced"),
+                locPalette = p.Loc("uPaletteOn");
     glUniform1i(locInstanced, 0);
+    glUniform1i(locPalette, 0);
     const Material* current = nullptr;
     bool blockSet = false;
     int cull = -1;
@@ -469,13 +485,32 @@ void GlDevice::DrawItems(const RenderFrame& f, const std::vector<uint32_t>& item
             at += run - 1;
             continue;
         }
-        Uniform(locModel, item.Model);
-        glm::mat3 nm = glm::inverseTranspose(glm::mat3(item.Model));
-        glUniformMatrix3fv(locNormal, 1, GL_FALSE, glm::value_ptr(nm));
+        if (item.Palette) {
+            BindPalette(item);
+            glUniform1i(locPalette, 1);
+        } else {
+            Uniform(locModel, item.Model);
+            glm::mat3 nm = glm::inverseTranspose(glm::mat3(item.Model));
+            glUniformMatrix3fv(locNormal, 1, GL_FALSE, glm::value_ptr(nm));
+        }
         glBindVertexArray(g->Vao);
         auto [first, count] = g->SubRanges[item.SubMesh];
+        // The next sub-meshes of this mesh, placed and painted alike, that follow it in the index
+        // buffer (a map's neighbouring cells) go in the same draw.
+        while (!transparent && !item.Palette && at + 1 < items.size()) {
+            const DrawItem& next = f.Items[items[at + 1]];
+            if (next.MeshData != item.MeshData || next.Mat != item.Mat || next.Block || item.Block || next.Palette ||
+                next.ReceiveShadows != item.ReceiveShadows || next.SubMesh >= g->SubRanges.size() ||
+                g->SubRanges[next.SubMesh].first != first + count ||
+                std::memcmp(&next.Model, &item.Model, sizeof(Mat4)) != 0)
+                break;
+            if (at + 2 < items.size() && CanInstance(next, f.Items[items[at + 2]])) break;
+            count += g->SubRanges[next.SubMesh].second;
+            ++at;
+        }
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<size_t>(first) * sizeof(uint32_t)));
+        if (item.Palette) glUniform1i(locPalette, 0);
         ++stats.DrawCalls;
         stats.Triangles += count / 3;
     }
@@ -497,28 +532,6 @@ void GlDevice::DrawCamera(const RenderFrame& f, const CameraView& v, RenderStats
     } else {
         glClear(GL_DEPTH_BUFFER_BIT);
     }
-    if (v.Clear == CameraClear::Sky) {
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
-        glDepthMask(GL_FALSE);
-        glUseProgram(_sky.Id);
-        const RenderEnvironment& env = f.Environment;
-        Uniform(_sky.Loc("uInvViewProj"), glm::inverse(viewProj));
-        Uniform(_sky.Loc("uSkyZenith"), ToLinear(env.SkyZenith));
-        Uniform(_sky.Loc("uSkyHorizon"), ToLinear(env.SkyHorizon));
-        Uniform(_sky.Loc("uGround"), ToLinear(env.Ground));
-        Uniform(_sky.Loc("uSunDir"), f.Sun.Present ? f.Sun.Direction : Vec3(0, -1, 0));
-        Uniform(_sky.Loc("uSunColor"), f.Sun.Present ? f.Sun.Color : Vec3(0));
-        glUniform1f(_sky.Loc("uSunSize"), env.SunDiscSize);
-        glUniform1i(_sky.Loc("uFogOn"), env.Fog ? 1 : 0);
-        Uniform(_sky.Loc("uFogColor"), ToLinear(env.FogColor));
-        glUniform1f(_sky.Loc("uCloudCover"), env.CloudCover);
-        Uniform(_sky.Loc("uCloudColor"), ToLinear(env.CloudColor));
-        glBindVertexArray(_emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++stats.DrawCalls;
-        glDepthMask(GL_TRUE);
-    }
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glFrontFace(GL_CW);  // left-handed world: front faces wind clockwise on screen
@@ -526,13 +539,46 @@ void GlDevice::DrawCamera(const RenderFrame& f, const CameraView& v, RenderStats
     glDisable(GL_BLEND);
     SetFrameUniforms(f, v, viewProj);
     DrawItems(f, v.Opaque, false, stats);
+    _passTimes.Mark("opaque");
+    if (v.Clear == CameraClear::Sky) {
+        DrawSky(f, viewProj, stats);
+        glUseProgram(_lit.Id);
+        _passTimes.Mark("sky");
+    }
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     DrawItems(f, v.Transparent, true, stats);
     glDepthMask(GL_TRUE);
+    _passTimes.Mark("transparent");
     DrawSprites(f, v, stats);
+    _passTimes.Mark("sprites");
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
+}
+
+void GlDevice::DrawSky(const RenderFrame& f, const Mat4& viewProj, RenderStats& stats) {
+    // At the far plane behind the opaque scene, so covered pixels fail the depth test early.
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(_sky.Id);
+    const RenderEnvironment& env = f.Environment;
+    Uniform(_sky.Loc("uInvViewProj"), glm::inverse(viewProj));
+    Uniform(_sky.Loc("uSkyZenith"), ToLinear(env.SkyZenith));
+    Uniform(_sky.Loc("uSkyHorizon"), ToLinear(env.SkyHorizon));
+    Uniform(_sky.Loc("uGround"), ToLinear(env.Ground));
+    Uniform(_sky.Loc("uSunDir"), f.Sun.Present ? f.Sun.Direction : Vec3(0, -1, 0));
+    Uniform(_sky.Loc("uSunColor"), f.Sun.Present ? f.Sun.Color : Vec3(0));
+    glUniform1f(_sky.Loc("uSunSize"), env.SunDiscSize);
+    glUniform1i(_sky.Loc("uFogOn"), env.Fog ? 1 : 0);
+    Uniform(_sky.Loc("uFogColor"), ToLinear(env.FogColor));
+    glUniform1f(_sky.Loc("uCloudCover"), env.CloudCover);
+    Uniform(_sky.Loc("uCloudColor"), ToLinear(env.CloudColor));
+    glBindVertexArray(_emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.DrawCalls;
+    glDepthMask(GL_TRUE);
 }
 
 void GlDevice::DrawOverlay(const DrawList2D& list, int width, int height, RenderStats& stats) {
@@ -587,12 +633,14 @@ void GlDevice::Render(const RenderFrame& f, RenderStats& stats) {
     EnsureShadowMaps(f.Quality.ShadowResolution, f.Quality.ShadowCascades);
     EnsurePostTargets(f);
     glDisable(GL_FRAMEBUFFER_SRGB);
+    _passTimes.BeginFrame();
 
     const int drawsBefore = stats.DrawCalls;
     const int64_t trianglesBefore = stats.Triangles;
     ShadowPass(f, stats);
     stats.ShadowDrawCalls = stats.DrawCalls - drawsBefore;
     stats.ShadowTriangles = stats.Triangles - trianglesBefore;
+    _passTimes.Mark("shadows");
 
     glBindFramebuffer(GL_FRAMEBUFFER, _sceneFbo);
     glViewport(0, 0, f.Width, f.Height);
@@ -607,17 +655,22 @@ void GlDevice::Render(const RenderFrame& f, RenderStats& stats) {
     glBlitFramebuffer(0, 0, f.Width, f.Height, 0, 0, f.Width, f.Height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     if (f.Quality.Ssao || f.DepthOfField.Enabled)
         glBlitFramebuffer(0, 0, f.Width, f.Height, 0, 0, f.Width, f.Height, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    _passTimes.Mark("msaa resolve");
 
     const int postBefore = stats.DrawCalls;
     OcclusionPass(f, stats);
+    _passTimes.Mark("ssao");
     DepthOfFieldPass(f, stats);
     BloomPass(f, stats);
+    _passTimes.Mark("bloom");
     ResolveToFrame(f, stats);
+    _passTimes.Mark("tonemap");
     stats.PostDrawCalls = stats.DrawCalls - postBefore;
 
     const int overlayBefore = stats.DrawCalls;
     if (f.Overlay) DrawOverlay(*f.Overlay, f.Width, f.Height, stats);
     stats.OverlayDrawCalls = stats.DrawCalls - overlayBefore;
+    _passTimes.Mark("ui");
 
     if (_window->HasDefaultFramebuffer()) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, _frameFbo);
@@ -628,6 +681,8 @@ void GlDevice::Render(const RenderFrame& f, RenderStats& stats) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindVertexArray(0);
     _window->SetCaptureFramebuffer(_frameFbo, f.Width, f.Height);
+    _passTimes.Mark("present");
+    _passTimes.EndFrame();
 
     // Drop GPU copies of meshes that died (their address may be reused by a new mesh).
     if (++_frameCounter % 120 == 0) {

@@ -10,6 +10,16 @@ layout(location = 3) in float aOcclusion;
 // Repeated meshes come as one instanced draw with each copy's matrices per instance.
 layout(location = 4) in mat4 aInstanceModel;
 layout(location = 8) in mat3 aInstanceNormal;
+// A merged draw of many parts: each vertex names its part, whose matrices sit in the palette.
+layout(location = 11) in float aPart;
+layout(std140) uniform PartPalette {
+    mat4 uPartModel[64];
+    mat4 uPartNormal[64];
+    vec4 uPartAlbedo[64];    // linear rgb, alpha
+    vec4 uPartEmission[64];  // linear rgb, metallic
+    vec4 uPartSurface[64];   // glossiness
+};
+uniform int uPaletteOn;
 uniform int uInstanced;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
@@ -19,10 +29,25 @@ out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
 out float vOcclusion;
+flat out vec4 vPartAlbedo;
+flat out vec4 vPartEmission;
+flat out float vPartGloss;
 void main() {
     vOcclusion = aOcclusion;
     mat4 model = uInstanced != 0 ? aInstanceModel : uModel;
     mat3 normalMatrix = uInstanced != 0 ? aInstanceNormal : uNormalMatrix;
+    if (uPaletteOn != 0) {
+        int part = int(aPart + 0.5);
+        model = uPartModel[part];
+        normalMatrix = mat3(uPartNormal[part]);
+        vPartAlbedo = uPartAlbedo[part];
+        vPartEmission = uPartEmission[part];
+        vPartGloss = uPartSurface[part].x;
+    } else {
+        vPartAlbedo = vec4(0.0);
+        vPartEmission = vec4(0.0);
+        vPartGloss = 0.0;
+    }
     vec4 world = model * vec4(aPosition, 1.0);
     vWorldPos = world.xyz;
     vNormal = normalMatrix * aNormal;
@@ -39,6 +64,10 @@ in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUv;
 in float vOcclusion;
+flat in vec4 vPartAlbedo;
+flat in vec4 vPartEmission;
+flat in float vPartGloss;
+uniform int uPaletteOn;
 out vec4 oColor;
 
 uniform vec4 uAlbedo;        // linear rgb, alpha
@@ -89,7 +118,12 @@ float DistributionGGX(float nh, float a) {
 }
 float GeometrySchlick(float nx, float k) { return nx / (nx * (1.0 - k) + k); }
 // pow() of a negative base is undefined (NaN on some drivers): a dot product may overshoot 1.
-vec3 FresnelSchlick(float cosT, vec3 f0) { return f0 + (1.0 - f0) * pow(clamp(1.0 - cosT, 0.0, 1.0), 5.0); }
+// The fifth power by multiplication: pow() costs a log and an exp on a software rasteriser.
+float Pow5(float x) {
+    float x2 = x * x;
+    return x2 * x2 * x;
+}
+vec3 FresnelSchlick(float cosT, vec3 f0) { return f0 + (1.0 - f0) * Pow5(clamp(1.0 - cosT, 0.0, 1.0)); }
 
 vec3 Brdf(vec3 n, vec3 v, vec3 l, vec3 albedo, float metallic, float roughness, vec3 f0) {
     vec3 h = normalize(v + l);
@@ -107,15 +141,31 @@ vec3 Brdf(vec3 n, vec3 v, vec3 l, vec3 albedo, float metallic, float roughness, 
     return (kd * albedo / PI + specular) * nl * PI;
 }
 
+// Per-cascade values by selection: indexing a uniform array with a per-pixel index is a gather
+// on a software rasteriser, a select is not.
+float CascadeValue(vec4 v, int c) { return c == 0 ? v.x : (c == 1 ? v.y : v.z); }
+mat4 CascadeMatrix(int c) { return c == 0 ? uShadowMatrix[0] : (c == 1 ? uShadowMatrix[1] : uShadowMatrix[2]); }
+
+vec3 CascadePos(int c, vec3 n, float slope) {
+    vec4 sp = CascadeMatrix(c) * vec4(vWorldPos + n * CascadeValue(uShadowNormalBias, c) * (0.5 + slope), 1.0);
+    return sp.xyz / sp.w;
+}
+bool OutsideCascade(vec3 p) { return p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0; }
+
 // Lit fraction from one cascade, or -1 outside it.
 float CascadeLit(int c, vec3 n, float slope) {
-    vec4 sp = uShadowMatrix[c] * vec4(vWorldPos + n * uShadowNormalBias[c] * (0.5 + slope), 1.0);
-    vec3 p = sp.xyz / sp.w;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return -1.0;
-    float sum = 0.0;
-    for (int y = -1; y <= 1; ++y)
-        for (int x = -1; x <= 1; ++x)
-            sum += texture(uShadowMap, vec4(p.xy + vec2(x, y) * uShadowTexel, float(c), p.z));
+    vec3 p = CascadePos(c, n, slope);
+    if (OutsideCascade(p)) return -1.0;
+    // The 3x3 grid of filtered taps, whose weights over the 4x4 texels around are separable, in
+    // four filtered taps: per axis, one over the first two texels and one over the last two.
+    vec2 t = p.xy / uShadowTexel - 0.5;
+    vec2 i0 = floor(t), f = t - i0;
+    vec2 wa = 2.0 - f, wb = 1.0 + f;
+    vec2 a = (i0 - 0.5 + 1.0 / wa) * uShadowTexel, b = (i0 + 1.5 + f / wb) * uShadowTexel;
+    float sum = wa.x * wa.y * texture(uShadowMap, vec4(a.x, a.y, float(c), p.z)) +
+                wb.x * wa.y * texture(uShadowMap, vec4(b.x, a.y, float(c), p.z)) +
+                wa.x * wb.y * texture(uShadowMap, vec4(a.x, b.y, float(c), p.z)) +
+                wb.x * wb.y * texture(uShadowMap, vec4(b.x, b.y, float(c), p.z));
     return sum / 9.0;
 }
 
@@ -123,15 +173,19 @@ float Shadow(vec3 n) {
     if (uShadowOn == 0 || uReceiveShadows == 0) return 1.0;
     float slope = 1.0 - clamp(dot(n, -uSunDir), 0.0, 1.0);
     float depth = dot(vWorldPos - uCameraPos, uCameraForward);
-    int c = 0;
-    while (c < uCascadeCount && depth > uCascadeFar[c]) ++c;
+    // The slices' far ends grow, so the cascade is the count of those this depth is past.
+    bool past0 = depth > uCascadeFar.x;
+    bool past1 = past0 && uCascadeCount > 1 && depth > uCascadeFar.y;
+    bool past2 = past1 && uCascadeCount > 2 && depth > uCascadeFar.z;
+    int c = int(past0) + int(past1) + int(past2);
     if (c >= uCascadeCount) return 1.0;
     float lit = CascadeLit(c, n, slope);
     if (lit < 0.0) return 1.0;
     // Blend into the next cascade over the last tenth of this one, so the seam does not show.
-    float start = c == 0 ? 0.0 : uCascadeFar[c - 1];
-    float band = (uCascadeFar[c] - start) * 0.1;
-    float t = clamp((depth - (uCascadeFar[c] - band)) / band, 0.0, 1.0);
+    float far = CascadeValue(uCascadeFar, c);
+    float start = c == 0 ? 0.0 : CascadeValue(uCascadeFar, c - 1);
+    float band = (far - start) * 0.1;
+    float t = clamp((depth - (far - band)) / band, 0.0, 1.0);
     if (t > 0.0) {
         float next = c + 1 < uCascadeCount ? CascadeLit(c + 1, n, slope) : 1.0;
         lit = mix(lit, next < 0.0 ? 1.0 : next, t);
@@ -155,20 +209,25 @@ vec3 Bumped(vec3 n) {
 }
 
 void main() {
+    // A merged draw takes each part's own colours, sent with its matrices.
+    vec4 baseAlbedo = uPaletteOn != 0 ? vPartAlbedo : uAlbedo;
+    vec3 emission = uPaletteOn != 0 ? vPartEmission.rgb : uEmission;
+    float metallicIn = uPaletteOn != 0 ? vPartEmission.a : uMetallic;
+    float glossIn = uPaletteOn != 0 ? vPartGloss : uGlossiness;
     vec4 tex = texture(uMainTex, vUv);
-    vec3 albedo = uAlbedo.rgb * tex.rgb;
-    float alpha = uAlbedo.a * tex.a;
+    vec3 albedo = baseAlbedo.rgb * tex.rgb;
+    float alpha = baseAlbedo.a * tex.a;
     vec3 color;
     if (uUnlit != 0) {
-        color = albedo + uEmission;
+        color = albedo + emission;
     } else {
         vec3 n = normalize(vNormal);
         vec3 v = normalize(uCameraPos - vWorldPos);
         if (!gl_FrontFacing) n = -n;
         if (uBumpOn != 0) n = Bumped(n);
         float ao = clamp(vOcclusion, 0.0, 1.0);
-        float metallic = clamp(uMetallic, 0.0, 1.0);
-        float roughness = clamp(1.0 - uGlossiness, 0.04, 1.0);
+        float metallic = clamp(metallicIn, 0.0, 1.0);
+        float roughness = clamp(1.0 - glossIn, 0.04, 1.0);
         vec3 f0 = mix(vec3(0.04), albedo, metallic);
         color = vec3(0.0);
         if (dot(uSunColor, uSunColor) > 0.0)
@@ -194,11 +253,11 @@ void main() {
         vec3 ambient = mix(uGround, mix(uSkyHorizon, uSkyZenith, max(n.y, 0.0)), up) * uAmbient;
         vec3 kd = (1.0 - metallic) * albedo;
         float nv = clamp(dot(n, v), 0.0, 1.0);
-        vec3 fr = f0 + (max(vec3(1.0 - roughness), f0) - f0) * pow(1.0 - nv, 5.0);
+        vec3 fr = f0 + (max(vec3(1.0 - roughness), f0) - f0) * Pow5(1.0 - nv);
         vec3 r = reflect(-v, n);
         vec3 env = mix(uGround, mix(uSkyHorizon, uSkyZenith, max(r.y, 0.0)), smoothstep(-0.1, 0.1, r.y)) * uAmbient;
         color += (kd * ambient + fr * env * (1.0 - roughness * 0.7)) * ao;
-        color += uEmission;
+        color += emission;
     }
     if (uFogOn != 0) {
         float d = length(uCameraPos - vWorldPos) * uFogDensity;
@@ -212,10 +271,22 @@ void main() {
 const char* const ShadowVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 4) in mat4 aInstanceModel;
+layout(location = 11) in float aPart;
+layout(std140) uniform PartPalette {
+    mat4 uPartModel[64];
+    mat4 uPartNormal[64];
+    vec4 uPartAlbedo[64];    // linear rgb, alpha
+    vec4 uPartEmission[64];  // linear rgb, metallic
+    vec4 uPartSurface[64];   // glossiness
+};
+uniform int uPaletteOn;
 uniform int uInstanced;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
-void main() { gl_Position = uViewProj * (uInstanced != 0 ? aInstanceModel : uModel) * vec4(aPosition, 1.0); }
+void main() {
+    mat4 model = uPaletteOn != 0 ? uPartModel[int(aPart + 0.5)] : (uInstanced != 0 ? aInstanceModel : uModel);
+    gl_Position = uViewProj * model * vec4(aPosition, 1.0);
+}
 )";
 
 const char* const ShadowFragment = R"(#version 330 core
@@ -229,6 +300,16 @@ void main() {
     vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
     vNdc = p;
     gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+// The sky at the far plane, drawn after the opaque scene: only the pixels nothing covers pay for it.
+const char* const SkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 

@@ -13,6 +13,7 @@
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderWindow.h"
 #include "engine/render/SceneLook.h"
+#include "engine/render/StaticBatch.h"
 #include "RenderTestScene.h"
 #include "support/EngineFixture.h"
 #include "support/TestPaths.h"
@@ -122,6 +123,39 @@ TEST_F(RenderEffects, ScreenSpaceOcclusionDarkensAnInsideCorner) {
     EXPECT_LT(openDrop, 4) << "open floor darkened";
 }
 
+// The sky goes in behind the opaque scene and before the see-through one, with and without
+// multisampling: it must not paint over a box, and a glass pane in front of it still shows it.
+TEST_F(RenderEffects, TheSkyFillsOnlyWhatNothingCovers) {
+    sun->Intensity = 1.0f;
+    render->Environment.SkyZenith = render->Environment.SkyHorizon = {0.2f, 0.4f, 0.9f};
+    camera->SetPosition({0, 0, -6});
+    camera->LookAt({0, 0, 0});
+    Box({-1.2f, 0, 0}, {1, 1, 1}, Color(0.9f, 0.1f, 0.1f));
+    MeshRenderer* pane = Box({1.2f, 0, -1}, {1, 1, 0.05f}, Color(0.1f, 0.9f, 0.1f, 0.5f));
+    pane->SharedMaterial()->RenderQueue = 3000;
+    const Vec3 box{-1.2f, 0, -0.5f}, glass{1.2f, 0, -1.03f}, open{0, 1.6f, 0};
+    for (int level : {2, 0}) {
+        SCOPED_TRACE(level == 2 ? "High, multisampled" : "Low");
+        render->SetQualityLevel(level);
+        render->Environment.Fog = false;
+        render->Environment.CloudCover = 0;
+        int w = 0, h = 0;
+        auto px = Frame(w, h);
+        auto rgb = [&](const Vec3& world) {
+            Vec3 sp = Camera::Main()->WorldToScreenPoint(world);
+            int x = static_cast<int>(sp.x), y = h - 1 - static_cast<int>(sp.y);
+            const uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+            return glm::ivec3(p[0], p[1], p[2]);
+        };
+        glm::ivec3 sky = rgb(open), red = rgb(box), green = rgb(glass);
+        EXPECT_GT(sky.b, sky.r + 40) << "no sky where nothing is drawn";
+        EXPECT_GT(red.r, red.b + 60) << "the sky painted over the box";
+        // Half-clear green over blue sky: both show.
+        EXPECT_GT(green.g, sky.g + 10) << "the pane is missing";
+        EXPECT_GT(green.b, 60) << "the sky does not show through the pane";
+    }
+}
+
 TEST_F(RenderEffects, ShadowsReachFarAlongTheView) {
     sun->Intensity = 1.5f;
     // Sunlight slants toward the camera: the wall's shadow falls on the near side, in view.
@@ -166,6 +200,48 @@ TEST_F(RenderEffects, CopiesOfAMeshDrawnAtOnceLookAsDrawnOneByOne) {
     int differ = 0, worst = 0;
     for (size_t i = 0; i < together.size(); ++i) {
         int d = std::abs(int(together[i]) - int(apart[i]));
+        differ += d > 0;
+        worst = std::max(worst, d);
+    }
+    EXPECT_LE(worst, 2) << differ << " channel values differ";
+}
+
+TEST_F(RenderEffects, NeighbouringCellsOfOneMaterialAreOneDraw) {
+    // Static blocks in three ground cells side by side, seen at once from high up: first each
+    // with a copy of the material (three buffers, three draws), then sharing one (one draw).
+    render->Quality.Ssao = false;
+    camera->SetPosition({0, 260, -40});
+    camera->LookAt({0, 0, 0});
+    camera->GetComponent<Camera>()->FarClip = 2000;
+    auto grey = std::make_shared<Material>("Grey");
+    grey->SetMainColor(Color(0.6f, 0.6f, 0.6f));
+    auto build = [&](bool share) {
+        std::vector<SceneNode*> nodes;
+        for (float z : {-128.0f, 0.0f, 128.0f}) {
+            auto* n = SceneNode::Create("Block");
+            n->SetPosition({0, 4, z});
+            n->SetLocalScale({20, 8, 20});
+            rendertest::AddRenderer(n, rendertest::Cube(1), share ? grey : std::make_shared<Material>(*grey))->Static =
+                true;
+            nodes.push_back(n);
+        }
+        return nodes;
+    };
+    int w = 0, h = 0;
+    auto nodes = build(false);
+    auto apart = Frame(w, h);
+    const int apartDraws = render->Stats().DrawCalls;
+    for (SceneNode* n : nodes) SceneNode::Destroy(n);
+    build(true);
+    auto shared = Frame(w, h);
+    ASSERT_EQ(render->StaticBatches().Batches().size(), 3u);
+    for (const StaticBatch& b : render->StaticBatches().Batches())
+        EXPECT_EQ(b.DrawGeometry, render->StaticBatches().Batches()[0].DrawGeometry) << "not one buffer";
+    EXPECT_EQ(render->Stats().DrawCalls, apartDraws - 2) << "three cells in view should be one draw";
+    ASSERT_EQ(shared.size(), apart.size());
+    int differ = 0, worst = 0;
+    for (size_t i = 0; i < shared.size(); ++i) {
+        int d = std::abs(int(shared[i]) - int(apart[i]));
         differ += d > 0;
         worst = std::max(worst, d);
     }
