@@ -241,14 +241,18 @@ void BM_MapSimulation(benchmark::State& state) {
 }
 BENCHMARK(BM_MapSimulation)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond)->Iterations(1500);
 
-void BM_MapStartView(benchmark::State& state) {
+// level: the quality preset (0 Low, 1 Medium, 2 High) set once the map is loaded; -1 keeps the
+// render module's own (High).
+void StartView(benchmark::State& state, int level) {
     const std::string scene = Maps[state.range(0)];
-    state.SetLabel(scene);
     MapRun map(scene, true);
     if (!map.Run.Window || !map.Loaded) {
+        state.SetLabel(scene);
         state.SkipWithError(("no offscreen window or scene " + scene + " did not load").c_str());
         return;
     }
+    if (level >= 0) map.Run.Render->SetQualityLevel(level);
+    state.SetLabel(scene + " " + RenderModule::QualityName(map.Run.Render->QualityLevel()));
     // The camera stays where the map starts it: no input, the cars held still.
     map.Run.Input->FeedAxisOverride("Vertical", 0);
     const float dt = 1.0f / 60;
@@ -272,8 +276,19 @@ void BM_MapStartView(benchmark::State& state) {
     state.counters["sprite_draws"] = st.SpriteDrawCalls;
     state.counters["ui_draws"] = st.OverlayDrawCalls;
     state.counters["post_draws"] = st.PostDrawCalls;
+    state.counters["preset"] = map.Run.Render->QualityLevel();
 }
+
+void BM_MapStartView(benchmark::State& state) { StartView(state, -1); }
 BENCHMARK(BM_MapStartView)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+// Every map at every preset (range(1)): the start views at Low and Medium beside High.
+void BM_MapStartViewPreset(benchmark::State& state) { StartView(state, static_cast<int>(state.range(1))); }
+BENCHMARK(BM_MapStartViewPreset)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 5, 1), {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->UseRealTime();
 
 }  // namespace
 
