@@ -500,6 +500,8 @@ bool App::WriteReport(const std::string& path) const {
                        {"visibleRenderers", s.VisibleRenderers},
                        {"staticBatches", s.StaticBatches},
                        {"staticRenderers", s.StaticRenderers},
+                       {"particles", s.Particles},
+                       {"spriteDrawCalls", s.SpriteDrawCalls},
                        {"shadowCascades", q.ShadowResolution > 0 ? q.ShadowCascades : 0},
                        {"msaa", q.Msaa},
                        {"fxaa", q.Fxaa},
