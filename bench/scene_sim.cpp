@@ -4,6 +4,7 @@
 // what the instant-replay recorder costs per frame and holds in memory for its 30 s.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cmath>
@@ -160,6 +161,43 @@ void BM_PrototypeSceneRenderFrame(benchmark::State& state) {
     state.counters["cores"] = static_cast<double>(std::thread::hardware_concurrency());
 }
 BENCHMARK(BM_PrototypeSceneRenderFrame)->Unit(benchmark::kMillisecond)->Iterations(40)->UseRealTime();
+
+// A crash as the player sees it: PrototypeScene's car at full throttle from the start into the
+// wall ahead, 600 frames of 1/60 s drawn at 1280x720 offscreen: the sprite draws (particles and
+// trails) and live particles per frame. WP_BENCH_SCREENSHOT (with WP_BENCH_SCREENSHOT_FRAME, the
+// frame counted from 1) keeps a picture of one frame.
+void BM_PrototypeSceneCrashSprites(benchmark::State& state) {
+    const char* shot = std::getenv("WP_BENCH_SCREENSHOT");
+    const char* shotFrame = std::getenv("WP_BENCH_SCREENSHOT_FRAME");
+    const int shootAt = shotFrame ? std::atoi(shotFrame) : 0;
+    int maxDraws = 0, maxParticles = 0, framesWithSprites = 0, frames = 0;
+    double draws = 0, particles = 0, spriteFrames = 0;
+    for (auto _ : state) {
+        SceneRun run(true, "PrototypeScene");
+        if (!run.Window || !run.Loaded) {
+            state.SkipWithError("no offscreen window or the scene did not load");
+            return;
+        }
+        for (int i = 1; i <= 600; ++i) {
+            run.Eng->Tick(1.0f / 60);
+            const RenderStats& st = run.Render->Stats();
+            if (shot && i == shootAt) run.Window->Screenshot(shot);
+            maxDraws = std::max(maxDraws, st.SpriteDrawCalls);
+            maxParticles = std::max(maxParticles, st.Particles);
+            draws += st.SpriteDrawCalls;
+            particles += st.Particles;
+            if (st.SpriteDrawCalls > 0) ++framesWithSprites, ++spriteFrames;
+            ++frames;
+        }
+    }
+    state.counters["sprite_draws_max"] = maxDraws;
+    state.counters["sprite_draws_per_frame"] = frames ? draws / frames : 0;
+    state.counters["sprite_draws_per_drawn_frame"] = spriteFrames ? draws / spriteFrames : 0;
+    state.counters["frames_with_sprites"] = framesWithSprites;
+    state.counters["particles_max"] = maxParticles;
+    state.counters["particles_per_frame"] = frames ? particles / frames : 0;
+}
+BENCHMARK(BM_PrototypeSceneCrashSprites)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 /// The replay system with its own frame work timed.
 struct TimedReplay : ReplaySystem {
