@@ -223,7 +223,11 @@ public:
         auto [info, fresh] = Instance().Add(std::move(name), typeid(T), TypeCategory::Component);
         if (!fresh) return info;
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
-            info->SetFactory([] { return std::unique_ptr<Component>(new T()); });
+            info->SetFactory([] {
+                auto c = std::make_unique<T>();
+                MarkContactCalls(*c);
+                return std::unique_ptr<Component>(std::move(c));
+            });
         info->SetCast([](Object* o) -> void* { return dynamic_cast<T*>(o); });
         // Every component inherits the built-in "Component" operations (SetEnabled).
         info->AddBase(typeid(Component), [](void* p) -> void* { return static_cast<Component*>(static_cast<T*>(p)); });

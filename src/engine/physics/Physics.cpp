@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include "engine/physics/PhysicsInternal.h"
@@ -147,6 +148,116 @@ bool RaycastIgnoring(const Vec3& origin, const Vec3& dir, float maxDistance, uin
     Vec3 unit;
     if (!Prepare(dir, maxDistance, unit)) return false;
     return CastClosest(origin, unit, maxDistance, {mask, false, ignore}, out);
+}
+
+namespace {
+
+// Leaves of the broadphase whose box overlaps a query box, in the order its trees list them.
+struct LeafCollector : btBroadphaseAabbCallback {
+    std::vector<const btDbvtProxy*>* Out = nullptr;
+    const QueryFilter* Filter = nullptr;
+    bool process(const btBroadphaseProxy* proxy) override {
+        // The filter does not depend on the ray, so it is asked once for the whole batch.
+        if (Filter->Object(static_cast<const btCollisionObject*>(proxy->m_clientObject)))
+            Out->push_back(static_cast<const btDbvtProxy*>(proxy));
+        return true;
+    }
+};
+
+// What btCollisionWorld::rayTest does for one ray, over leaves already gathered: the same box test
+// per leaf as its tree walk (a box holding a leaf the ray crosses is crossed too, so the walk
+// reaches exactly these leaves), in the same order, with the same early stop.
+void CastOverLeaves(const std::vector<const btDbvtProxy*>& leaves, RayCallback& cb) {
+    const btVector3 rayDir = (cb.To - cb.From).normalized();
+    btVector3 inv;
+    unsigned int signs[3];
+    for (int i = 0; i < 3; ++i) {
+        inv[i] = rayDir[i] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / rayDir[i];
+        signs[i] = inv[i] < 0.0;
+    }
+    const btScalar lambdaMax = rayDir.dot(cb.To - cb.From);
+    btTransform from, to;
+    from.setIdentity();
+    from.setOrigin(cb.From);
+    to.setIdentity();
+    to.setOrigin(cb.To);
+    const btVector3 zero(0, 0, 0);
+    for (const btDbvtProxy* p : leaves) {
+        if (cb.m_closestHitFraction == btScalar(0.f)) return;
+        btVector3 bounds[2] = {p->leaf->volume.Mins() - zero, p->leaf->volume.Maxs() - zero};
+        btScalar tmin = 1.f;
+        if (!btRayAabb2(cb.From, inv, signs, bounds, tmin, 0.f, lambdaMax)) continue;
+        auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
+        btCollisionWorld::rayTestSingle(from, to, o, o->getCollisionShape(), o->getWorldTransform(), cb);
+    }
+}
+
+}  // namespace
+
+void RaycastIgnoringBatch(const IgnoringRay* rays, size_t count, RaycastHit* out, bool* hit) {
+    for (size_t i = 0; i < count; ++i) hit[i] = false;
+    PhysicsWorld* pw = PhysicsWorld::Instance();
+    if (!pw || count == 0) return;
+    auto& world = *pw->Internal().World;
+    btDbvtBroadphase* broadphase = pw->Internal().Broadphase.get();
+    if (broadphase && world.getBroadphase() != broadphase) broadphase = nullptr;
+    static thread_local std::vector<const btDbvtProxy*> leaves;
+    bool doneLocal[16];
+    std::vector<char> doneHeap;
+    bool* done = doneLocal;
+    if (count > 16) {
+        doneHeap.resize(count);
+        done = reinterpret_cast<bool*>(doneHeap.data());
+    }
+    for (size_t i = 0; i < count; ++i) done[i] = false;
+    for (size_t first = 0; first < count; ++first) {
+        if (done[first]) continue;
+        const IgnoringRay& r0 = rays[first];
+        QueryFilter filter{r0.Mask, false, r0.Ignore};
+        // This ray and the later ones that share its filter.
+        btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);
+        RayCallback cbs[8];
+        size_t index[8];
+        float maxDist[8];
+        size_t n = 0;
+        for (size_t i = first; i < count && n < 8; ++i) {
+            const IgnoringRay& r = rays[i];
+            if (done[i] || r.Mask != r0.Mask || r.Ignore != r0.Ignore) continue;
+            done[i] = true;
+            Vec3 unit;
+            float dist = r.MaxDistance;
+            if (!Prepare(r.Dir, dist, unit)) continue;
+            RayCallback& cb = cbs[n];
+            cb.Filter = filter;
+            cb.From = ToBt(r.Origin);
+            cb.To = ToBt(r.Origin + unit * dist);
+            lo.setMin(cb.From);
+            lo.setMin(cb.To);
+            hi.setMax(cb.From);
+            hi.setMax(cb.To);
+            index[n] = i;
+            maxDist[n] = dist;
+            ++n;
+        }
+        if (n == 0) continue;
+        if (!broadphase) {
+            for (size_t k = 0; k < n; ++k) world.rayTest(cbs[k].From, cbs[k].To, cbs[k]);
+        } else {
+            // A little slack: the joint box only has to hold every leaf a ray could cross.
+            const btVector3 slack(0.01f, 0.01f, 0.01f);
+            leaves.clear();
+            LeafCollector collect;
+            collect.Out = &leaves;
+            collect.Filter = &filter;
+            broadphase->aabbTest(lo - slack, hi + slack, collect);
+            for (size_t k = 0; k < n; ++k) CastOverLeaves(leaves, cbs[k]);
+        }
+        for (size_t k = 0; k < n; ++k) {
+            if (!cbs[k].hasHit()) continue;
+            out[index[k]] = ToHit(cbs[k].Closest, cbs[k].Closest.Fraction * maxDist[k]);
+            hit[index[k]] = true;
+        }
+    }
 }
 
 bool Physics::Raycast(const Vec3& origin, const Vec3& dir, float maxDistance, uint32_t mask, QueryTriggers triggers,

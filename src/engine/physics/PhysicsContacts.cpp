@@ -2,6 +2,7 @@
 // delivered as enter / stay / exit.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "engine/physics/Collision.h"
@@ -16,7 +17,10 @@ struct Side {
     Component* Comp = nullptr;  // RigidBody or static Collider
     uint64_t Id = 0;
     SceneNode* Node = nullptr;
-    BodyState* Body = nullptr;
+    RigidBody* Body = nullptr;  // null for a static shape
+    // The body's motion before the step, copied so a Collision can still be built after game
+    // code removed the body during an earlier call.
+    Vec3 PreVel{0}, PreAng{0}, PreCom{0};
 };
 
 struct RawPoint {
@@ -28,9 +32,15 @@ struct RawPoint {
     Collider* ColB;
 };
 
+using ContactKey = PhysicsWorld::Impl::ContactKey;
+using PairRecord = PhysicsWorld::Impl::PairRecord;
+using PairRecords = PhysicsWorld::Impl::PairRecords;
+
+// A touching pair's points are Points[First, First + Count).
 struct ContactPair {
+    ContactKey Key;
     Side A, B;
-    std::vector<RawPoint> Points;
+    uint32_t First = 0, Count = 0;
 };
 
 Collider* ChildCollider(const ObjectInfo& info, int index) {
@@ -45,7 +55,10 @@ Side SideOf(const ObjectInfo& info) {
     Side s;
     if (info.Kind == ObjectKind::Body) {
         s.Comp = info.Body->Owner;
-        s.Body = info.Body;
+        s.Body = info.Body->Owner;
+        s.PreVel = info.Body->PreVel;
+        s.PreAng = info.Body->PreAng;
+        s.PreCom = info.Body->PreCom;
     } else {
         s.Comp = info.Col->Owner;
     }
@@ -54,26 +67,34 @@ Side SideOf(const ObjectInfo& info) {
     return s;
 }
 
-Vec3 PreStepPointVelocity(const BodyState* b, const Vec3& p) {
-    if (!b) return Vec3(0);
-    return b->PreVel + glm::cross(b->PreAng, p - b->PreCom);
+Vec3 PreStepPointVelocity(const Side& s, const Vec3& p) {
+    if (!s.Body) return Vec3(0);
+    return s.PreVel + glm::cross(s.PreAng, p - s.PreCom);
 }
 
+constexpr uint8_t AnyComponent = 0;
+
+// The node's live components (a snapshot: calls may add or remove components) that take the
+// given contact calls (or all of them: AnyComponent), on the stack for the usual few. `call`
+// runs for each that is still alive.
 template <class F>
-void ForComponents(SceneNode* node, F&& call) {
+void ForComponents(SceneNode* node, uint8_t calls, F&& call) {
     if (!node || !node->IsAlive()) return;
-    // A snapshot (calls may add or remove components); on the stack for the usual few.
     constexpr size_t Inline = 16;
     Component* local[Inline];
     std::vector<Component*> heap;
-    size_t n = node->Components().size();
+    auto takes = [calls](const std::unique_ptr<Component>& c) { return calls == AnyComponent || (c->ContactCalls() & calls); };
+    size_t n = 0;
+    for (auto& c : node->Components()) n += takes(c) ? 1 : 0;
+    if (n == 0) return;
     Component** comps = local;
     if (n > Inline) {
         heap.resize(n);
         comps = heap.data();
     }
     size_t k = 0;
-    for (auto& c : node->Components()) comps[k++] = c.get();
+    for (auto& c : node->Components())
+        if (takes(c)) comps[k++] = c.get();
     for (size_t i = 0; i < n; ++i)
         if (comps[i]->IsAlive()) call(comps[i]);
 }
@@ -89,15 +110,16 @@ void InsertionSort(std::vector<T>& v, Less less) {
     }
 }
 
-Collision MakeCollision(const ContactPair& p, bool forA) {
+Collision MakeCollision(const ContactPair& p, const RawPoint* points, bool forA) {
     Collision col;
     const Side& self = forA ? p.A : p.B;
     const Side& other = forA ? p.B : p.A;
-    col.Body = other.Body ? other.Body->Owner : nullptr;
+    col.Body = other.Body;
     col.OtherNode = other.Node;
     float sign = forA ? 1.0f : -1.0f;
-    col.Contacts.reserve(p.Points.size());
-    for (const RawPoint& r : p.Points) {
+    col.Contacts.reserve(p.Count);
+    for (uint32_t i = 0; i < p.Count; ++i) {
+        const RawPoint& r = points[p.First + i];
         ContactPoint cp;
         cp.Point = r.Point;
         cp.Normal = r.NormalToA * sign;
@@ -116,31 +138,47 @@ Collision MakeCollision(const ContactPair& p, bool forA) {
     if (!col.Contacts.empty()) {
         col.Other = col.Contacts.front().OtherCollider;
         Vec3 at = col.Contacts.front().Point;
-        col.RelativeVelocity = PreStepPointVelocity(other.Body, at) - PreStepPointVelocity(self.Body, at);
+        col.RelativeVelocity = PreStepPointVelocity(other, at) - PreStepPointVelocity(self, at);
     }
     return col;
 }
 
 struct TriggerPair {
+    ContactKey Key;
     Collider* A;
     Collider* B;
 };
 
-using ContactKey = PhysicsWorld::Impl::ContactKey;
-using PairRecord = PhysicsWorld::Impl::PairRecord;
-using PairRecords = PhysicsWorld::Impl::PairRecords;
-
-// One step's touching pairs, keyed by (lower id, higher id).
+// One step's touching pairs, each list sorted by (lower id, higher id) with one entry per key.
+// Kept between steps so that a step allocates nothing once the lists have grown.
 struct StepPairs {
-    std::map<ContactKey, ContactPair> Contacts;
-    std::map<ContactKey, TriggerPair> Triggers;
+    std::vector<ContactPair> Contacts;
+    std::vector<RawPoint> Points;
+    std::vector<TriggerPair> Triggers;
+    // Gathering scratch: one entry per manifold, and the merged points.
+    std::vector<ContactPair> Found;
+    std::vector<RawPoint> Merged;
+    bool Busy = false;
 };
+
+const PairRecord* FindRecord(const PairRecords& records, const ContactKey& k) {
+    auto it = std::lower_bound(records.begin(), records.end(), k, [](const auto& e, const ContactKey& key) { return e.first < key; });
+    return it != records.end() && it->first == k ? &it->second : nullptr;
+}
+
+template <class T>
+bool HasKey(const std::vector<T>& sorted, const ContactKey& k) {
+    auto it = std::lower_bound(sorted.begin(), sorted.end(), k, [](const T& e, const ContactKey& key) { return e.Key < key; });
+    return it != sorted.end() && it->Key == k;
+}
 
 // Reads Bullet's manifolds: trigger overlaps confirmed by the narrow phase, and contact points
 // within contactOffset, each pair's points in the order Bullet found them.
-StepPairs GatherPairs(btCollisionDispatcher& dispatcher, float contactOffset) {
-    StepPairs out;
-    std::vector<RawPoint> pts;  // one manifold's points (storage kept across manifolds)
+void GatherPairs(btCollisionDispatcher& dispatcher, float contactOffset, StepPairs& out) {
+    out.Contacts.clear();
+    out.Points.clear();
+    out.Triggers.clear();
+    out.Found.clear();
     int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -159,14 +197,17 @@ StepPairs GatherPairs(btCollisionDispatcher& dispatcher, float contactOffset) {
                 Collider* c1 = ChildCollider(*i1, pt.m_index1);
                 if (!c0 || !c1) continue;
                 if (c0->InstanceId() > c1->InstanceId()) std::swap(c0, c1);
-                out.Triggers[{c0->InstanceId(), c1->InstanceId()}] = {c0, c1};
+                out.Triggers.push_back({{c0->InstanceId(), c1->InstanceId()}, c0, c1});
             }
             continue;
         }
         Side s0 = SideOf(*i0), s1 = SideOf(*i1);
         bool swap = s0.Id > s1.Id;
-        ContactKey key = swap ? ContactKey{s1.Id, s0.Id} : ContactKey{s0.Id, s1.Id};
-        pts.clear();
+        ContactPair pair;
+        pair.Key = swap ? ContactKey{s1.Id, s0.Id} : ContactKey{s0.Id, s1.Id};
+        pair.A = swap ? s1 : s0;
+        pair.B = swap ? s0 : s1;
+        pair.First = static_cast<uint32_t>(out.Points.size());
         for (int k = 0; k < np; ++k) {
             const btManifoldPoint& pt = m->getContactPoint(k);
             // A point the solver pushed on is a contact wherever it lies: Bullet keeps points a little
@@ -187,35 +228,55 @@ StepPairs GatherPairs(btCollisionDispatcher& dispatcher, float contactOffset) {
             r.ImpulseOnA = swap ? -imp0 : imp0;
             r.ColA = swap ? c1 : c0;
             r.ColB = swap ? c0 : c1;
-            pts.push_back(r);
+            out.Points.push_back(r);
         }
-        if (pts.empty()) continue;
-        auto& pair = out.Contacts[key];
-        if (pair.Points.empty()) {
-            pair.A = swap ? s1 : s0;
-            pair.B = swap ? s0 : s1;
-        }
-        pair.Points.insert(pair.Points.end(), pts.begin(), pts.end());
+        pair.Count = static_cast<uint32_t>(out.Points.size()) - pair.First;
+        if (pair.Count > 0) out.Found.push_back(pair);
     }
-    return out;
+    // Pair order; manifolds of one pair (a body touching two shapes of one static collider's
+    // object, say) keep the order Bullet listed them, their sides those of the first.
+    auto byKey = [](const auto& a, const auto& b) { return a.Key < b.Key; };
+    std::stable_sort(out.Found.begin(), out.Found.end(), byKey);
+    bool split = false;
+    for (size_t i = 1; i < out.Found.size() && !split; ++i) split = out.Found[i].Key == out.Found[i - 1].Key;
+    if (!split) {
+        out.Contacts.swap(out.Found);
+    } else {
+        out.Merged.clear();
+        for (const ContactPair& f : out.Found) {
+            if (out.Contacts.empty() || !(out.Contacts.back().Key == f.Key)) {
+                out.Contacts.push_back(f);
+                out.Contacts.back().First = static_cast<uint32_t>(out.Merged.size());
+                out.Contacts.back().Count = 0;
+            }
+            out.Merged.insert(out.Merged.end(), out.Points.begin() + f.First, out.Points.begin() + f.First + f.Count);
+            out.Contacts.back().Count += f.Count;
+        }
+        out.Points.swap(out.Merged);
+    }
+    std::stable_sort(out.Triggers.begin(), out.Triggers.end(), byKey);
+    out.Triggers.erase(std::unique(out.Triggers.begin(), out.Triggers.end(), [](const TriggerPair& a, const TriggerPair& b) { return a.Key == b.Key; }),
+                       out.Triggers.end());
 }
 
 // Watched records of this step's pairs, taken before any game code runs so that the next step
 // (and this step's exits) still know who touched whom after destroys.
 void RecordPairs(const StepPairs& now, PairRecords& contacts, PairRecords& triggers) {
-    for (auto& [k, p] : now.Contacts) {
+    contacts.reserve(now.Contacts.size());
+    for (const ContactPair& p : now.Contacts) {
         PairRecord r;
         r.A.Reset(p.A.Comp);
         r.B.Reset(p.B.Comp);
         r.NodeA.Reset(p.A.Node);
         r.NodeB.Reset(p.B.Node);
-        r.BodyA.Reset(p.A.Body ? p.A.Body->Owner : nullptr);
-        r.BodyB.Reset(p.B.Body ? p.B.Body->Owner : nullptr);
-        r.ColA.Reset(p.Points.front().ColA);
-        r.ColB.Reset(p.Points.front().ColB);
-        contacts[k] = r;
+        r.BodyA.Reset(p.A.Body);
+        r.BodyB.Reset(p.B.Body);
+        r.ColA.Reset(now.Points[p.First].ColA);
+        r.ColB.Reset(now.Points[p.First].ColB);
+        contacts.emplace_back(p.Key, std::move(r));
     }
-    for (auto& [k, t] : now.Triggers) {
+    triggers.reserve(now.Triggers.size());
+    for (const TriggerPair& t : now.Triggers) {
         PairRecord r;
         r.ColA.Reset(t.A);
         r.ColB.Reset(t.B);
@@ -223,31 +284,43 @@ void RecordPairs(const StepPairs& now, PairRecords& contacts, PairRecords& trigg
         r.NodeB.Reset(t.B->Node());
         r.BodyA.Reset(t.A->AttachedBody());
         r.BodyB.Reset(t.B->AttachedBody());
-        triggers[k] = r;
+        triggers.emplace_back(t.Key, std::move(r));
     }
 }
 
 // Enter or stay for each touching pair in pair order (side A first), then exit for the pairs
-// that stopped touching.
-void DeliverContacts(const std::map<ContactKey, ContactPair>& contacts, const PairRecords& now, const PairRecords& prev) {
-    for (auto& [k, p] : contacts) {
-        bool stay = prev.count(k) > 0;
-        const PairRecord& rec = now.find(k)->second;
-        Collision forA = MakeCollision(p, true);
-        Collision forB = MakeCollision(p, false);
-        ForComponents(rec.NodeA.Get(), [&](Component* c) { stay ? c->OnContactStay(forA) : c->OnContactEnter(forA); });
+// that stopped touching. A side's Collision is built only when a component there takes the call.
+void DeliverContacts(const StepPairs& step, const PairRecords& now, const PairRecords& prev) {
+    for (size_t i = 0; i < step.Contacts.size(); ++i) {
+        const ContactPair& p = step.Contacts[i];
+        const ContactKey& k = p.Key;
+        bool stay = FindRecord(prev, k) != nullptr;
+        const PairRecord& rec = now[i].second;
+        const uint8_t calls = stay ? Component::ContactStayCall : Component::ContactEnterCall;
+        std::optional<Collision> forA;
+        ForComponents(rec.NodeA.Get(), calls, [&](Component* c) {
+            if (!forA) forA = MakeCollision(p, step.Points.data(), true);
+            stay ? c->OnContactStay(*forA) : c->OnContactEnter(*forA);
+        });
         // Game code may have destroyed the other side during the first call.
         if (!rec.B.Get()) continue;
-        if (!rec.A.Get()) {
-            forB.Body = nullptr;
-            forB.Other = nullptr;
-            forB.OtherNode = nullptr;
-            for (auto& cp : forB.Contacts) cp.OtherCollider = nullptr;
-        }
-        ForComponents(rec.NodeB.Get(), [&](Component* c) { stay ? c->OnContactStay(forB) : c->OnContactEnter(forB); });
+        const bool aGone = !rec.A.Get();
+        std::optional<Collision> forB;
+        ForComponents(rec.NodeB.Get(), calls, [&](Component* c) {
+            if (!forB) {
+                forB = MakeCollision(p, step.Points.data(), false);
+                if (aGone) {
+                    forB->Body = nullptr;
+                    forB->Other = nullptr;
+                    forB->OtherNode = nullptr;
+                    for (auto& cp : forB->Contacts) cp.OtherCollider = nullptr;
+                }
+            }
+            stay ? c->OnContactStay(*forB) : c->OnContactEnter(*forB);
+        });
     }
     for (auto& [k, rec] : prev) {
-        if (contacts.count(k)) continue;
+        if (HasKey(step.Contacts, k)) continue;
         auto exitFor = [&](const PairRecord& r, bool forA) {
             Collision col;
             const Ref<Component>& other = forA ? r.B : r.A;
@@ -260,11 +333,11 @@ void DeliverContacts(const std::map<ContactKey, ContactPair>& contacts, const Pa
         };
         if (rec.A.Get()) {
             Collision c = exitFor(rec, true);
-            ForComponents(rec.NodeA.Get(), [&](Component* comp) { comp->OnContactExit(c); });
+            ForComponents(rec.NodeA.Get(), Component::ContactExitCall, [&](Component* comp) { comp->OnContactExit(c); });
         }
         if (rec.B.Get()) {
             Collision c = exitFor(rec, false);
-            ForComponents(rec.NodeB.Get(), [&](Component* comp) { comp->OnContactExit(c); });
+            ForComponents(rec.NodeB.Get(), Component::ContactExitCall, [&](Component* comp) { comp->OnContactExit(c); });
         }
     }
 }
@@ -281,7 +354,7 @@ void DeliverTriggers(const PairRecords& now, const PairRecords& prev) {
             RigidBody* body = (side == 0 ? r.BodyA : r.BodyB).Get();
             SceneNode* n1 = body ? body->Node() : nullptr;
             for (SceneNode* node : {n0, n1 == n0 ? nullptr : n1})
-                ForComponents(node, [&](Component* c) {
+                ForComponents(node, AnyComponent, [&](Component* c) {
                     if (!other->IsAlive()) return;
                     if (ph == Phase::Enter) c->OnTriggerEnter(*other);
                     else if (ph == Phase::Stay) c->OnTriggerStay(*other);
@@ -289,16 +362,27 @@ void DeliverTriggers(const PairRecords& now, const PairRecords& prev) {
                 });
         }
     };
-    for (auto& [k, rec] : now) tell(rec, prev.count(k) ? Phase::Stay : Phase::Enter);
+    for (auto& [k, rec] : now) tell(rec, FindRecord(prev, k) ? Phase::Stay : Phase::Enter);
     for (auto& [k, rec] : prev)
-        if (!now.count(k)) tell(rec, Phase::Exit);
+        if (!FindRecord(now, k)) tell(rec, Phase::Exit);
 }
 
 }  // namespace
 
 void PhysicsWorld::Impl::CollectAndDeliver(float contactOffset) {
-    StepPairs now = GatherPairs(*Dispatcher, contactOffset);
+    // The lists are reused from step to step; a world stepped again from a contact call gathers
+    // into its own.
+    static thread_local StepPairs kept;
+    StepPairs local;
+    StepPairs& now = kept.Busy ? local : kept;
+    GatherPairs(*Dispatcher, contactOffset, now);
     if (now.Contacts.empty() && now.Triggers.empty() && PrevContacts->empty() && PrevTriggers->empty()) return;
+    struct Hold {
+        StepPairs& S;
+        bool Was;
+        ~Hold() { S.Busy = Was; }
+    } hold{now, now.Busy};
+    now.Busy = true;
 
     // A quiet step shares one empty record set rather than allocating. The local pointers keep
     // this step's records alive even if game code steps the world again from a contact call.
@@ -309,7 +393,7 @@ void PhysicsWorld::Impl::CollectAndDeliver(float contactOffset) {
     std::shared_ptr<const PairRecords> prevContacts = std::exchange(PrevContacts, nowContacts);
     std::shared_ptr<const PairRecords> prevTriggers = std::exchange(PrevTriggers, nowTriggers);
 
-    DeliverContacts(now.Contacts, *nowContacts, *prevContacts);
+    DeliverContacts(now, *nowContacts, *prevContacts);
     DeliverTriggers(*nowTriggers, *prevTriggers);
 }
 

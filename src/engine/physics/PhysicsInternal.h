@@ -76,6 +76,9 @@ struct ColliderState {
     // Poses computed by the last sync and the node chain they came from (recomputed only when it changed).
     PoseWatch Watch;
     Vec3 WatchCenter{0};
+    // The node's world version when Watch was last confirmed: unchanged, no pose on the chain moved.
+    uint32_t WatchVersion = 0;
+    bool WatchVersionValid = false;
     Vec3 SeenPos{0}, SeenScale{0}, SeenRelPos{0};
     Quat SeenRot{1, 0, 0, 0}, SeenRelRot{1, 0, 0, 0};
 };
@@ -159,7 +162,8 @@ struct PhysicsWorld::Impl {
         Ref<RigidBody> BodyA, BodyB;
         Ref<Collider> ColA, ColB;    // a representative shape per side
     };
-    using PairRecords = std::map<ContactKey, PairRecord>;
+    /// Sorted by key (one entry per key).
+    using PairRecords = std::vector<std::pair<ContactKey, PairRecord>>;
     // Shared, not copied: a delivery keeps its own step's records alive even if game code steps
     // the world again from a contact call.
     std::shared_ptr<PairRecords> NoPairs = std::make_shared<PairRecords>();  // stays empty
@@ -207,6 +211,18 @@ struct PhysicsWorld::Impl {
 /// Nearest non-trigger hit that is not part of `ignore` (the wheel's chassis).
 bool RaycastIgnoring(const Vec3& origin, const Vec3& dir, float maxDistance, uint32_t mask, const BodyState* ignore,
                      RaycastHit& out);
+
+/// One ray of RaycastIgnoringBatch.
+struct IgnoringRay {
+    Vec3 Origin, Dir;
+    float MaxDistance;
+    uint32_t Mask;
+    const BodyState* Ignore;
+};
+/// RaycastIgnoring for several short rays at once (the wheels of a car): rays sharing a mask and
+/// an ignored body share one broadphase query, each then meeting the shapes in the order it would
+/// alone, so the results are those of casting them one by one. hit[i] says whether out[i] is set.
+void RaycastIgnoringBatch(const IgnoringRay* rays, size_t count, RaycastHit* out, bool* hit);
 
 /// World transform of a collider: node pose with the centre applied, and the absolute scale.
 void ColliderWorldPose(const Collider& c, Vec3& pos, Quat& rot, Vec3& scale);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/ChangeEpoch.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsInternal.h"
 #include "engine/scene/SceneNode.h"
@@ -191,10 +192,20 @@ struct PhysicsWheel::Contact {
     int Steps = 1;
 };
 
-bool PhysicsWheel::BeginStep(float dt, Contact& c) {
+RigidBody* PhysicsWheel::FindBody() {
+    const uint32_t epoch = ChangeEpoch::Now();
+    if (!_found || epoch != _foundEpoch) {
+        _foundBody = Node() ? Node()->GetComponentInParent<RigidBody>() : nullptr;
+        _foundEpoch = epoch;
+        _found = true;
+    }
+    return _foundBody;
+}
+
+bool PhysicsWheel::PrepareRay(float dt, Contact& c, IgnoringRay& ray) {
     _body = nullptr;
     SceneNode* node = Node();
-    RigidBody* rb = node ? node->GetComponentInParent<RigidBody>() : nullptr;
+    RigidBody* rb = node ? FindBody() : nullptr;
     BodyState* bs = rb ? rb->State() : nullptr;
     PhysicsWorld* world = PhysicsWorld::Instance();
     if (!bs || !bs->InWorld || rb->IsKinematic() || !world || !(dt > 0)) {
@@ -206,16 +217,27 @@ bool PhysicsWheel::BeginStep(float dt, Contact& c) {
         if (MotorTorque == 0) return false;  // parked: nothing to do until something wakes it
         rb->WakeUp();
     }
-    Quat mountRot = node->Rotation();
-    Vec3 up = mountRot * math::Up;
-    Vec3 mount = node->TransformPoint(Center);
-    float travelMax = std::max(SuspensionDistance, 0.0f);
-    float reach = travelMax + Radius;
-    RaycastHit& ray = c.Ray;
-    if (!RaycastIgnoring(mount, -up, reach, world->LayerCollisionMask(rb->Node()->Layer), bs, ray)) {
+    c.Body = rb;
+    c.Up = node->Rotation() * math::Up;
+    ray.Origin = node->TransformPoint(Center);
+    ray.Dir = -c.Up;
+    ray.MaxDistance = std::max(SuspensionDistance, 0.0f) + Radius;
+    ray.Mask = world->LayerCollisionMask(rb->Node()->Layer);
+    ray.Ignore = bs;
+    return true;
+}
+
+bool PhysicsWheel::FinishBegin(float dt, Contact& c, bool hit) {
+    if (!hit) {
         Airborne(dt);
         return false;
     }
+    RigidBody* rb = c.Body;
+    Quat mountRot = Node()->Rotation();
+    Vec3 up = c.Up;
+    float travelMax = std::max(SuspensionDistance, 0.0f);
+    float reach = travelMax + Radius;
+    RaycastHit& ray = c.Ray;
 
     // Suspension: travel from full extension; the spring rests at (1 - TargetPosition) of it.
     const float compression = std::max(reach - ray.Distance, 0.0f);
@@ -343,12 +365,26 @@ void PhysicsWheel::StepAll(PhysicsWheel* const* wheels, size_t count, float dt) 
         PhysicsWheel* grounded[MaxLanes];
         Contact contacts[MaxLanes];
         SpinLane lanes[MaxLanes];
-        size_t n = 0;
+        // The group's rays first, cast together (a car's wheels share their broadphase query);
+        // nothing a wheel does before its ray changes what another wheel's ray meets.
+        PhysicsWheel* casting[MaxLanes];
+        IgnoringRay rays[MaxLanes];
+        RaycastHit hits[MaxLanes];
+        bool hit[MaxLanes];
+        size_t m = 0;
         for (size_t k = first; k < end; ++k) {
             PhysicsWheel* w = wheels[k];
             w->ResetIfNotFinite();
+            if (w->PrepareRay(dt, contacts[m], rays[m])) casting[m++] = w;
+        }
+        RaycastIgnoringBatch(rays, m, hits, hit);
+        size_t n = 0;
+        for (size_t j = 0; j < m; ++j) {
+            PhysicsWheel* w = casting[j];
             Contact& c = contacts[n];
-            if (!w->BeginStep(dt, c)) continue;
+            if (n != j) c = contacts[j];
+            c.Ray = hits[j];
+            if (!w->FinishBegin(dt, c, hit[j])) continue;
             lanes[n] = MakeLane(w->ForwardFriction, w->Radius, w->Mass, w->LowSpeed, w->MotorTorque, w->BrakeTorque,
                                 w->_omega, c.Steps, dt / static_cast<float>(c.Steps), c.Vx, c.Load);
             grounded[n++] = w;

@@ -8,6 +8,8 @@
 
 namespace engine {
 
+struct IgnoringRay;
+
 /// A car wheel on the chassis (the nearest RigidBody above this node): a suspension ray from the
 /// mount (this node's pose + Center) along the node's down, a spring and damper, slip-based tyre
 /// friction and an integrated wheel spin. It acts during PhysicsWorld::FixedStep before the step.
@@ -67,8 +69,10 @@ public:
 private:
     struct Contact;
     void Airborne(float dt);
-    /// Ray, suspension and patch frame; false when the step is already done (airborne, parked).
-    bool BeginStep(float dt, Contact& c);
+    /// The suspension ray to cast; false when the step is already done (no body, parked).
+    bool PrepareRay(float dt, Contact& c, IgnoringRay& ray);
+    /// With the ray's result: suspension and patch frame; false when the step is done (airborne).
+    bool FinishBegin(float dt, Contact& c, bool hit);
     /// A wheel whose state a blown-up step made non-finite starts again at rest.
     void ResetIfNotFinite();
     /// Side force, stiction, friction ellipse and the forces on the chassis, after the spin.
@@ -89,6 +93,11 @@ private:
     float _stickX = 0;      // patch drift while stiction holds, m
     float _stickY = 0;
     RigidBody* _body = nullptr;  // refreshed each step
+    // The body above the wheel, looked up again only after the scene's structure changed.
+    RigidBody* _foundBody = nullptr;
+    uint32_t _foundEpoch = 0;
+    bool _found = false;
+    RigidBody* FindBody();
 };
 
 }  // namespace engine

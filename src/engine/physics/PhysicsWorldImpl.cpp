@@ -499,11 +499,21 @@ void PhysicsWorld::Impl::SyncCollider(ColliderState& c) {
     // pose on the way up changed since last time.
     const SceneNode* node = c.Owner->Node();
     const SceneNode* stop = child ? c.Body->Owner->Node() : nullptr;
-    if (!c.Watch.Same(node, stop) || !(c.WatchCenter == c.Owner->Center)) {
-        ColliderWorldPose(*c.Owner, c.SeenPos, c.SeenRot, c.SeenScale);
-        if (child) RelativePose(*c.Owner, stop, c.SeenRelPos, c.SeenRelRot);
-        c.Watch.Capture(node, stop);
-        c.WatchCenter = c.Owner->Center;
+    // Quicker still: the node's world version has not moved since the watch was last confirmed.
+    const bool unmoved = c.WatchVersionValid && c.Watch.Depth >= 0 && c.Watch.Stop == stop &&
+                         node->WorldVersion() == c.WatchVersion && c.WatchCenter == c.Owner->Center;
+    if (!unmoved) {
+        if (!c.Watch.Same(node, stop) || !(c.WatchCenter == c.Owner->Center)) {
+            ColliderWorldPose(*c.Owner, c.SeenPos, c.SeenRot, c.SeenScale);
+            if (child) RelativePose(*c.Owner, stop, c.SeenRelPos, c.SeenRelRot);
+            c.Watch.Capture(node, stop);
+            c.WatchCenter = c.Owner->Center;
+        }
+        // A shape on a moving body sees its node change every step; only a standalone shape pays
+        // for the matrix that lets its version be followed.
+        if (!child) (void)node->LocalToWorld();
+        c.WatchVersionValid = node->WorldCached();
+        c.WatchVersion = node->WorldVersion();
     }
     const Vec3 pos = c.SeenPos, scale = c.SeenScale;
     const Quat rot = c.SeenRot;

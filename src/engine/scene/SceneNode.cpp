@@ -343,6 +343,7 @@ std::unique_ptr<Component> SceneNode::DetachRaw(Component* c) {
     auto out = std::move(*it);
     _components.erase(it);
     out->_node = nullptr;
+    ChangeEpoch::Bump();
     return out;
 }
 

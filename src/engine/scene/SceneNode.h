@@ -111,6 +111,10 @@ public:
     Mat4 LocalMatrix() const;
     /// Cached until this node's or an ancestor's pose or parent changes.
     const Mat4& LocalToWorld() const;
+    /// Changes whenever this node's world transform may have changed since it was last computed
+    /// (its own pose, an ancestor's, or its parent). Read it while WorldCached() to follow changes.
+    uint32_t WorldVersion() const { return _worldVersion; }
+    bool WorldCached() const { return !_worldDirty; }
     Mat4 WorldToLocal() const;
     Vec3 TransformPoint(const Vec3& p) const;
     Vec3 InverseTransformPoint(const Vec3& p) const;
@@ -128,6 +132,7 @@ public:
     T* AddComponent(A&&... args) {
         auto c = std::make_unique<T>(std::forward<A>(args)...);
         T* raw = c.get();
+        MarkContactCalls(*raw);
         Attach(std::move(c));
         return raw;
     }
@@ -237,6 +242,7 @@ private:
     void InvalidateWorldBelow() {
         if (_worldDirty) return;
         _worldDirty = true;
+        ++_worldVersion;
         for (auto& c : _children) c->InvalidateWorldBelow();
     }
 
@@ -250,6 +256,7 @@ private:
     Vec3 _localScale{1};
     mutable Mat4 _world{1};
     mutable bool _worldDirty = true;
+    uint32_t _worldVersion = 0;
     bool _followQueued = false;
     uint32_t _followId = 0;
     PoseFollower* _follower = nullptr;

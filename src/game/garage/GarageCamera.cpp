@@ -1,10 +1,12 @@
 #include "game/garage/GarageCamera.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -55,14 +57,57 @@ void GarageCamera::SetDestination(CameraPosition pos) {
     for (const auto& r : _cameraPosReferences)
         if (r.Position == pos && r.Destination) {
             _destInfo = {r.Destination->Position(), r.Destination->EulerAngles()};
+            _fitCar = r.FitCar;
+            _fitScreenX = r.FitScreenX;
             break;
         }
     _currentCameraPosition = pos;
+    FitShownCar();
 }
 
-void GarageCamera::BackToOriginal() { _destInfo = _originalPose; }
+void GarageCamera::BackToOriginal() {
+    _destInfo = _originalPose;
+    _fitCar = 0;
+}
+
+bool GarageCamera::ShownCarBounds(engine::Bounds& local) const {
+    if (!target) return false;
+    const engine::Mat4 toCar = glm::inverse(target->LocalToWorld());
+    bool any = false;
+    for (auto* r : target->GetComponentsInChildren<engine::MeshRenderer>(false)) {
+        const engine::MeshPtr* mesh = r->CurrentMesh();
+        if (!r->Enabled() || !mesh || !*mesh) continue;
+        const engine::Bounds& b = (*mesh)->LocalBounds();
+        const engine::Mat4 m = toCar * r->Node()->LocalToWorld();
+        for (int c = 0; c < 8; ++c) {
+            engine::Vec3 corner = b.Center + engine::Vec3(c & 1 ? 1 : -1, c & 2 ? 1 : -1, c & 4 ? 1 : -1) * b.Extents;
+            engine::Vec3 p = engine::Vec3(m * engine::Vec4(corner, 1));
+            if (!any) local = {p, engine::Vec3(0)};
+            else local.Encapsulate(p);
+            any = true;
+        }
+    }
+    return any;
+}
+
+void GarageCamera::FitShownCar() {
+    engine::Bounds box;
+    if (_fitCar <= 0 || !_camera || !ShownCarBounds(box)) return;
+    // Measured in the car's own frame, so turning it on the stand does not pump the camera.
+    const engine::Vec3 centre = engine::Vec3(target->LocalToWorld() * engine::Vec4(box.Center, 1));
+    const float radius = glm::length(box.Extents);
+    // The narrowest view of the idle zoom, so the car stays clear of the panels all the time.
+    const float fov = std::max(1.0f, std::min(_idleZoom.min, _camera->FieldOfView));
+    const float halfWidth = std::tan(glm::radians(fov) * 0.5f) * _camera->Aspect();
+    const float distance = radius / (std::min(_fitCar, 1.0f) * halfWidth);
+    const engine::Quat turn = engine::math::Euler(_destInfo.Rotation);
+    _destInfo.Position = centre - turn * engine::math::Forward * distance -
+                         turn * engine::math::Right * (_fitScreenX * distance * halfWidth);
+}
 
 void GarageCamera::OnPhysicsStep() {
+    // A car shown or swapped while the spot is up (and the drop onto its wheels) moves the goal.
+    FitShownCar();
     float dt = engine::Time::FixedDeltaTime();
     float t = std::min(1.0f, dt * _moveSpeed);
     engine::SceneNode* n = Node();

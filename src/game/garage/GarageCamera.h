@@ -38,6 +38,10 @@ public:
     struct CameraPositionReference {
         CameraPosition Position = CameraPosition::Overview;
         engine::Ref<engine::SceneNode> Destination;
+        /// Above 0: the spot keeps its angles but backs off along them until the car on show
+        /// covers this share of the view's width, so a van fits between the panels as a hatchback does.
+        float FitCar = 0;
+        float FitScreenX = 0;  ///< where the fitted car's centre sits across the view, -1 left .. 1 right
     };
     struct CameraWindowReference {
         std::string WindowName;
@@ -78,8 +82,12 @@ public:
     /// Seconds a tap must stay still before it opens "Customize".
     static constexpr float TapDelay = 0.1f;
 
+    /// The car on show as a box in its own frame (renderers' mesh bounds), false without one.
+    bool ShownCarBounds(engine::Bounds& local) const;
+
 private:
     void WindowOpened(const std::string& name);
+    void FitShownCar();
 
     engine::Ref<engine::Camera> _camera;
     engine::Ref<Menu> _menu;
@@ -87,6 +95,7 @@ private:
     bool _zoomScaling = true;
     DestinationInfo _originalPose;
     DestinationInfo _destInfo;
+    float _fitCar = 0, _fitScreenX = 0;
     engine::Vec3 _mouseReference{0};
     bool isPressing = false;
     engine::ScopedConnection _windowConnection, _customConnection, _downConnection, _upConnection;

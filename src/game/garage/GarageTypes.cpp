@@ -142,7 +142,9 @@ void DescribeRow(engine::TypeBuilder<GarageUI_Element>& t) {
 }
 void DescribePosRef(engine::TypeBuilder<GarageCamera::CameraPositionReference>& t) {
     t.Field("Position", &GarageCamera::CameraPositionReference::Position)
-        .Field("Destination", &GarageCamera::CameraPositionReference::Destination);
+        .Field("Destination", &GarageCamera::CameraPositionReference::Destination)
+        .Field("FitCar", &GarageCamera::CameraPositionReference::FitCar)
+        .Field("FitScreenX", &GarageCamera::CameraPositionReference::FitScreenX);
 }
 void DescribeWindowRef(engine::TypeBuilder<GarageCamera::CameraWindowReference>& t) {
     t.Field("WindowName", &GarageCamera::CameraWindowReference::WindowName)

@@ -62,8 +62,13 @@ void CarControllerInput::UpdateCamera() {
         UpdateTouchCamera();
         return;
     }
-    ManualCameraRotation = RotateCameraWithMousePressed ? Input::GetMouseButton(0) : glm::dot(ViewDelta, ViewDelta) > 0.05f;
-    ViewDelta = engine::Vec2(Input::GetAxis(MouseX), Input::GetAxis(MouseY));
+    // A press that lands on a button or a window (the briefing, the pause screen) belongs to the UI:
+    // dragging to click it must not swing the camera behind it.
+    if (Input::GetMouseButtonDown(0)) MousePressOnUi = OverUi(Input::MousePosition());
+    else if (!Input::GetMouseButton(0)) MousePressOnUi = false;
+    ManualCameraRotation = RotateCameraWithMousePressed ? Input::GetMouseButton(0) && !MousePressOnUi
+                                                        : glm::dot(ViewDelta, ViewDelta) > 0.05f;
+    ViewDelta = MousePressOnUi ? engine::Vec2(0) : engine::Vec2(Input::GetAxis(MouseX), Input::GetAxis(MouseY));
 }
 
 void CarControllerInput::UpdateTouchCamera() {

@@ -70,6 +70,7 @@ public:
     bool ManualCameraRotation = false; ///< the player is rotating the camera
     int TouchCount = 0;                ///< touches seen last frame
     int RotateTouchId = -1;            ///< finger id rotating the camera, -1 for none
+    bool MousePressOnUi = false;       ///< the held left button went down over the UI: it is not turning the camera
     engine::Vec2 PrevDpadValue{0};
     bool DpadUpPressed = false, DpadDownPressed = false, DpadLeftPressed = false, DpadRightPressed = false;
 

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "DataFixture.h"
@@ -187,6 +189,48 @@ TEST_F(TypeRegistryTest, WholeTreeRoundTripsThroughToJson) {
     EXPECT_EQ(SceneLoader::ToJson(*again.Value()), first);
     EXPECT_EQ(first["components"][0]["Target"], (Json{{"ref", "Body/Hood"}}));
     EXPECT_EQ(first["children"][1]["active"], false);
+}
+
+// Contact delivery skips components by the calls their type overrides; the mark must survive
+// every way a component is built, and an override hidden from outside still counts.
+struct TakesNoContacts : engine::Component {};
+struct TakesStay : engine::Component {
+    void OnContactStay(const engine::Collision&) override {}
+};
+struct TakesStayAndExitPrivately : TakesStay {
+private:
+    void OnContactExit(const engine::Collision&) override {}
+};
+struct TakesAllThree : TakesStayAndExitPrivately {
+    void OnContactEnter(const engine::Collision&) override {}
+};
+
+TEST_F(TypeRegistryTest, ComponentsKnowWhichContactCallsTheirTypeTakes) {
+    using C = engine::Component;
+    const uint8_t all = C::ContactEnterCall | C::ContactStayCall | C::ContactExitCall;
+    struct Case {
+        const char* Name;
+        std::function<std::unique_ptr<C>()> Make;
+        uint8_t Calls;
+    };
+    auto viaRegistry = [](const char* name) { return [name] { return engine::TypeRegistry::Create(name); }; };
+    engine::TypeRegistry::RegisterComponent<TakesNoContacts>("TestTakesNoContacts", [](auto&) {});
+    engine::TypeRegistry::RegisterComponent<TakesStayAndExitPrivately>("TestTakesStayAndExit", [](auto&) {});
+    const Case cases[] = {
+        {"none, registry", viaRegistry("TestTakesNoContacts"), 0},
+        {"stay and a private exit, registry", viaRegistry("TestTakesStayAndExit"), C::ContactStayCall | C::ContactExitCall},
+        {"built without its type known", [] { return std::unique_ptr<C>(std::make_unique<TakesNoContacts>()); }, all},
+    };
+    for (const Case& c : cases) {
+        auto comp = c.Make();
+        ASSERT_TRUE(comp) << c.Name;
+        EXPECT_EQ(comp->ContactCalls(), c.Calls) << c.Name;
+    }
+    auto* node = engine::SceneNode::Create("Holder");
+    ASSERT_TRUE(node);
+    EXPECT_EQ(node->AddComponent<TakesNoContacts>()->ContactCalls(), 0);
+    EXPECT_EQ(node->AddComponent<TakesStay>()->ContactCalls(), C::ContactStayCall);
+    EXPECT_EQ(node->AddComponent<TakesAllThree>()->ContactCalls(), all) << "two of them inherited";
 }
 
 }  // namespace

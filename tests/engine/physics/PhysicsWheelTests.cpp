@@ -4,6 +4,7 @@
 
 #include "PhysicsFixture.h"
 #include "engine/core/Log.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWheel.h"
 
 namespace physicstest {
@@ -267,6 +268,65 @@ TEST_F(WheelFixture, GroupedWheelStepsMatchSteppingOneByOne) {
     EXPECT_GT(glm::length(grouped.Body->Velocity()), 3.0f);
     EXPECT_FALSE(grouped.Wheels[2]->IsGrounded());
     EXPECT_TRUE(grouped.Wheels[3]->IsGrounded());
+}
+
+// The wheels of a group cast their rays together; each must meet exactly what a lone ray from its
+// mount meets: the nearest of overlapping shapes, a loose crate, a slope, and not its own chassis,
+// a trigger or a layer its car does not collide with. The two cars' wheels are interleaved, so a
+// group holds rays that ignore different bodies.
+TEST_F(WheelFixture, GroupedWheelRaysMeetWhatALoneRayMeets) {
+    Ground();
+    world->SetLayerCollision(1, 3, false);
+    Box("Plate", {0.8f, 0.05f, 1.3f}, {1, 0.1f, 1});  // on the ground: nearer
+    SceneNode* ramp = Box("Ramp", {-0.8f, 0.1f, -1.3f}, {1, 0.4f, 1});
+    ramp->SetRotation(math::Euler(15, 0, 10));
+    Box("Crate", {0.8f, 0.15f, -1.3f}, {0.6f, 0.3f, 0.6f}, 30);
+    Box("Trigger", {9.2f, 0.2f, 1.3f}, {1, 0.4f, 1})->GetComponent<BoxCollider>()->IsTrigger = true;
+    SceneNode* hidden = Box("OtherLayer", {10.8f, 0.2f, 1.3f}, {1, 0.4f, 1});
+    hidden->Layer = 3;
+    auto makeCar = [&](float x) {
+        SceneNode* c = SceneNode::Create("Car");
+        c->Layer = 1;
+        c->SetPosition({x, 0.5f, 0});
+        SceneNode* shell = SceneNode::Create("Shell", c);
+        shell->Layer = 1;
+        shell->SetLocalPosition({0, 0.6f, 0});
+        shell->AddComponent<BoxCollider>()->Size = {1.6f, 0.5f, 4.0f};
+        c->AddComponent<RigidBody>()->SetMass(1500);
+        return c;
+    };
+    SceneNode* cars[2] = {makeCar(0), makeCar(10)};
+    const std::array<Vec3, 4> mounts{Vec3{-0.8f, 0, 1.3f}, Vec3{0.8f, 0, 1.3f}, Vec3{-0.8f, 0, -1.3f}, Vec3{0.8f, 0, -1.3f}};
+    std::vector<PhysicsWheel*> all;
+    for (size_t i = 0; i < mounts.size(); ++i)
+        for (SceneNode* c : cars) {
+            SceneNode* n = SceneNode::Create("Wheel", c);
+            n->Layer = 1;
+            // Car 2's third wheel hangs too high to reach anything.
+            n->SetLocalPosition(c == cars[1] && i == 2 ? mounts[i] + Vec3(0, 3, 0) : mounts[i]);
+            auto* w = n->AddComponent<PhysicsWheel>();
+            w->SetEnabled(false);  // stepped by hand below, all at once
+            all.push_back(w);
+        }
+    world->AutoSimulation = false;
+    world->Simulate(0.02f);
+    PhysicsWheel::StepAll(all.data(), all.size(), 0.02f);
+    int grounded = 0;
+    for (size_t k = 0; k < all.size(); ++k) {
+        PhysicsWheel& w = *all[k];
+        SceneNode* n = w.Node();
+        RaycastHit want;
+        bool wantHit = Physics::Raycast(n->TransformPoint(w.Center), -(n->Rotation() * math::Up), w.SuspensionDistance + w.Radius,
+                                        world->LayerCollisionMask(1), QueryTriggers::Ignore, want);
+        WheelHit got;
+        ASSERT_EQ(w.GetGroundHit(got), wantHit) << "wheel " << k;
+        if (!wantHit) continue;
+        ++grounded;
+        EXPECT_EQ(got.Point, want.Point) << "wheel " << k << " on " << want.Node->Name;
+        EXPECT_EQ(got.Normal, want.Normal) << "wheel " << k << " on " << want.Node->Name;
+        EXPECT_EQ(got.Collider, want.Collider) << "wheel " << k << " on " << want.Node->Name;
+    }
+    EXPECT_EQ(grounded, 7);
 }
 
 // A wheel whose spin a blown-up step made NaN starts again at rest instead of spinning NaN for

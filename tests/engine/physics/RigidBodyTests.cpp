@@ -77,6 +77,53 @@ TEST_F(PhysicsFixture, DroppedBoxReportsEnterStayExitWithImpulseOfItsMomentum) {
     EXPECT_NEAR(box->Position().y, 5.0f, 0.01f);
 }
 
+namespace {
+struct TakesNoContacts : Component {
+    bool WantsFrameCalls() const override { return false; }
+};
+// Only stays, its override private: the pair still has to be built for this side alone.
+struct CountsStays : Component {
+    bool WantsFrameCalls() const override { return false; }
+    int Stays = 0;
+    Vec3 Impulse{0};
+    Vec3 LastNormal{0};
+
+private:
+    void OnContactStay(const Collision& c) override {
+        ++Stays;
+        Impulse += c.Impulse;
+        if (!c.Contacts.empty()) LastNormal = c.Contacts[0].Normal;
+    }
+};
+}  // namespace
+
+// Sides are built only for the components that take the call; which others share the node, or
+// whether the other side listens at all, changes nothing for them.
+TEST_F(PhysicsFixture, ContactCallsReachTheirTakersWhateverElseSharesTheNode) {
+    SceneNode* ground = Ground();
+    ground->AddComponent<TakesNoContacts>();
+    auto* groundStays = ground->AddComponent<CountsStays>();
+    SceneNode* box = Box("Box", {0, 0.6f, 0}, {1, 1, 1}, 2);
+    box->AddComponent<TakesNoContacts>();
+    auto* rec = box->AddComponent<Recorder>();
+    auto* boxStays = box->AddComponent<CountsStays>();
+    // A second pair nobody listens to on either side: a box on a raised static platform.
+    Box("Platform", {20, 1.5f, 0}, {4, 1, 4})->AddComponent<TakesNoContacts>();
+    SceneNode* quiet = Box("Quiet", {20, 2.6f, 0}, {1, 1, 1}, 2);
+    quiet->AddComponent<TakesNoContacts>();
+    Steps(30);
+    ASSERT_EQ(rec->Enter.size(), 1u);
+    ASSERT_GE(rec->Stay.size(), 20u);
+    EXPECT_EQ(boxStays->Stays, static_cast<int>(rec->Stay.size()));
+    EXPECT_EQ(groundStays->Stays, static_cast<int>(rec->Stay.size()));
+    Vec3 sum{0};
+    for (const Collision& c : rec->Stay) sum += c.Impulse;
+    EXPECT_EQ(boxStays->Impulse, sum);
+    EXPECT_NEAR(groundStays->Impulse.y, -sum.y, 1e-4f) << "the ground's side is the box's mirrored";
+    EXPECT_NEAR(groundStays->LastNormal.y, -1.0f, 1e-3f);
+    EXPECT_NEAR(quiet->Position().y, 2.5f, 0.02f) << "the quiet pair still collides";
+}
+
 // A fast body can be stopped in one step on a point Bullet keeps slightly apart; the hit must
 // still be reported, with the speed it arrived at (damage is measured from it). The start moves
 // through one step's travel so the wall is met at every phase of a step.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 #include "Recorder.h"
 #include "engine/scene/SceneNode.h"
@@ -119,10 +120,16 @@ TEST_F(Hierarchy, CachedWorldTransformFollowsEveryChange) {
         {"back to a root", [&] { b->SetParent(nullptr); }},
     };
     for (auto& s : steps) {
-        for (auto* n : {a, b, c, other}) (void)n->LocalToWorld();  // every cache filled before the change
+        std::map<const SceneNode*, std::pair<Mat4, uint32_t>> before;
+        for (auto* n : {a, b, c, other}) before[n] = {n->LocalToWorld(), n->WorldVersion()};  // every cache filled
         s.change();
         for (auto* n : {a, b, c, other}) {
-            Mat4 want = ChainProduct(n), got = n->LocalToWorld();
+            Mat4 want = ChainProduct(n);
+            // Shapes follow their nodes by the version: any node whose world moved shows a new one.
+            if (want != before[n].first) {
+                EXPECT_NE(n->WorldVersion(), before[n].second) << s.name << ": " << n->Name;
+            }
+            Mat4 got = n->LocalToWorld();
             for (int col = 0; col < 4; ++col)
                 for (int row = 0; row < 4; ++row)
                     ASSERT_NEAR(got[col][row], want[col][row], 1e-4f) << s.name << ": " << n->Name;

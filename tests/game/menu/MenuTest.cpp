@@ -6,6 +6,8 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/render/Camera.h"
+#include "engine/mesh/MeshHolder.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/garage/AutoPark.h"
 #include "game/garage/GarageCamera.h"
@@ -199,4 +201,64 @@ TEST_F(MenuTest, ReleasedStandTurnsBackToItsStartingAngle) {
     EXPECT_NEAR(stand->EulerAngles().y, 30 + 50 * std::pow(1 - 1.0 / 30, 60), 0.05);
     for (int i = 0; i < 180; ++i) s->EaseBack(1.0f / 60 * 2);
     EXPECT_NEAR(stand->EulerAngles().y, 30, 0.05f);
+}
+
+namespace {
+// A box "car" of the given size with its renderer on a child node, as the stand copies are built.
+SceneNode* BoxCar(const char* name, engine::Vec3 size) {
+    SceneNode* car = SceneNode::Create(name);
+    SceneNode* body = SceneNode::Create("Body", car);
+    auto mesh = std::make_shared<engine::Mesh>();
+    mesh->Vertices = {-size * 0.5f, size * 0.5f};
+    mesh->SubMeshes = {{{0, 1, 0}}};
+    mesh->RecalculateBounds();
+    body->AddComponent<engine::MeshHolder>()->SetSharedMesh(mesh);
+    body->AddComponent<engine::MeshRenderer>();
+    return car;
+}
+}  // namespace
+
+TEST_F(MenuTest, AFittingSpotBacksOffUntilTheCarCoversItsShareOfTheView) {
+    SceneNode* spot = SceneNode::Create("Garage Spot");
+    spot->SetPosition({-1, 1.5f, -4});
+    spot->SetEulerAngles({10, 30, 0});
+    auto* node = SceneNode::Create("Camera");
+    auto* lens = node->AddComponent<engine::Camera>();
+    lens->FieldOfView = 40;
+    auto* cam = node->AddComponent<GarageCamera>();
+    cam->_cameraPosReferences = {{GarageCamera::CameraPosition::OverviewWithMenu, engine::Ref<SceneNode>(spot), 0.3f, -0.1f}};
+    SceneNode* small = BoxCar("Small", {1.8f, 1.4f, 4});
+    SceneNode* big = BoxCar("Big", {3.6f, 2.8f, 8});
+    small->SetPosition({2, 0, 3});
+    big->SetPosition({2, 0, 3});
+    Tick();
+    const engine::Quat turn = engine::math::Euler(spot->EulerAngles());
+    const float halfWidth = std::tan(glm::radians(40.0f) * 0.5f) * lens->Aspect();
+    struct Case { SceneNode* car; float yaw; };
+    float smallDistance = 0;
+    for (Case c : {Case{small, 0}, Case{small, 75}, Case{big, 0}}) {
+        c.car->SetEulerAngles({0, c.yaw, 0});
+        cam->target.Reset(c.car);
+        cam->SetDestination(GarageCamera::CameraPosition::OverviewWithMenu);
+        const engine::Vec3 centre = c.car->Position();
+        const engine::Vec3 toCar = centre - cam->Destination().Position;
+        const float along = glm::dot(toCar, turn * engine::math::Forward);
+        const float across = glm::dot(toCar, turn * engine::math::Right);
+        EXPECT_NEAR(glm::dot(toCar, turn * engine::math::Up), 0, 1e-3f);
+        // The box's bounding sphere spans 30 % of the view's width, its centre a tenth left of the middle.
+        const float radius = glm::length(engine::Vec3(0.9f, 0.7f, 2.0f)) * (c.car == big ? 2.0f : 1.0f);
+        EXPECT_NEAR(radius / (along * halfWidth), 0.3f, 1e-3f) << c.car->Name << " yaw " << c.yaw;
+        EXPECT_NEAR(across / (along * halfWidth), -0.1f, 1e-3f);
+        if (c.car == small && c.yaw == 0) smallDistance = along;
+        if (c.car == small && c.yaw != 0) {
+            EXPECT_NEAR(along, smallDistance, 1e-3f);  // turning it does not pump
+        }
+        if (c.car == big) {
+            EXPECT_NEAR(along, 2 * smallDistance, 1e-3f);
+        }
+    }
+    // Without a car the spot stays as placed.
+    cam->target.Reset(nullptr);
+    cam->SetDestination(GarageCamera::CameraPosition::OverviewWithMenu);
+    EXPECT_NEAR(glm::distance(cam->Destination().Position, spot->Position()), 0, 1e-4f);
 }

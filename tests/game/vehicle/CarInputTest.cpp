@@ -1,4 +1,9 @@
+#include "engine/input/Input.h"
 #include "engine/input/InputModule.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 #include "game/ai/PositioningAIControl.h"
 #include "game/player/CarControllerInput.h"
 #include "game/damage/CarLighting.h"
@@ -111,3 +116,37 @@ TEST_F(CarInputTest, KeyCommandsReachTheCar) {
 }
 
 }  // namespace
+
+// Desktop: the held left button turns the camera, unless the press went down on the UI (a window's
+// button): dragging to click the briefing must not swing the view behind it.
+TEST_F(CarInputTest, AMousePressOnTheUiDoesNotTurnTheCamera) {
+    engine::UiSystem ui(engine.get());
+    ui.SetScreenSize(1280, 720);
+    auto* canvas = engine::SceneNode::Create("Window")->AddComponent<engine::Canvas>();
+    auto* panel = engine::RectTransform::Create("Left Panel", canvas->Node());
+    panel->AnchorMin = {0, 0};
+    panel->AnchorMax = {0.5f, 1};
+    panel->SizeDelta = {0, 0};
+    panel->Node()->AddComponent<engine::Image>();
+    MakeCar(0.8f, false);
+    MakeInput()->Initialize(car);
+    player->RotateCameraWithMousePressed = true;
+    Tick();
+    struct Case {
+        engine::Vec2 Press;
+        bool Turns;
+    } cases[] = {{{200, 300}, false}, {{1000, 300}, true}};
+    for (const auto& c : cases) {
+        input->FeedMouseMove(c.Press);
+        Tick();
+        input->FeedMouseButton(0, true);
+        Tick();
+        input->FeedMouseMove(c.Press + engine::Vec2(150, 0));
+        Tick();
+        EXPECT_EQ(player->ManualCameraRotation, c.Turns) << c.Press.x;
+        EXPECT_EQ(player->ViewDelta.x != 0, c.Turns) << c.Press.x;
+        input->FeedMouseButton(0, false);
+        Tick();
+        EXPECT_FALSE(player->ManualCameraRotation);
+    }
+}
