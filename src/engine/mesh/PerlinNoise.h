@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 
 namespace engine {
 
@@ -11,6 +12,9 @@ public:
     /// The same noise through wrapped double floors for every input (Sample uses it only for
     /// |x| or |y| of 2^22 and more, where float truncation stops being exact).
     static float SampleWrapped(float x, float y);
+    /// out[i] = Sample(x[i], y[i]) bit for bit for i < n, four samples at a time (the damage pass
+    /// samples thousands of vertices per dent). out may not overlap x or y.
+    static void SampleMany(const float* x, const float* y, float* out, size_t n);
 };
 
 }  // namespace engine

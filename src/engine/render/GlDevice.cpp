@@ -135,7 +135,7 @@ GlDevice::GlDevice(RenderWindow* window) : _window(window) {
     _window->MakeCurrent();
     _ok = Build(_lit, shaders::MeshVertex, shaders::LitFragment, "lit") &&
           Build(_shadow, shaders::ShadowVertex, shaders::ShadowFragment, "shadow") &&
-          Build(_sky, shaders::FullscreenVertex, shaders::SkyFragment, "sky") &&
+          Build(_sky, shaders::SkyVertex, shaders::SkyFragment, "sky") &&
           Build(_tonemap, shaders::FullscreenVertex, shaders::TonemapFragment, "tonemap") &&
           Build(_sprite, shaders::SpriteVertex, shaders::SpriteFragment, "sprite") &&
           Build(_overlay, shaders::OverlayVertex, shaders::OverlayFragment, "overlay") &&
@@ -486,28 +486,6 @@ void GlDevice::DrawCamera(const RenderFrame& f, const CameraView& v, RenderStats
     } else {
         glClear(GL_DEPTH_BUFFER_BIT);
     }
-    if (v.Clear == CameraClear::Sky) {
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
-        glDepthMask(GL_FALSE);
-        glUseProgram(_sky.Id);
-        const RenderEnvironment& env = f.Environment;
-        Uniform(_sky.Loc("uInvViewProj"), glm::inverse(viewProj));
-        Uniform(_sky.Loc("uSkyZenith"), ToLinear(env.SkyZenith));
-        Uniform(_sky.Loc("uSkyHorizon"), ToLinear(env.SkyHorizon));
-        Uniform(_sky.Loc("uGround"), ToLinear(env.Ground));
-        Uniform(_sky.Loc("uSunDir"), f.Sun.Present ? f.Sun.Direction : Vec3(0, -1, 0));
-        Uniform(_sky.Loc("uSunColor"), f.Sun.Present ? f.Sun.Color : Vec3(0));
-        glUniform1f(_sky.Loc("uSunSize"), env.SunDiscSize);
-        glUniform1i(_sky.Loc("uFogOn"), env.Fog ? 1 : 0);
-        Uniform(_sky.Loc("uFogColor"), ToLinear(env.FogColor));
-        glUniform1f(_sky.Loc("uCloudCover"), env.CloudCover);
-        Uniform(_sky.Loc("uCloudColor"), ToLinear(env.CloudColor));
-        glBindVertexArray(_emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++stats.DrawCalls;
-        glDepthMask(GL_TRUE);
-    }
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glFrontFace(GL_CW);  // left-handed world: front faces wind clockwise on screen
@@ -515,13 +493,46 @@ void GlDevice::DrawCamera(const RenderFrame& f, const CameraView& v, RenderStats
     glDisable(GL_BLEND);
     SetFrameUniforms(f, v, viewProj);
     DrawItems(f, v.Opaque, false, stats);
+    _passTimes.Mark("opaque");
+    if (v.Clear == CameraClear::Sky) {
+        DrawSky(f, viewProj, stats);
+        glUseProgram(_lit.Id);
+        _passTimes.Mark("sky");
+    }
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     DrawItems(f, v.Transparent, true, stats);
     glDepthMask(GL_TRUE);
+    _passTimes.Mark("transparent");
     DrawSprites(f, v, stats);
+    _passTimes.Mark("sprites");
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
+}
+
+void GlDevice::DrawSky(const RenderFrame& f, const Mat4& viewProj, RenderStats& stats) {
+    // At the far plane behind the opaque scene, so covered pixels fail the depth test early.
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(_sky.Id);
+    const RenderEnvironment& env = f.Environment;
+    Uniform(_sky.Loc("uInvViewProj"), glm::inverse(viewProj));
+    Uniform(_sky.Loc("uSkyZenith"), ToLinear(env.SkyZenith));
+    Uniform(_sky.Loc("uSkyHorizon"), ToLinear(env.SkyHorizon));
+    Uniform(_sky.Loc("uGround"), ToLinear(env.Ground));
+    Uniform(_sky.Loc("uSunDir"), f.Sun.Present ? f.Sun.Direction : Vec3(0, -1, 0));
+    Uniform(_sky.Loc("uSunColor"), f.Sun.Present ? f.Sun.Color : Vec3(0));
+    glUniform1f(_sky.Loc("uSunSize"), env.SunDiscSize);
+    glUniform1i(_sky.Loc("uFogOn"), env.Fog ? 1 : 0);
+    Uniform(_sky.Loc("uFogColor"), ToLinear(env.FogColor));
+    glUniform1f(_sky.Loc("uCloudCover"), env.CloudCover);
+    Uniform(_sky.Loc("uCloudColor"), ToLinear(env.CloudColor));
+    glBindVertexArray(_emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.DrawCalls;
+    glDepthMask(GL_TRUE);
 }
 
 void GlDevice::DrawOverlay(const DrawList2D& list, int width, int height, RenderStats& stats) {
@@ -576,12 +587,14 @@ void GlDevice::Render(const RenderFrame& f, RenderStats& stats) {
     EnsureShadowMaps(f.Quality.ShadowResolution, f.Quality.ShadowCascades);
     EnsurePostTargets(f);
     glDisable(GL_FRAMEBUFFER_SRGB);
+    _passTimes.BeginFrame();
 
     const int drawsBefore = stats.DrawCalls;
     const int64_t trianglesBefore = stats.Triangles;
     ShadowPass(f, stats);
     stats.ShadowDrawCalls = stats.DrawCalls - drawsBefore;
     stats.ShadowTriangles = stats.Triangles - trianglesBefore;
+    _passTimes.Mark("shadows");
 
     glBindFramebuffer(GL_FRAMEBUFFER, _sceneFbo);
     glViewport(0, 0, f.Width, f.Height);
@@ -596,17 +609,22 @@ void GlDevice::Render(const RenderFrame& f, RenderStats& stats) {
     glBlitFramebuffer(0, 0, f.Width, f.Height, 0, 0, f.Width, f.Height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     if (f.Quality.Ssao || f.DepthOfField.Enabled)
         glBlitFramebuffer(0, 0, f.Width, f.Height, 0, 0, f.Width, f.Height, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    _passTimes.Mark("msaa resolve");
 
     const int postBefore = stats.DrawCalls;
     OcclusionPass(f, stats);
+    _passTimes.Mark("ssao");
     DepthOfFieldPass(f, stats);
     BloomPass(f, stats);
+    _passTimes.Mark("bloom");
     ResolveToFrame(f, stats);
+    _passTimes.Mark("tonemap");
     stats.PostDrawCalls = stats.DrawCalls - postBefore;
 
     const int overlayBefore = stats.DrawCalls;
     if (f.Overlay) DrawOverlay(*f.Overlay, f.Width, f.Height, stats);
     stats.OverlayDrawCalls = stats.DrawCalls - overlayBefore;
+    _passTimes.Mark("ui");
 
     if (_window->HasDefaultFramebuffer()) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, _frameFbo);
@@ -617,6 +635,8 @@ void GlDevice::Render(const RenderFrame& f, RenderStats& stats) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindVertexArray(0);
     _window->SetCaptureFramebuffer(_frameFbo, f.Width, f.Height);
+    _passTimes.Mark("present");
+    _passTimes.EndFrame();
 
     // Drop GPU copies of meshes that died (their address may be reused by a new mesh).
     if (++_frameCounter % 120 == 0) {

@@ -8,6 +8,7 @@
 #include "engine/core/DrawList2D.h"
 #include "engine/core/Math.h"
 #include "engine/mesh/Mesh.h"
+#include "engine/render/GlPassTimer.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/SpriteBatch.h"
 
@@ -76,6 +77,7 @@ private:
     void DepthOfFieldPass(const RenderFrame& f, RenderStats& stats);
     void ReleaseDepthOfField();
     void DrawCamera(const RenderFrame& f, const CameraView& v, RenderStats& stats);
+    void DrawSky(const RenderFrame& f, const Mat4& viewProj, RenderStats& stats);
     void SetFrameUniforms(const RenderFrame& f, const CameraView& v, const Mat4& viewProj);
     void DrawItems(const RenderFrame& f, const std::vector<uint32_t>& items, bool transparent, RenderStats& stats);
     // Particles and trails (GlSpritePass.cpp).
@@ -136,6 +138,7 @@ private:
     std::vector<float> _instanceScratch;
     std::vector<uint32_t> _casterScratch;
     int _frameCounter = 0;
+    gl::PassTimer _passTimes;
 };
 
 }  // namespace engine

@@ -89,7 +89,12 @@ float DistributionGGX(float nh, float a) {
 }
 float GeometrySchlick(float nx, float k) { return nx / (nx * (1.0 - k) + k); }
 // pow() of a negative base is undefined (NaN on some drivers): a dot product may overshoot 1.
-vec3 FresnelSchlick(float cosT, vec3 f0) { return f0 + (1.0 - f0) * pow(clamp(1.0 - cosT, 0.0, 1.0), 5.0); }
+// The fifth power by multiplication: pow() costs a log and an exp on a software rasteriser.
+float Pow5(float x) {
+    float x2 = x * x;
+    return x2 * x2 * x;
+}
+vec3 FresnelSchlick(float cosT, vec3 f0) { return f0 + (1.0 - f0) * Pow5(clamp(1.0 - cosT, 0.0, 1.0)); }
 
 vec3 Brdf(vec3 n, vec3 v, vec3 l, vec3 albedo, float metallic, float roughness, vec3 f0) {
     vec3 h = normalize(v + l);
@@ -107,15 +112,31 @@ vec3 Brdf(vec3 n, vec3 v, vec3 l, vec3 albedo, float metallic, float roughness, 
     return (kd * albedo / PI + specular) * nl * PI;
 }
 
+// Per-cascade values by selection: indexing a uniform array with a per-pixel index is a gather
+// on a software rasteriser, a select is not.
+float CascadeValue(vec4 v, int c) { return c == 0 ? v.x : (c == 1 ? v.y : v.z); }
+mat4 CascadeMatrix(int c) { return c == 0 ? uShadowMatrix[0] : (c == 1 ? uShadowMatrix[1] : uShadowMatrix[2]); }
+
+vec3 CascadePos(int c, vec3 n, float slope) {
+    vec4 sp = CascadeMatrix(c) * vec4(vWorldPos + n * CascadeValue(uShadowNormalBias, c) * (0.5 + slope), 1.0);
+    return sp.xyz / sp.w;
+}
+bool OutsideCascade(vec3 p) { return p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0; }
+
 // Lit fraction from one cascade, or -1 outside it.
 float CascadeLit(int c, vec3 n, float slope) {
-    vec4 sp = uShadowMatrix[c] * vec4(vWorldPos + n * uShadowNormalBias[c] * (0.5 + slope), 1.0);
-    vec3 p = sp.xyz / sp.w;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return -1.0;
-    float sum = 0.0;
-    for (int y = -1; y <= 1; ++y)
-        for (int x = -1; x <= 1; ++x)
-            sum += texture(uShadowMap, vec4(p.xy + vec2(x, y) * uShadowTexel, float(c), p.z));
+    vec3 p = CascadePos(c, n, slope);
+    if (OutsideCascade(p)) return -1.0;
+    // The 3x3 grid of filtered taps, whose weights over the 4x4 texels around are separable, in
+    // four filtered taps: per axis, one over the first two texels and one over the last two.
+    vec2 t = p.xy / uShadowTexel - 0.5;
+    vec2 i0 = floor(t), f = t - i0;
+    vec2 wa = 2.0 - f, wb = 1.0 + f;
+    vec2 a = (i0 - 0.5 + 1.0 / wa) * uShadowTexel, b = (i0 + 1.5 + f / wb) * uShadowTexel;
+    float sum = wa.x * wa.y * texture(uShadowMap, vec4(a.x, a.y, float(c), p.z)) +
+                wb.x * wa.y * texture(uShadowMap, vec4(b.x, a.y, float(c), p.z)) +
+                wa.x * wb.y * texture(uShadowMap, vec4(a.x, b.y, float(c), p.z)) +
+                wb.x * wb.y * texture(uShadowMap, vec4(b.x, b.y, float(c), p.z));
     return sum / 9.0;
 }
 
@@ -123,15 +144,19 @@ float Shadow(vec3 n) {
     if (uShadowOn == 0 || uReceiveShadows == 0) return 1.0;
     float slope = 1.0 - clamp(dot(n, -uSunDir), 0.0, 1.0);
     float depth = dot(vWorldPos - uCameraPos, uCameraForward);
-    int c = 0;
-    while (c < uCascadeCount && depth > uCascadeFar[c]) ++c;
+    // The slices' far ends grow, so the cascade is the count of those this depth is past.
+    bool past0 = depth > uCascadeFar.x;
+    bool past1 = past0 && uCascadeCount > 1 && depth > uCascadeFar.y;
+    bool past2 = past1 && uCascadeCount > 2 && depth > uCascadeFar.z;
+    int c = int(past0) + int(past1) + int(past2);
     if (c >= uCascadeCount) return 1.0;
     float lit = CascadeLit(c, n, slope);
     if (lit < 0.0) return 1.0;
     // Blend into the next cascade over the last tenth of this one, so the seam does not show.
-    float start = c == 0 ? 0.0 : uCascadeFar[c - 1];
-    float band = (uCascadeFar[c] - start) * 0.1;
-    float t = clamp((depth - (uCascadeFar[c] - band)) / band, 0.0, 1.0);
+    float far = CascadeValue(uCascadeFar, c);
+    float start = c == 0 ? 0.0 : CascadeValue(uCascadeFar, c - 1);
+    float band = (far - start) * 0.1;
+    float t = clamp((depth - (far - band)) / band, 0.0, 1.0);
     if (t > 0.0) {
         float next = c + 1 < uCascadeCount ? CascadeLit(c + 1, n, slope) : 1.0;
         lit = mix(lit, next < 0.0 ? 1.0 : next, t);
@@ -194,7 +219,7 @@ void main() {
         vec3 ambient = mix(uGround, mix(uSkyHorizon, uSkyZenith, max(n.y, 0.0)), up) * uAmbient;
         vec3 kd = (1.0 - metallic) * albedo;
         float nv = clamp(dot(n, v), 0.0, 1.0);
-        vec3 fr = f0 + (max(vec3(1.0 - roughness), f0) - f0) * pow(1.0 - nv, 5.0);
+        vec3 fr = f0 + (max(vec3(1.0 - roughness), f0) - f0) * Pow5(1.0 - nv);
         vec3 r = reflect(-v, n);
         vec3 env = mix(uGround, mix(uSkyHorizon, uSkyZenith, max(r.y, 0.0)), smoothstep(-0.1, 0.1, r.y)) * uAmbient;
         color += (kd * ambient + fr * env * (1.0 - roughness * 0.7)) * ao;
@@ -229,6 +254,16 @@ void main() {
     vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
     vNdc = p;
     gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+// The sky at the far plane, drawn after the opaque scene: only the pixels nothing covers pay for it.
+const char* const SkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 

@@ -7,6 +7,7 @@ extern const char* const LitFragment;
 extern const char* const ShadowVertex;
 extern const char* const ShadowFragment;
 extern const char* const FullscreenVertex;
+extern const char* const SkyVertex;
 extern const char* const SkyFragment;
 extern const char* const TonemapFragment;
 extern const char* const BrightFragment;

@@ -42,10 +42,23 @@ struct DamageMeshData {
     /// upload compares and copies only those runs.
     std::vector<uint8_t> DentedBlocks;
     bool VertsWrittenOutside = true;               ///< the next upload compares every vertex
+    /// Per run of vertices, the box around them, so a dent skips runs it cannot reach without
+    /// measuring each vertex. A non-finite coordinate makes its run's box endless.
+    struct BlockBox {
+        alignas(16) float Lo[4];
+        float Hi[4];
+    };
+    std::vector<BlockBox> BlockBounds;
+    std::vector<BlockBox> InitialBlockBounds;     ///< BlockBounds of InitialVerts, for restores
+    bool BlockBoundsFresh = false;                 ///< BlockBounds matches Verts
 
     /// Call after writing Verts outside a damage pass (a restore, a tool, a test): the upload
-    /// otherwise looks only at the vertices the pass's dents reached.
-    void MarkVertsChanged() { VertsWrittenOutside = true; }
+    /// otherwise looks only at the vertices the pass's dents reached, and the dents trust boxes
+    /// measured before the write.
+    void MarkVertsChanged() {
+        VertsWrittenOutside = true;
+        BlockBoundsFresh = false;
+    }
 };
 
 /// A damageable part and the largest damage proposed for it in the current pass.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
@@ -34,23 +35,94 @@ constexpr size_t BlockVerts = 16;
 using Float4 = float __attribute__((vector_size(16)));
 using Int4 = int __attribute__((vector_size(16)));
 
-/// False only when every vertex of [v, v + BlockVerts) is at least sqrt(cut2) from lp. Each lane
-/// repeats the scalar distance's operations in order, so the values are the loop's own; the
-/// vertices are read as they are now, so no earlier write can make the answer stale.
-bool BlockMayReach(const Vec3* v, const Vec3& lp, float cut2) {
+/// Triangles per run of the normal pass's skip test.
+constexpr size_t ChunkTris = 32;
+
+inline Float4 Load3(const Vec3& v) { return Float4{v.x, v.y, v.z, 0}; }
+
+/// Vertex i of n in one load where a fourth float follows it; the fourth lane is cleared.
+inline Float4 LoadVertex(const Vec3* v, size_t n, size_t i) {
+    if (i + 1 >= n) return Load3(v[i]);
+    Float4 x;
+    std::memcpy(&x, &v[i], sizeof x);
+    return (Float4)((Int4)x & Int4{-1, -1, -1, 0});
+}
+
+/// glm::cross(b - a, c - a) in one register: each lane the same products and difference.
+inline Float4 Cross4(Float4 a, Float4 b, Float4 c) {
+    Float4 p = b - a, q = c - a;
+    Float4 p1 = __builtin_shufflevector(p, p, 1, 2, 0, 3), q1 = __builtin_shufflevector(q, q, 1, 2, 0, 3);
+    Float4 p2 = __builtin_shufflevector(p, p, 2, 0, 1, 3), q2 = __builtin_shufflevector(q, q, 2, 0, 1, 3);
+    return p1 * q2 - q1 * p2;
+}
+
+/// False only when every vertex of [v, v + BlockVerts) is at least sqrt(cut2) from lp; d2 gets the
+/// squared distances. Each lane repeats the scalar distance's operations in order, so the values
+/// are the loop's own; the vertices are read as they are now, so no earlier write can make the
+/// answer stale.
+bool BlockDistances(const Vec3* v, const Vec3& lp, float cut2, float* d2out) {
     const float* f = reinterpret_cast<const float*>(v);
     const Float4 lx = {lp.x, lp.x, lp.x, lp.x}, ly = {lp.y, lp.y, lp.y, lp.y}, lz = {lp.z, lp.z, lp.z, lp.z};
     const Float4 cut = {cut2, cut2, cut2, cut2};
     Int4 far = {-1, -1, -1, -1};
     for (size_t j = 0; j < BlockVerts * 3; j += 12) {
-        const float* g = f + j;
-        Float4 dx = Float4{g[0], g[3], g[6], g[9]} - lx;
-        Float4 dy = Float4{g[1], g[4], g[7], g[10]} - ly;
-        Float4 dz = Float4{g[2], g[5], g[8], g[11]} - lz;
+        // Four packed vertices in three loads, split into x, y and z lanes.
+        Float4 a, b, c;
+        std::memcpy(&a, f + j, sizeof a);
+        std::memcpy(&b, f + j + 4, sizeof b);
+        std::memcpy(&c, f + j + 8, sizeof c);
+        Float4 xs = __builtin_shufflevector(__builtin_shufflevector(a, b, 0, 3, 6, 7), c, 0, 1, 2, 5);
+        Float4 ys = __builtin_shufflevector(__builtin_shufflevector(a, b, 1, 4, 7, 7), c, 0, 1, 2, 6);
+        Float4 zs = __builtin_shufflevector(__builtin_shufflevector(a, b, 2, 5, 5, 5), c, 0, 1, 4, 7);
+        Float4 dx = xs - lx;
+        Float4 dy = ys - ly;
+        Float4 dz = zs - lz;
         Float4 d2 = (dx * dx + dy * dy) + dz * dz;
+        std::memcpy(d2out + j / 3, &d2, sizeof d2);
         far &= d2 >= cut;  // false for a NaN distance, which the scalar test lets through
     }
     return (far[0] & far[1] & far[2] & far[3]) == 0;
+}
+
+/// The box of the count (<= BlockVerts) vertices at v; endless when any coordinate is not finite,
+/// so such a run is always measured vertex by vertex, as the scalar test lets NaN through.
+void MeasureBlock(const Vec3* v, size_t count, game::DamageMeshData::BlockBox& box) {
+    Vec3 lo = v[0], hi = v[0];
+    bool finite = true;
+    for (size_t i = 0; i < count; ++i) {
+        const Vec3& p = v[i];
+        finite = finite && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    if (!finite) {
+        lo = Vec3(-std::numeric_limits<float>::infinity());
+        hi = Vec3(std::numeric_limits<float>::infinity());
+    }
+    box = {{lo.x, lo.y, lo.z, 0}, {hi.x, hi.y, hi.z, 0}};
+}
+
+void MeasureAllBlocks(game::DamageMeshData& e) {
+    const size_t n = e.Verts.size(), blocks = (n + BlockVerts - 1) / BlockVerts;
+    e.BlockBounds.resize(blocks);
+    for (size_t b = 0; b < blocks; ++b)
+        MeasureBlock(e.Verts.data() + b * BlockVerts, std::min(BlockVerts, n - b * BlockVerts), e.BlockBounds[b]);
+    e.BlockBoundsFresh = true;
+}
+
+/// False when no point of the box is nearer lp than sqrt(cut2). Per axis the gap to the box is never
+/// more than a vertex inside it has after rounding (subtraction and squaring round monotonically),
+/// and the sum runs in the vertex distance's order, so no vertex the scalar test keeps is lost.
+inline bool BoxMayReach(const game::DamageMeshData::BlockBox& box, const Float4& lp, float cut2) {
+    Float4 lo, hi;
+    std::memcpy(&lo, box.Lo, sizeof lo);
+    std::memcpy(&hi, box.Hi, sizeof hi);
+    const Float4 zero = {0, 0, 0, 0};
+    Float4 below = lo - lp, above = lp - hi;
+    Float4 gap = below > zero ? below : zero;
+    gap = above > gap ? above : gap;
+    Float4 g2 = gap * gap;
+    return !((g2[0] + g2[1]) + g2[2] >= cut2);
 }
 
 /// The mesh's bounds of n packed vertices: the same minimum and maximum as the engine's scan
@@ -257,8 +329,16 @@ void VehicleDamageController::SetUp() {
         count += e.Verts.size();
     }
     _normalCaches.assign(DamageableMeshes.size(), NormalCache{});
-    for (size_t i = 0; i < DamageableMeshes.size(); ++i)
-        if (DamageableMeshes[i].Mesh) BuildTopology(_normalCaches[i], *DamageableMeshes[i].Mesh);
+    for (size_t i = 0; i < DamageableMeshes.size(); ++i) {
+        auto& e = DamageableMeshes[i];
+        if (e.Mesh) BuildTopology(_normalCaches[i], *e.Mesh);
+        std::vector<Vec3> working = std::move(e.Verts);
+        e.Verts = e.InitialVerts;
+        MeasureAllBlocks(e);
+        e.InitialBlockBounds = e.BlockBounds;
+        e.Verts = std::move(working);
+        e.BlockBoundsFresh = false;  // a shape-only entry may start from other vertices than its initial ones
+    }
     // No vertices at all: the root's origin rather than a division by zero.
     LocalCenterPoint = count > 0 ? sum / static_cast<float>(count) : Vec3(0);
 }
@@ -289,6 +369,8 @@ void VehicleDamageController::RebuildFalloff() {
     _falloffLastTime = keys.empty() ? engine::MaxFloat : keys.back().Time;
     _falloffFirstValue = keys.empty() ? 0.0f : keys.front().Value;
     _falloffLastValue = keys.empty() ? 0.0f : keys.back().Value;
+    _falloffVector = !_falloffSegments.empty() && _falloffSegments.size() <= 8;
+    for (size_t i = 0; i + 1 < keys.size(); ++i) _falloffVector = _falloffVector && keys[i + 1].Time > keys[i].Time;
     if (_falloffSegments.empty()) return;
     float t0 = keys.front().Time, range = keys.back().Time - t0;
     _falloffCellScale = static_cast<float>(_falloffCells.size()) / range;
@@ -456,6 +538,53 @@ bool VehicleDamageController::MeasureDent(const DamageData& data, Dent& dent) co
     return true;
 }
 
+void VehicleDamageController::FalloffMany(const float* t, float* w, size_t n) const {
+    // Four ratios at a time, each lane through the same operations as FalloffAt; curves the lanes
+    // cannot share a segment search for (unsorted or many keys) go one by one.
+    if (!_falloffVector) {
+        for (size_t i = 0; i < n; ++i) w[i] = FalloffAt(t[i]);
+        return;
+    }
+    const size_t segs = _falloffSegments.size();
+    const FalloffSegment* sg = _falloffSegments.data();
+    auto splat = [](float f) { return Float4{f, f, f, f}; };
+    const Float4 first = splat(_falloffFirstTime), last = splat(_falloffLastTime);
+    const Float4 firstValue = splat(_falloffFirstValue), lastValue = splat(_falloffLastValue);
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        Float4 x;
+        std::memcpy(&x, t + i, sizeof x);
+        Float4 t0{}, span{}, v0{}, v1{}, m0{}, m1{};
+        Int4 step{};
+        if (segs == 1) {
+            t0 = splat(sg->T0), span = splat(sg->Span), v0 = splat(sg->V0), v1 = splat(sg->V1);
+            m0 = splat(sg->M0), m1 = splat(sg->M1);
+            step = Int4{} - (sg->Step ? 1 : 0);
+        } else {
+            // Keys rise strictly, so the segment is the count of inner keys at or before t.
+            Int4 seg = {0, 0, 0, 0};
+            for (size_t k = 0; k + 1 < segs; ++k) seg -= (x >= splat(sg[k].T1));
+            for (int l = 0; l < 4; ++l) {
+                const FalloffSegment& g = sg[seg[l]];
+                t0[l] = g.T0, span[l] = g.Span, v0[l] = g.V0, v1[l] = g.V1, m0[l] = g.M0, m1[l] = g.M1;
+                step[l] = g.Step ? -1 : 0;
+            }
+        }
+        Float4 s = (x - t0) / span;
+        Float4 s2 = s * s, s3 = s2 * s;
+        Float4 h00 = 2.0f * s3 - 3.0f * s2 + 1.0f;
+        Float4 h10 = s3 - 2.0f * s2 + s;
+        Float4 h01 = -2.0f * s3 + 3.0f * s2;
+        Float4 h11 = s3 - s2;
+        Float4 r = h00 * v0 + h10 * m0 + h01 * v1 + h11 * m1;
+        r = step ? v0 : r;
+        r = x >= last ? lastValue : r;
+        r = x > first ? r : firstValue;  // NaN holds the first value too
+        std::memcpy(w + i, &r, sizeof r);
+    }
+    for (; i < n; ++i) w[i] = FalloffAt(t[i]);
+}
+
 void VehicleDamageController::DentMeshes(const Dent& dent) {
     for (auto& e : DamageableMeshes) {
         if (!e.Node || !e.Mesh) continue;
@@ -463,38 +592,8 @@ void VehicleDamageController::DentMeshes(const Dent& dent) {
         // The cull box must hold the whole dent sphere, so its half-size is the radius.
         if (!BoxesOverlap(lp, dent.Radius, e.Mesh->LocalBounds())) continue;
         Vec3 step = e.Node->InverseTransformDirection(dent.Force) * (dent.Scale * DeformMultiplier);
-        bool changed = false;
         const float r2 = dent.R2, invR2 = dent.InvR2;
         const float noiseSize = static_cast<float>(NoiseSize);
-        const bool useNoise = UseNoise;
-        // Runs of vertices in three stages: distances and weights, then noise, then the moves, so the
-        // long per-vertex chains of independent vertices overlap instead of waiting on each other.
-        // Each vertex gets the same operations as before; noise reads it before it moves.
-        auto push = [=, this](Vec3* x, size_t count) {
-            bool hit = false;
-            float weight[BlockVerts];
-            for (size_t base = 0; base < count; base += BlockVerts) {
-                const size_t m = std::min(BlockVerts, count - base);
-                Vec3* y = x + base;
-                for (size_t j = 0; j < m; ++j) {
-                    Vec3 d = y[j] - lp;
-                    float d2 = glm::dot(d, d);
-                    weight[j] = 0;
-                    if (d2 >= r2) continue;
-                    hit = true;
-                    weight[j] = FalloffAt(d2 * invR2);
-                }
-                if (useNoise)
-                    for (size_t j = 0; j < m; ++j)
-                        if (weight[j] != 0)  // a vertex the falloff leaves in place needs no noise
-                            weight[j] *= engine::PerlinNoise::Sample(noiseSize * y[j].x, noiseSize * y[j].y) + 0.5f;
-                for (size_t j = 0; j < m; ++j)
-                    if (weight[j] != 0) y[j] += step * weight[j];
-            }
-            return hit;
-        };
-        // Blocks wholly outside the sphere skip the scalar loop; the margin only widens what is kept.
-        const float cut2 = dent.R2 * 1.0001f;
         Vec3* v = e.Verts.data();
         const size_t n = e.Verts.size(), blocked = n - n % BlockVerts;
         const size_t blocks = (n + BlockVerts - 1) / BlockVerts;
@@ -503,16 +602,102 @@ void VehicleDamageController::DentMeshes(const Dent& dent) {
             e.VertsWrittenOutside = true;
         }
         uint8_t* dented = e.DentedBlocks.data();
-        for (size_t i = 0; i < blocked; i += BlockVerts)
-            if (BlockMayReach(v + i, lp, cut2) && push(v + i, BlockVerts)) {
-                dented[i / BlockVerts] = 1;
-                changed = true;
-            }
-        if (push(v + blocked, n - blocked)) {
-            dented[blocked / BlockVerts] = 1;
-            changed = true;
+        // Stages over the whole mesh, each a tight loop: the vertices inside the sphere are gathered
+        // with their falloff ratios and noise inputs, then weighed, then modulated, then moved. Each
+        // vertex gets the same operations as the one-vertex-at-a-time loop; noise reads it before
+        // it moves. The scratch keeps its capacity, so a pass allocates nothing after the first.
+        DentScratch& sc = _dentScratch;
+        if (sc.Index.size() < n + 4) {
+            sc.Index.resize(n + 4);
+            sc.Ratio.resize(n + 4);
+            sc.NoiseX.resize(n + 4);
+            sc.NoiseY.resize(n + 4);
+            sc.Weight.resize(n + 4);
+            sc.Noise.resize(n + 4);
         }
-        e.Damaged = e.Damaged || changed;
+        uint32_t* index = sc.Index.data();
+        float* ratio = sc.Ratio.data();
+        float* nx = sc.NoiseX.data();
+        float* ny = sc.NoiseY.data();
+        size_t k = 0;
+        auto gather = [&](size_t from, size_t count, const float* d2) {
+            bool hit = false;
+            for (size_t j = 0; j < count; ++j) {
+                const Vec3& y = v[from + j];
+                index[k] = static_cast<uint32_t>(from + j);
+                ratio[k] = d2[j] * invR2;
+                nx[k] = noiseSize * y.x;
+                ny[k] = noiseSize * y.y;
+                const bool in = !(d2[j] >= r2);  // a NaN distance is let through
+                k += in;
+                hit = hit || in;
+            }
+            return hit;
+        };
+        // Blocks wholly outside the sphere are skipped; the margin only widens what is kept.
+        const float cut2 = dent.R2 * 1.0001f;
+        float d2[BlockVerts];
+        if (!e.BlockBoundsFresh || e.BlockBounds.size() != blocks) MeasureAllBlocks(e);
+        const DamageMeshData::BlockBox* boxes = e.BlockBounds.data();
+        const Float4 lp4 = {lp.x, lp.y, lp.z, 0};
+        for (size_t i = 0; i < blocked; i += BlockVerts)
+            if (BoxMayReach(boxes[i / BlockVerts], lp4, cut2) && BlockDistances(v + i, lp, cut2, d2) && gather(i, BlockVerts, d2))
+                dented[i / BlockVerts] = 1;
+        for (size_t j = blocked; j < n; ++j) {
+            Vec3 d = v[j] - lp;
+            d2[j - blocked] = glm::dot(d, d);
+        }
+        if (gather(blocked, n - blocked, d2)) dented[blocked / BlockVerts] = 1;
+        if (k == 0) continue;
+        // Pad the vector tail with harmless lanes.
+        for (size_t j = k; j < k + 4; ++j) ratio[j] = nx[j] = ny[j] = 0;
+        float* weight = sc.Weight.data();
+        FalloffMany(ratio, weight, k);
+        if (UseNoise) {
+            float* noise = sc.Noise.data();
+            engine::PerlinNoise::SampleMany(nx, ny, noise, k);
+            // A vertex the falloff leaves in place keeps its zero weight, whatever its sign.
+            for (size_t j = 0; j < k; j += 4) {
+                Float4 w, z;
+                std::memcpy(&w, weight + j, sizeof w);
+                std::memcpy(&z, noise + j, sizeof z);
+                w = w != 0 ? w * (z + 0.5f) : w;
+                std::memcpy(weight + j, &w, sizeof w);
+            }
+        }
+        // A moved vertex widens its run's box: still around every vertex, if looser than a new measure
+        // (a NaN makes it endless). The list ascends, so each run's box is loaded and stored once.
+        DamageMeshData::BlockBox* boxesOut = e.BlockBounds.data();
+        size_t run = SIZE_MAX;
+        Float4 lo{}, hi{};
+        Int4 nan{};
+        auto flush = [&] {
+            if (run == SIZE_MAX) return;
+            if (nan[0] | nan[1] | nan[2]) {
+                constexpr float inf = std::numeric_limits<float>::infinity();
+                lo = Float4{-inf, -inf, -inf, 0}, hi = Float4{inf, inf, inf, 0};
+            }
+            std::memcpy(boxesOut[run].Lo, &lo, sizeof lo);
+            std::memcpy(boxesOut[run].Hi, &hi, sizeof hi);
+        };
+        for (size_t j = 0; j < k; ++j)
+            if (weight[j] != 0) {
+                Vec3& y = v[index[j]];
+                y += step * weight[j];
+                if (index[j] / BlockVerts != run) {
+                    flush();
+                    run = index[j] / BlockVerts;
+                    std::memcpy(&lo, boxesOut[run].Lo, sizeof lo);
+                    std::memcpy(&hi, boxesOut[run].Hi, sizeof hi);
+                    nan = Int4{};
+                }
+                const Float4 q = {y.x, y.y, y.z, 0};
+                nan |= q != q;
+                lo = q < lo ? q : lo;
+                hi = q > hi ? q : hi;
+            }
+        flush();
+        e.Damaged = true;
     }
 }
 
@@ -592,19 +777,49 @@ void VehicleDamageController::BuildTopology(NormalCache& c, const engine::Mesh& 
     c.VertexTris.resize(c.Corners.size());
     std::vector<uint32_t> cursor(c.FirstTri.begin(), c.FirstTri.end() - 1);
     for (size_t k = 0; k < c.Corners.size(); ++k) c.VertexTris[cursor[c.Corners[k]]++] = static_cast<uint32_t>(k / 3);
-    c.FaceCross.assign(c.Corners.size() / 3, Vec3(0));
+    const size_t tris = c.Corners.size() / 3;
+    c.FaceCross.assign(tris, PaddedCross{});
+    c.ChunkLo.assign((tris + ChunkTris - 1) / ChunkTris, UINT32_MAX);
+    c.ChunkHi.assign(c.ChunkLo.size(), 0);
+    for (size_t k = 0; k < c.Corners.size(); ++k) {
+        const size_t chunk = k / 3 / ChunkTris;
+        const auto block = static_cast<uint32_t>(c.Corners[k] / BlockVerts);
+        c.ChunkLo[chunk] = std::min(c.ChunkLo[chunk], block);
+        c.ChunkHi[chunk] = std::max(c.ChunkHi[chunk], block);
+    }
+    c.MovedBefore.assign((n + BlockVerts - 1) / BlockVerts + 1, 0);
     c.Touched.assign(n, 0);
     c.TriStamp.clear();
 }
 
+namespace {
+void StoreCross(PaddedCross& out, Float4 v) { std::memcpy(&out, &v, sizeof out); }
+
+/// The normal at one vertex from its triangles' crosses, summed in triangle order and normalised
+/// as the engine's full pass does, so the result is the same.
+inline Vec3 VertexNormal(const PaddedCross* faces, const uint32_t* tris, uint32_t from, uint32_t to) {
+    Float4 acc = {0, 0, 0, 0};
+    for (uint32_t k = from; k < to; ++k) {
+        Float4 f;
+        std::memcpy(&f, &faces[tris[k]], sizeof f);
+        acc += f;
+    }
+    float len = std::sqrt((acc[0] * acc[0] + acc[1] * acc[1]) + acc[2] * acc[2]);  // glm::length's order
+    if (!(len > 1e-12f)) return Vec3(0, 1, 0);
+    Float4 q = acc / Float4{len, len, len, len};
+    return Vec3(q[0], q[1], q[2]);
+}
+}  // namespace
+
 void VehicleDamageController::UpdateNormalsNear(NormalCache& c, engine::Mesh& m) {
     // Only the triangles at moved vertices get new crosses, and only their corners new normals.
     const Vec3* verts = m.Vertices.data();
+    const size_t n = m.Vertices.size();
     Vec3* normals = m.Normals.data();
     const uint32_t* corners = c.Corners.data();
     const uint32_t* firstTri = c.FirstTri.data();
     const uint32_t* vertexTris = c.VertexTris.data();
-    Vec3* faces = c.FaceCross.data();
+    PaddedCross* faces = c.FaceCross.data();
     uint8_t* touched = c.Touched.data();
     if (c.TriStamp.size() != c.FaceCross.size() || ++c.Stamp == 0) {
         c.TriStamp.assign(c.FaceCross.size(), 0);
@@ -619,20 +834,16 @@ void VehicleDamageController::UpdateNormalsNear(NormalCache& c, engine::Mesh& m)
             if (stamp[t] == now) continue;
             stamp[t] = now;
             const uint32_t* q = corners + static_cast<size_t>(t) * 3;
-            faces[t] = glm::cross(verts[q[1]] - verts[q[0]], verts[q[2]] - verts[q[0]]);
+            StoreCross(faces[t], Cross4(LoadVertex(verts, n, q[0]), LoadVertex(verts, n, q[1]), LoadVertex(verts, n, q[2])));
             for (int j = 0; j < 3; ++j)
                 if (!touched[q[j]]) {
                     touched[q[j]] = 1;
                     c.TouchedList.push_back(q[j]);
                 }
         }
-    // Summed in triangle order and normalised as the engine's full pass does, so the result is the same.
     for (uint32_t v : c.TouchedList) {
         touched[v] = 0;
-        Vec3 sum(0);
-        for (uint32_t k = firstTri[v]; k < firstTri[v + 1]; ++k) sum += faces[vertexTris[k]];
-        float len = glm::length(sum);
-        normals[v] = len > 1e-12f ? sum / len : Vec3(0, 1, 0);
+        normals[v] = VertexNormal(faces, vertexTris, firstTri[v], firstTri[v + 1]);
     }
 }
 
@@ -648,27 +859,45 @@ void VehicleDamageController::UpdateNormalsAround(NormalCache& c, engine::Mesh& 
     const uint32_t* corners = c.Corners.data();
     const uint32_t* firstTri = c.FirstTri.data();
     const uint32_t* vertexTris = c.VertexTris.data();
-    Vec3* faces = c.FaceCross.data();
-    if (c.Moved.size() != m.Vertices.size()) c.Moved.assign(m.Vertices.size(), 0);
+    PaddedCross* faces = c.FaceCross.data();
+    const size_t n = m.Vertices.size();
+    if (c.Moved.size() != n) c.Moved.assign(n, 0);
     uint8_t* moved = c.Moved.data();
-    for (uint32_t v : c.MovedList) moved[v] = 1;
+    // Which vertex blocks hold a moved vertex, as counts so a run of triangles tests its range at once.
+    uint32_t* before = c.MovedBefore.data();
+    const size_t blocks = c.MovedBefore.size() - 1;
+    std::fill(c.MovedBefore.begin(), c.MovedBefore.end(), 0u);
+    for (uint32_t v : c.MovedList) {
+        moved[v] = 1;
+        before[v / BlockVerts + 1] = 1;
+    }
+    for (size_t b = 0; b < blocks; ++b) before[b + 1] += before[b];
     uint8_t* touched = c.Touched.data();
     const size_t triCount = c.FaceCross.size();
-    for (size_t t = 0; t < triCount; ++t) {
-        const uint32_t* q = corners + t * 3;
-        if (!(moved[q[0]] | moved[q[1]] | moved[q[2]])) continue;
-        faces[t] = glm::cross(verts[q[1]] - verts[q[0]], verts[q[2]] - verts[q[0]]);
-        touched[q[0]] = touched[q[1]] = touched[q[2]] = 1;
+    for (size_t chunk = 0; chunk < c.ChunkLo.size(); ++chunk) {
+        if (before[c.ChunkHi[chunk] + 1] == before[c.ChunkLo[chunk]]) continue;
+        const size_t end = std::min(triCount, (chunk + 1) * ChunkTris);
+        for (size_t t = chunk * ChunkTris; t < end; ++t) {
+            const uint32_t* q = corners + t * 3;
+            if (!(moved[q[0]] | moved[q[1]] | moved[q[2]])) continue;
+            StoreCross(faces[t], Cross4(LoadVertex(verts, n, q[0]), LoadVertex(verts, n, q[1]), LoadVertex(verts, n, q[2])));
+            touched[q[0]] = touched[q[1]] = touched[q[2]] = 1;
+        }
     }
     for (uint32_t v : c.MovedList) moved[v] = 0;
-    const size_t n = m.Vertices.size();
     for (size_t v = 0; v < n; ++v) {
+        // Eight untouched vertices at a time: most of the body is far from the dents.
+        if ((v & 7) == 0 && v + 8 <= n) {
+            uint64_t eight;
+            std::memcpy(&eight, touched + v, sizeof eight);
+            if (eight == 0) {
+                v += 7;
+                continue;
+            }
+        }
         if (!touched[v]) continue;
         touched[v] = 0;
-        Vec3 sum(0);
-        for (uint32_t k = firstTri[v]; k < firstTri[v + 1]; ++k) sum += faces[vertexTris[k]];
-        float len = glm::length(sum);
-        normals[v] = len > 1e-12f ? sum / len : Vec3(0, 1, 0);
+        normals[v] = VertexNormal(faces, vertexTris, firstTri[v], firstTri[v + 1]);
     }
 }
 
@@ -717,13 +946,22 @@ void VehicleDamageController::WriteMesh(DamageMeshData& e, bool normalsAndBounds
         if (!SameTopology(c, m)) BuildTopology(c, m);
         for (size_t t = 0; t < c.FaceCross.size(); ++t) {
             const uint32_t* q = &c.Corners[t * 3];
-            c.FaceCross[t] = glm::cross(m.Vertices[q[1]] - m.Vertices[q[0]], m.Vertices[q[2]] - m.Vertices[q[0]]);
+            StoreCross(c.FaceCross[t], Cross4(LoadVertex(m.Vertices.data(), m.Vertices.size(), q[0]), LoadVertex(m.Vertices.data(), m.Vertices.size(), q[1]), LoadVertex(m.Vertices.data(), m.Vertices.size(), q[2])));
         }
         m.RecalculateBounds();
     }
     m.MarkChanged();
     c.Version = m.Version();
     ForgetDents(e);
+}
+
+void VehicleDamageController::RestoreInitialVerts(DamageMeshData& e) {
+    e.Verts = e.InitialVerts;
+    e.MarkVertsChanged();
+    if (e.InitialBlockBounds.size() == (e.Verts.size() + BlockVerts - 1) / BlockVerts) {
+        e.BlockBounds = e.InitialBlockBounds;
+        e.BlockBoundsFresh = true;
+    }
 }
 
 void VehicleDamageController::UploadShape(DamageMeshData& e) {

@@ -22,6 +22,11 @@ namespace game {
 
 class CarController;
 class DetachableObject;
+
+/// A triangle's cross product, padded to four floats so sums take it in one load.
+struct alignas(16) PaddedCross {
+    float X, Y, Z, Pad;
+};
 class MoveableDO;
 
 /// Dents the car where it is hit: contacts become queued damage entries, a bounded number of
@@ -134,6 +139,8 @@ private:
     bool IsIgnoredCollider(const engine::Collider* c) const;
     void AttachShape(DamageMeshData& entry, engine::MeshCollider* collider);
     void UploadShape(DamageMeshData& entry);
+    /// Verts back to InitialVerts, with their run boxes.
+    void RestoreInitialVerts(DamageMeshData& entry);
     void WriteMesh(DamageMeshData& entry, bool normalsAndBounds);
 
     /// Per deformable mesh: which triangles meet at each vertex and every triangle's unnormalised
@@ -143,7 +150,11 @@ private:
         std::vector<uint32_t> Corners;     ///< the mesh's in-range triangles, three vertices each, in mesh order
         std::vector<uint32_t> FirstTri;    ///< per vertex, its first entry in VertexTris (vertex count + 1)
         std::vector<uint32_t> VertexTris;  ///< triangles at each vertex, ascending, a repeated corner repeated
-        std::vector<engine::Vec3> FaceCross;
+        std::vector<PaddedCross> FaceCross;
+        /// Per run of ChunkTris triangles, the first and last vertex block (BlockVerts) its corners
+        /// use: a run whose blocks hold no moved vertex is skipped whole.
+        std::vector<uint32_t> ChunkLo, ChunkHi;
+        std::vector<uint32_t> MovedBefore;  ///< per vertex block, the moved blocks before it (and the total)
         uint32_t Version = 0;              ///< mesh version the normals and crosses belong to; 0: none
         std::vector<uint8_t> Touched, Moved;  ///< per-vertex pass marks
         std::vector<uint32_t> MovedList, TouchedList;  ///< this upload's moved vertices, their triangles' corners
@@ -167,6 +178,16 @@ private:
     };
     void RebuildFalloff();
     float FalloffAt(float ratio) const;
+    /// w[i] = FalloffAt(t[i]) for i < n.
+    void FalloffMany(const float* t, float* w, size_t n) const;
+    bool _falloffVector = false;  ///< keys rise strictly and are few: lanes may search segments together
+
+    /// The dent loop's per-vertex stages, kept between passes.
+    struct DentScratch {
+        std::vector<uint32_t> Index;
+        std::vector<float> Ratio, NoiseX, NoiseY, Weight, Noise;
+    };
+    DentScratch _dentScratch;
 
     std::vector<engine::Keyframe> _falloffKeys;  ///< keys the table was built from
     std::vector<FalloffSegment> _falloffSegments;
@@ -181,9 +202,6 @@ private:
     bool _restoreMadeKinematic = false;
     std::vector<engine::Vec3> _hullScratch;
 };
-
-/// engine::PerlinNoise::Sample(x, y) bit for bit, without its branches and double-precision floors.
-
 
 /// Picks at most maxPoints vertices that span the cloud's hull (extremes along spread directions).
 std::vector<uint32_t> SelectHullIndices(const std::vector<engine::Vec3>& verts, size_t maxPoints);

@@ -33,8 +33,7 @@ void VehicleDamageController::ForceRestoreCar() {
     }
     for (auto& e : DamageableMeshes) {
         if (!e.Mesh) continue;
-        e.Verts = e.InitialVerts;
-        e.MarkVertsChanged();
+        RestoreInitialVerts(e);
         WriteMesh(e, true);
         UploadShape(e);
         e.Damaged = false;
@@ -110,8 +109,7 @@ engine::TimedRoutine VehicleDamageController::SmoothRestoreCar() {
 
     for (auto& e : DamageableMeshes) {
         if (!e.Mesh) continue;
-        e.Verts = e.InitialVerts;
-        e.MarkVertsChanged();
+        RestoreInitialVerts(e);
         WriteMesh(e, true);
         e.Damaged = false;
     }

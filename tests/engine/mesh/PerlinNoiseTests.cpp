@@ -78,3 +78,25 @@ TEST(PerlinNoise, FastPathMatchesTheWrappedFloorsBitForBit) {
             ASSERT_EQ(std::memcmp(&want, &got, sizeof(float)), 0) << x << ", " << y << ": " << want << " vs " << got;
         }
 }
+
+TEST(PerlinNoise, ManyAtOnceMatchesOneByOneBitForBit) {
+    // Fast and wrapped lanes mixed inside one group of four, and counts that leave a tail.
+    std::vector<float> coords = {0.0f, -0.0f, 1.0f, -1.0f, 255.999f, 256.0f, -256.0f, 4194303.5f, -4194303.5f,
+                                 4194304.0f, 1e9f, -1e9f, INFINITY, -INFINITY, NAN};
+    for (int i = -300; i <= 300; ++i) coords.push_back(static_cast<float>(i) * 0.0371f + 0.013f);
+    std::vector<float> xs, ys;
+    for (size_t i = 0; i < coords.size(); ++i)
+        for (size_t j = 0; j < coords.size(); j += 7) {
+            xs.push_back(coords[i]);
+            ys.push_back(coords[(i * 13 + j) % coords.size()]);
+        }
+    for (size_t n : {xs.size(), xs.size() - 1, size_t{3}, size_t{0}}) {
+        std::vector<float> got(n + 1, -7.0f);
+        engine::PerlinNoise::SampleMany(xs.data(), ys.data(), got.data(), n);
+        for (size_t i = 0; i < n; ++i) {
+            float want = engine::PerlinNoise::Sample(xs[i], ys[i]);
+            ASSERT_EQ(std::memcmp(&want, &got[i], sizeof(float)), 0) << n << " " << i << ": " << xs[i] << ", " << ys[i];
+        }
+        EXPECT_EQ(got[n], -7.0f) << "wrote past the count";
+    }
+}

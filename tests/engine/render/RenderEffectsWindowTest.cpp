@@ -125,6 +125,39 @@ TEST_F(RenderEffects, ScreenSpaceOcclusionDarkensAnInsideCorner) {
     EXPECT_LT(openDrop, 4) << "open floor darkened";
 }
 
+// The sky goes in behind the opaque scene and before the see-through one, with and without
+// multisampling: it must not paint over a box, and a glass pane in front of it still shows it.
+TEST_F(RenderEffects, TheSkyFillsOnlyWhatNothingCovers) {
+    sun->Intensity = 1.0f;
+    render->Environment.SkyZenith = render->Environment.SkyHorizon = {0.2f, 0.4f, 0.9f};
+    camera->SetPosition({0, 0, -6});
+    camera->LookAt({0, 0, 0});
+    Box({-1.2f, 0, 0}, {1, 1, 1}, Color(0.9f, 0.1f, 0.1f));
+    MeshRenderer* pane = Box({1.2f, 0, -1}, {1, 1, 0.05f}, Color(0.1f, 0.9f, 0.1f, 0.5f));
+    pane->SharedMaterial()->RenderQueue = 3000;
+    const Vec3 box{-1.2f, 0, -0.5f}, glass{1.2f, 0, -1.03f}, open{0, 1.6f, 0};
+    for (int level : {2, 0}) {
+        SCOPED_TRACE(level == 2 ? "High, multisampled" : "Low");
+        render->SetQualityLevel(level);
+        render->Environment.Fog = false;
+        render->Environment.CloudCover = 0;
+        int w = 0, h = 0;
+        auto px = Frame(w, h);
+        auto rgb = [&](const Vec3& world) {
+            Vec3 sp = Camera::Main()->WorldToScreenPoint(world);
+            int x = static_cast<int>(sp.x), y = h - 1 - static_cast<int>(sp.y);
+            const uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+            return glm::ivec3(p[0], p[1], p[2]);
+        };
+        glm::ivec3 sky = rgb(open), red = rgb(box), green = rgb(glass);
+        EXPECT_GT(sky.b, sky.r + 40) << "no sky where nothing is drawn";
+        EXPECT_GT(red.r, red.b + 60) << "the sky painted over the box";
+        // Half-clear green over blue sky: both show.
+        EXPECT_GT(green.g, sky.g + 10) << "the pane is missing";
+        EXPECT_GT(green.b, 60) << "the sky does not show through the pane";
+    }
+}
+
 TEST_F(RenderEffects, ShadowsReachFarAlongTheView) {
     sun->Intensity = 1.5f;
     // Sunlight slants toward the camera: the wall's shadow falls on the near side, in view.

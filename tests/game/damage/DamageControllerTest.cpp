@@ -336,8 +336,12 @@ std::vector<Vec3> UnblockedDent(game::VehicleDamageController& c, const game::Da
                             std::vector<Vec3> verts) {
     Vec3 force = d.DamageForce;
     float f = glm::length(force);
+    if (f > c.MaxCollisionMagnitude) {  // harder hits dent as hard as the strongest
+        force *= c.MaxCollisionMagnitude / f;
+        f = c.MaxCollisionMagnitude;
+    }
     Vec3 dir = force / f;
-    Vec3 t = glm::normalize(c.CenterPoint() - d.DamagePoint);
+    Vec3 t = (c.CenterPoint() - d.DamagePoint) / glm::length(c.CenterPoint() - d.DamagePoint);
     float k = std::clamp(glm::dot(d.SurfaceNormal, dir), 0.0f, 1.0f) * (glm::dot(dir, t) + 1) * 0.3f;
     float radius = c.MaxDeformRadiusInMaxMag * f * c.DamageFactor * d.MassFactor / c.MaxCollisionMagnitude;
     float r2 = radius * radius, invR2 = 1.0f / r2;
@@ -358,7 +362,7 @@ TEST_F(DamageControllerTest, BlockedDentLoopMatchesTheUnblockedLoopBitForBit) {
     MakeRoot(40);
     Start();
     damage->UseNoise = true;
-    damage->DamageDistanceCurve = engine::AnimationCurve({{0, 1, 0, 0}, {1, 0, -2, 0}});
+    damage->MoveCarWhileRestoring = false;
     auto& e = damage->DamageableMeshes.at(0);
     auto expectSame = [&](const game::DamageData& d, const char* when) {
         SCOPED_TRACE(when);
@@ -369,8 +373,29 @@ TEST_F(DamageControllerTest, BlockedDentLoopMatchesTheUnblockedLoopBitForBit) {
         EXPECT_TRUE(e.Damaged);
         damage->FinalizeDamage();
     };
-    expectSame(Frontal(20), "clean body");
-    expectSame(Frontal(25, {0.4f, 0.2f, 2}), "over a dent");
+    std::vector<engine::Keyframe> many;  // more keys than the lanes search together
+    for (int i = 0; i <= 20; ++i) many.emplace_back((i / 20.0f) * (i / 20.0f), 1 - i / 20.0f, -1.5f, -0.5f);
+    const engine::AnimationCurve curves[] = {
+        engine::AnimationCurve({{0, 1, 0, 0}, {1, 0, -2, 0}}),
+        engine::AnimationCurve({{0, 1, 0, 0}, {0.3f, 0.7f, -1.6f, -1.6f}, {1, 0, -0.4f, 0}}),
+        engine::AnimationCurve({{0.2f, 1, 0, 5}, {0.5f, 0.3f, -8, 1}, {0.7f, 0.6f, 0, 0}, {0.9f, 0, -1, -1}}),
+        engine::AnimationCurve({{0, 1, 0, INFINITY}, {0.4f, 0.5f, 0, 0}, {1, 0, 0, 0}}),
+        engine::AnimationCurve(many),
+    };
+    for (size_t c = 0; c < std::size(curves); ++c) {
+        SCOPED_TRACE(c);
+        damage->DamageDistanceCurve = curves[c];
+        damage->ForceRestoreCar();
+        expectSame(Frontal(20), "clean body");
+        expectSame(Frontal(25, {0.4f, 0.2f, 2}), "over a dent");
+        expectSame(Frontal(30, {0.95f, 0.48f, 2}), "at a corner");
+        for (int i = 0; i < 3; ++i) expectSame(Frontal(4 * damage->MaxCollisionMagnitude, {-0.3f, 0, 2}), "at the force limit, again");
+    }
+    // A sphere inside the mesh's box that reaches no vertex moves nothing and marks nothing.
+    damage->ForceRestoreCar();
+    damage->DoSetDamage(Frontal(2, {0, 0, 0}));
+    EXPECT_FALSE(e.Damaged);
+    EXPECT_EQ(e.Verts, e.InitialVerts);
     // Written outside any pass: rear vertices moved into the next dent, one of them non-finite,
     // and the last few vertices (past the whole blocks) too.
     const size_t n = e.Verts.size();
@@ -380,6 +405,14 @@ TEST_F(DamageControllerTest, BlockedDentLoopMatchesTheUnblockedLoopBitForBit) {
     e.MarkVertsChanged();
     expectSame(Frontal(15, {-0.5f, -0.2f, 2}), "after outside writes");
     EXPECT_TRUE(std::isnan(e.Verts[40].x));
+    // The first vertices (the rear left corner) written into the middle of the body and dented
+    // there, then the car restored: a dent at the corner must find them home again.
+    for (size_t i = 0; i < 40; ++i) e.Verts[i] = Vec3(0.01f * static_cast<float>(i), 0, 0);
+    e.MarkVertsChanged();
+    expectSame(Frontal(10, {0.2f, 0, 0.1f}), "moved into the middle");
+    damage->ForceRestoreCar();
+    game::DamageData corner{{-1, -0.5f, -2}, {12, 6, 24}, glm::normalize(Vec3(12, 6, 24)), 1, 1};
+    expectSame(corner, "restored corner");
 }
 
 TEST_F(DamageControllerTest, MovingBodyGetsHullRebuiltFromDents) {
