@@ -315,6 +315,8 @@ void StartView(benchmark::State& state, int level) {
     state.counters["ui_draws"] = st.OverlayDrawCalls;
     state.counters["post_draws"] = st.PostDrawCalls;
     state.counters["preset"] = map.Run.Render->QualityLevel();
+    state.counters["group_draws"] = st.GroupBatches;
+    state.counters["grouped_parts"] = st.GroupedParts;
 }
 
 void BM_MapStartView(benchmark::State& state) { StartView(state, -1); }

@@ -502,6 +502,8 @@ bool App::WriteReport(const std::string& path) const {
                        {"staticRenderers", s.StaticRenderers},
                        {"particles", s.Particles},
                        {"spriteDrawCalls", s.SpriteDrawCalls},
+                       {"groupBatches", s.GroupBatches},
+                       {"groupedParts", s.GroupedParts},
                        {"shadowCascades", q.ShadowResolution > 0 ? q.ShadowCascades : 0},
                        {"msaa", q.Msaa},
                        {"fxaa", q.Fxaa},

@@ -25,6 +25,9 @@ public:
     /// Baked ambient occlusion per vertex, 0 (closed in) .. 1 (open sky); empty reads as 1.
     std::vector<float> Occlusion;
     std::vector<SubMesh> SubMeshes;
+    /// Merged draws of many parts: per vertex, the slot of the matrix palette it follows; empty
+    /// for ordinary meshes.
+    std::vector<float> Parts;
     /// Game code may read and write vertices ("Read/Write Enabled").
     bool Readable = true;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 #include <glm/gtc/matrix_inverse.hpp>
 
@@ -143,6 +144,10 @@ GlDevice::GlDevice(RenderWindow* window) : _window(window) {
           Build(_blur, shaders::FullscreenVertex, shaders::BlurFragment, "blur") &&
           Build(_ssao, shaders::FullscreenVertex, shaders::SsaoFragment, "ssao") &&
           Build(_fxaa, shaders::FullscreenVertex, shaders::FxaaFragment, "fxaa");
+    for (Program* p : {&_lit, &_shadow})
+        if (GLuint block = p->Id ? glGetUniformBlockIndex(p->Id, "PartPalette") : GL_INVALID_INDEX;
+            block != GL_INVALID_INDEX)
+            glUniformBlockBinding(p->Id, block, 0);
     glGenVertexArrays(1, &_emptyVao);
     const uint8_t white[4] = {255, 255, 255, 255};
     _whiteTex = MakeTexture(1, 1, white, false, false, true);
@@ -177,6 +182,7 @@ GlDevice::~GlDevice() {
     }
     for (auto& [k, t] : _overlayTextures) glDeleteTextures(1, &t.Handle);
     if (_instanceVbo) glDeleteBuffers(1, &_instanceVbo);
+    if (_paletteUbo) glDeleteBuffers(1, &_paletteUbo);
     ReleaseTargets();
     ReleasePostTargets();
     ReleaseDepthOfField();
@@ -263,7 +269,8 @@ GlDevice::GpuMesh* GlDevice::Upload(const MeshPtr& mesh) {
     g.Version = m->Version();
     g.Used = true;
     const size_t n = m->Vertices.size();
-    constexpr size_t F = 9;  // position, normal, uv, occlusion
+    const bool parts = !m->Parts.empty() && m->Parts.size() == n;
+    const size_t F = parts ? 10 : 9;  // position, normal, uv, occlusion (, part)
     std::vector<float> data(n * F, 0.0f);
     for (size_t i = 0; i < n; ++i) {
         float* d = &data[i * F];
@@ -280,6 +287,7 @@ GlDevice::GpuMesh* GlDevice::Upload(const MeshPtr& mesh) {
             d[7] = m->Uvs[i].y;
         }
         d[8] = i < m->Occlusion.size() ? m->Occlusion[i] : 1.0f;
+        if (parts) d[9] = m->Parts[i];
     }
     std::vector<uint32_t> indices;
     g.SubRanges.clear();
@@ -306,6 +314,12 @@ GlDevice::GpuMesh* GlDevice::Upload(const MeshPtr& mesh) {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
+    if (parts) {
+        glEnableVertexAttribArray(11);
+        glVertexAttribPointer(11, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(9 * sizeof(float)));
+    } else {
+        glDisableVertexAttribArray(11);
+    }
     return &g;
 }
 
@@ -405,8 +419,10 @@ void GlDevice::DrawItems(const RenderFrame& f, const std::vector<uint32_t>& item
     const GLint locModel = p.Loc("uModel"), locNormal = p.Loc("uNormalMatrix"), locAlbedo = p.Loc("uAlbedo"),
                 locMetal = p.Loc("uMetallic"), locGloss = p.Loc("uGlossiness"), locEmit = p.Loc("uEmission"),
                 locUnlit = p.Loc("uUnlit"), locST = p.Loc("uMainTexST"), locRecv = p.Loc("uReceiveShadows"),
-                locBumpOn = p.Loc("uBumpOn"), locBumpScale = p.Loc("uBumpScale"), locInstanced = p.Loc("uInstanced");
+                locBumpOn = p.Loc("uBumpOn"), locBumpScale = p.Loc("uBumpScale"), locInstanced = p.Loc("uInstanced"),
+                locPalette = p.Loc("uPaletteOn");
     glUniform1i(locInstanced, 0);
+    glUniform1i(locPalette, 0);
     const Material* current = nullptr;
     bool blockSet = false;
     int cull = -1;
@@ -458,13 +474,32 @@ void GlDevice::DrawItems(const RenderFrame& f, const std::vector<uint32_t>& item
             at += run - 1;
             continue;
         }
-        Uniform(locModel, item.Model);
-        glm::mat3 nm = glm::inverseTranspose(glm::mat3(item.Model));
-        glUniformMatrix3fv(locNormal, 1, GL_FALSE, glm::value_ptr(nm));
+        if (item.Palette) {
+            BindPalette(item);
+            glUniform1i(locPalette, 1);
+        } else {
+            Uniform(locModel, item.Model);
+            glm::mat3 nm = glm::inverseTranspose(glm::mat3(item.Model));
+            glUniformMatrix3fv(locNormal, 1, GL_FALSE, glm::value_ptr(nm));
+        }
         glBindVertexArray(g->Vao);
         auto [first, count] = g->SubRanges[item.SubMesh];
+        // The next sub-meshes of this mesh, placed and painted alike, that follow it in the index
+        // buffer (a map's neighbouring cells) go in the same draw.
+        while (!transparent && !item.Palette && at + 1 < items.size()) {
+            const DrawItem& next = f.Items[items[at + 1]];
+            if (next.MeshData != item.MeshData || next.Mat != item.Mat || next.Block || item.Block || next.Palette ||
+                next.ReceiveShadows != item.ReceiveShadows || next.SubMesh >= g->SubRanges.size() ||
+                g->SubRanges[next.SubMesh].first != first + count ||
+                std::memcmp(&next.Model, &item.Model, sizeof(Mat4)) != 0)
+                break;
+            if (at + 2 < items.size() && CanInstance(next, f.Items[items[at + 2]])) break;
+            count += g->SubRanges[next.SubMesh].second;
+            ++at;
+        }
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<size_t>(first) * sizeof(uint32_t)));
+        if (item.Palette) glUniform1i(locPalette, 0);
         ++stats.DrawCalls;
         stats.Triangles += count / 3;
     }

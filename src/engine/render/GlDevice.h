@@ -19,6 +19,7 @@ class Texture;
 struct RenderFrame;
 struct CameraView;
 struct DrawItem;
+struct Frustum;
 
 /// The OpenGL side of the render module: GPU copies of meshes and textures, render targets and
 /// the passes of a frame. GL types stay in the .cpp; handles here are plain GL names.
@@ -64,6 +65,8 @@ private:
     // Shadow cascades (GlShadowPass.cpp).
     void ShadowPass(const RenderFrame& f, RenderStats& stats);
     void EnsureShadowMaps(int resolution, int cascades);
+    void DrawGroupCaster(const DrawItem& item, const Frustum& box, const Frustum& receivers, const Vec3& dir,
+                         float floorY, float texel, RenderStats& stats);
     void ReleaseShadowMaps();
     // Post-processing: occlusion, bloom, tone-mapping, edge smoothing (GlPostPass.cpp).
     void EnsurePostTargets(const RenderFrame& f);
@@ -92,6 +95,8 @@ private:
     void DrawShadowCasters(const RenderFrame& f, std::vector<uint32_t>& casters, int modelLoc, int instancedLoc,
                            RenderStats& stats);
     void CollectGarbage();
+    // Merged draw groups: the parts' matrices into the palette block (GlInstancing.cpp).
+    void BindPalette(const DrawItem& item);
 
     RenderWindow* _window;
     bool _ok = false;
@@ -135,6 +140,8 @@ private:
     std::vector<Vertex2D> _overlayVertices;  // the UI's vertices with solid fills marked
     std::vector<DrawCommand2D> _overlayCommands;
     uint32_t _instanceVbo = 0;
+    uint32_t _paletteUbo = 0;
+    std::vector<float> _paletteScratch;
     std::vector<float> _instanceScratch;
     std::vector<uint32_t> _casterScratch;
     int _frameCounter = 0;

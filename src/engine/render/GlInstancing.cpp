@@ -18,7 +18,44 @@ constexpr size_t ModelFloats = 16, NormalFloats = 9;
 
 bool GlDevice::CanInstance(const DrawItem& a, const DrawItem& b) {
     return a.MeshData == b.MeshData && a.SubMesh == b.SubMesh && a.Mat == b.Mat && !a.Block && !b.Block &&
-           a.ReceiveShadows == b.ReceiveShadows;
+           a.ReceiveShadows == b.ReceiveShadows && !a.Palette && !b.Palette;
+}
+
+void GlDevice::BindPalette(const DrawItem& item) {
+    // std140, 64 slots each: model matrices, normal matrices widened to mat4, then per part the
+    // linear albedo and alpha, the emission and metallic, the glossiness.
+    constexpr size_t Slots = 64, Mat4Floats = 16;
+    constexpr size_t Normals = Slots * Mat4Floats, Albedo = 2 * Slots * Mat4Floats, Emission = Albedo + Slots * 4,
+                     Surface = Emission + Slots * 4, Total = Surface + Slots * 4;
+    const size_t n = std::min<size_t>(item.PaletteSize, Slots);
+    if (!_paletteUbo) {
+        glGenBuffers(1, &_paletteUbo);
+        glBindBuffer(GL_UNIFORM_BUFFER, _paletteUbo);
+        glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(Total * sizeof(float)), nullptr, GL_STREAM_DRAW);
+    }
+    auto& buf = _paletteScratch;
+    buf.assign(Total, 0.0f);
+    for (size_t i = 0; i < n; ++i) {
+        const Mat4& m = item.Palette[i];
+        std::copy_n(&m[0][0], Mat4Floats, buf.data() + i * Mat4Floats);
+        // The same values a part drawn on its own gets as uniforms.
+        glm::mat3 nm = glm::inverseTranspose(glm::mat3(m));
+        float* d = buf.data() + Normals + i * Mat4Floats;
+        for (int c = 0; c < 3; ++c)
+            for (int r = 0; r < 3; ++r) d[c * 4 + r] = nm[c][r];
+        if (!item.PartMats || !item.PartMats[i]) continue;
+        const Material& mat = *item.PartMats[i];
+        Color albedo = mat.GetColor("_Color", Color::White()), emit = mat.GetColor("_EmissionColor", Color::Black());
+        Vec3 a = ToLinear(albedo), e = ToLinear(emit);
+        float* al = buf.data() + Albedo + i * 4;
+        al[0] = a.x, al[1] = a.y, al[2] = a.z, al[3] = albedo.a;
+        float* em = buf.data() + Emission + i * 4;
+        em[0] = e.x, em[1] = e.y, em[2] = e.z, em[3] = mat.GetFloat("_Metallic", 0.0f);
+        buf[Surface + i * 4] = mat.GetFloat("_Glossiness", 0.5f);
+    }
+    glBindBuffer(GL_UNIFORM_BUFFER, _paletteUbo);
+    glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(Total * sizeof(float)), buf.data());
+    glBindBufferBase(GL_UNIFORM_BUFFER, 0, _paletteUbo);
 }
 
 void GlDevice::DrawInstanced(const RenderFrame& f, const uint32_t* items, size_t count, const GpuMesh& g,

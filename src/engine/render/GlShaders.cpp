@@ -10,6 +10,16 @@ layout(location = 3) in float aOcclusion;
 // Repeated meshes come as one instanced draw with each copy's matrices per instance.
 layout(location = 4) in mat4 aInstanceModel;
 layout(location = 8) in mat3 aInstanceNormal;
+// A merged draw of many parts: each vertex names its part, whose matrices sit in the palette.
+layout(location = 11) in float aPart;
+layout(std140) uniform PartPalette {
+    mat4 uPartModel[64];
+    mat4 uPartNormal[64];
+    vec4 uPartAlbedo[64];    // linear rgb, alpha
+    vec4 uPartEmission[64];  // linear rgb, metallic
+    vec4 uPartSurface[64];   // glossiness
+};
+uniform int uPaletteOn;
 uniform int uInstanced;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
@@ -19,10 +29,25 @@ out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
 out float vOcclusion;
+flat out vec4 vPartAlbedo;
+flat out vec4 vPartEmission;
+flat out float vPartGloss;
 void main() {
     vOcclusion = aOcclusion;
     mat4 model = uInstanced != 0 ? aInstanceModel : uModel;
     mat3 normalMatrix = uInstanced != 0 ? aInstanceNormal : uNormalMatrix;
+    if (uPaletteOn != 0) {
+        int part = int(aPart + 0.5);
+        model = uPartModel[part];
+        normalMatrix = mat3(uPartNormal[part]);
+        vPartAlbedo = uPartAlbedo[part];
+        vPartEmission = uPartEmission[part];
+        vPartGloss = uPartSurface[part].x;
+    } else {
+        vPartAlbedo = vec4(0.0);
+        vPartEmission = vec4(0.0);
+        vPartGloss = 0.0;
+    }
     vec4 world = model * vec4(aPosition, 1.0);
     vWorldPos = world.xyz;
     vNormal = normalMatrix * aNormal;
@@ -39,6 +64,10 @@ in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUv;
 in float vOcclusion;
+flat in vec4 vPartAlbedo;
+flat in vec4 vPartEmission;
+flat in float vPartGloss;
+uniform int uPaletteOn;
 out vec4 oColor;
 
 uniform vec4 uAlbedo;        // linear rgb, alpha
@@ -180,20 +209,25 @@ vec3 Bumped(vec3 n) {
 }
 
 void main() {
+    // A merged draw takes each part's own colours, sent with its matrices.
+    vec4 baseAlbedo = uPaletteOn != 0 ? vPartAlbedo : uAlbedo;
+    vec3 emission = uPaletteOn != 0 ? vPartEmission.rgb : uEmission;
+    float metallicIn = uPaletteOn != 0 ? vPartEmission.a : uMetallic;
+    float glossIn = uPaletteOn != 0 ? vPartGloss : uGlossiness;
     vec4 tex = texture(uMainTex, vUv);
-    vec3 albedo = uAlbedo.rgb * tex.rgb;
-    float alpha = uAlbedo.a * tex.a;
+    vec3 albedo = baseAlbedo.rgb * tex.rgb;
+    float alpha = baseAlbedo.a * tex.a;
     vec3 color;
     if (uUnlit != 0) {
-        color = albedo + uEmission;
+        color = albedo + emission;
     } else {
         vec3 n = normalize(vNormal);
         vec3 v = normalize(uCameraPos - vWorldPos);
         if (!gl_FrontFacing) n = -n;
         if (uBumpOn != 0) n = Bumped(n);
         float ao = clamp(vOcclusion, 0.0, 1.0);
-        float metallic = clamp(uMetallic, 0.0, 1.0);
-        float roughness = clamp(1.0 - uGlossiness, 0.04, 1.0);
+        float metallic = clamp(metallicIn, 0.0, 1.0);
+        float roughness = clamp(1.0 - glossIn, 0.04, 1.0);
         vec3 f0 = mix(vec3(0.04), albedo, metallic);
         color = vec3(0.0);
         if (dot(uSunColor, uSunColor) > 0.0)
@@ -223,7 +257,7 @@ void main() {
         vec3 r = reflect(-v, n);
         vec3 env = mix(uGround, mix(uSkyHorizon, uSkyZenith, max(r.y, 0.0)), smoothstep(-0.1, 0.1, r.y)) * uAmbient;
         color += (kd * ambient + fr * env * (1.0 - roughness * 0.7)) * ao;
-        color += uEmission;
+        color += emission;
     }
     if (uFogOn != 0) {
         float d = length(uCameraPos - vWorldPos) * uFogDensity;
@@ -237,10 +271,22 @@ void main() {
 const char* const ShadowVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 4) in mat4 aInstanceModel;
+layout(location = 11) in float aPart;
+layout(std140) uniform PartPalette {
+    mat4 uPartModel[64];
+    mat4 uPartNormal[64];
+    vec4 uPartAlbedo[64];    // linear rgb, alpha
+    vec4 uPartEmission[64];  // linear rgb, metallic
+    vec4 uPartSurface[64];   // glossiness
+};
+uniform int uPaletteOn;
 uniform int uInstanced;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
-void main() { gl_Position = uViewProj * (uInstanced != 0 ? aInstanceModel : uModel) * vec4(aPosition, 1.0); }
+void main() {
+    mat4 model = uPaletteOn != 0 ? uPartModel[int(aPart + 0.5)] : (uInstanced != 0 ? aInstanceModel : uModel);
+    gl_Position = uViewProj * model * vec4(aPosition, 1.0);
+}
 )";
 
 const char* const ShadowFragment = R"(#version 330 core

@@ -89,6 +89,7 @@ void GlDevice::ShadowPass(const RenderFrame& f, RenderStats& stats) {
     const GLint vpLoc = _shadow.Loc("uViewProj"), modelLoc = _shadow.Loc("uModel"),
                 instancedLoc = _shadow.Loc("uInstanced");
     glUniform1i(instancedLoc, 0);
+    glUniform1i(_shadow.Loc("uPaletteOn"), 0);
 
     // Shadows land on receivers, none of which lies below the lowest of them.
     float floorY = 0;
@@ -137,7 +138,10 @@ void GlDevice::ShadowPass(const RenderFrame& f, RenderStats& stats) {
             const DrawItem& item = f.Items[i];
             if (!item.CastShadows || !box.Intersects(item.WorldBounds)) continue;
             if (!CastsIntoSlice(receivers, item.WorldBounds, dir, floorY, texel)) continue;
-            _casterScratch.push_back(i);
+            if (item.Palette)
+                DrawGroupCaster(item, box, receivers, dir, floorY, texel, stats);
+            else
+                _casterScratch.push_back(i);
         }
         DrawShadowCasters(f, _casterScratch, modelLoc, instancedLoc, stats);
         // The light's bias pulls the lookup towards the sun.
@@ -151,6 +155,42 @@ void GlDevice::ShadowPass(const RenderFrame& f, RenderStats& stats) {
     _shadowTexel = 1.0f / static_cast<float>(_shadowRes);
     _cascades = n;
     stats.ShadowCascades = n;
+}
+
+void GlDevice::DrawGroupCaster(const DrawItem& item, const Frustum& box, const Frustum& receivers, const Vec3& dir,
+                               float floorY, float texel, RenderStats& stats) {
+    // Each part is tested as if drawn alone; runs of parts that cast go in one draw each.
+    GpuMesh* g = Upload(*item.MeshRef);
+    if (g->SubRanges.empty() || g->SubRanges[0].second == 0) return;
+    const GLint paletteLoc = _shadow.Loc("uPaletteOn");
+    bool bound = false;
+    const uint32_t base = g->SubRanges[0].first;
+    for (uint32_t p = 0; p < item.PaletteSize;) {
+        auto casts = [&](uint32_t k) {
+            return box.Intersects(item.PartBounds[k]) && CastsIntoSlice(receivers, item.PartBounds[k], dir, floorY, texel);
+        };
+        if (!casts(p)) {
+            ++p;
+            continue;
+        }
+        uint32_t end = p + 1;
+        while (end < item.PaletteSize && casts(end)) ++end;
+        const uint32_t first = item.PartStart[p], count = item.PartStart[end] - first;
+        if (count > 0) {
+            if (!bound) {
+                BindPalette(item);
+                glUniform1i(paletteLoc, 1);
+                glBindVertexArray(g->Vao);
+                bound = true;
+            }
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(static_cast<size_t>(base + first) * sizeof(uint32_t)));
+            ++stats.DrawCalls;
+            stats.Triangles += count / 3;
+        }
+        p = end;
+    }
+    if (bound) glUniform1i(paletteLoc, 0);
 }
 
 }  // namespace engine

@@ -61,4 +61,32 @@ Vec2 Material::GetTextureScale(const std::string& name) const {
     return it == _texTransforms.end() ? Vec2(1) : Vec2(it->second.z, it->second.w);
 }
 
+bool Material::DrawsLike(const Material& o) const {
+    if (this == &o) return true;
+    return _shader == o._shader && RenderQueue == o.RenderQueue && TwoSided == o.TwoSided && Additive == o.Additive &&
+           _floats == o._floats && _colors == o._colors && _textures == o._textures &&
+           _texTransforms == o._texTransforms;
+}
+
+bool Material::SharesDrawWith(const Material& o) const {
+    if (this == &o) return true;
+    // The values a merged draw sends per part.
+    auto perPart = [](const std::string& k) {
+        return k == "_Color" || k == "_EmissionColor" || k == "_Metallic" || k == "_Glossiness";
+    };
+    auto sameBut = [&](const auto& a, const auto& b) {
+        auto i = a.begin(), j = b.begin();
+        for (;;) {
+            while (i != a.end() && perPart(i->first)) ++i;
+            while (j != b.end() && perPart(j->first)) ++j;
+            if (i == a.end() || j == b.end()) return i == a.end() && j == b.end();
+            if (i->first != j->first || !(i->second == j->second)) return false;
+            ++i, ++j;
+        }
+    };
+    return _shader == o._shader && RenderQueue == o.RenderQueue && TwoSided == o.TwoSided && Additive == o.Additive &&
+           _textures == o._textures && _texTransforms == o._texTransforms && sameBut(_floats, o._floats) &&
+           sameBut(_colors, o._colors);
+}
+
 }  // namespace engine

@@ -69,6 +69,13 @@ public:
     TexturePtr MainTexture() const { return GetTexture("_MainTex"); }
     void SetMainTexture(TexturePtr t) { SetTexture("_MainTex", std::move(t)); }
 
+    /// Whether the two draw the same on any mesh: every property alike, the name aside (a
+    /// renderer's own copy of a shared material, left as it was, draws like the original).
+    bool DrawsLike(const Material& other) const;
+    /// Whether the two may share one draw that takes each part's colour, emission, metallic and
+    /// glossiness from its own material: alike in everything else (shader, textures, flags).
+    bool SharesDrawWith(const Material& other) const;
+
     const std::map<std::string, float>& Floats() const { return _floats; }
     const std::map<std::string, Color>& Colors() const { return _colors; }
 

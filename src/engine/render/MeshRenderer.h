@@ -11,6 +11,7 @@
 
 namespace engine {
 
+class DrawGroup;
 class MeshHolder;
 
 /// Draws the mesh of the MeshHolder on the same node, one material per sub-mesh
@@ -74,6 +75,12 @@ public:
     bool IsDrawable() const;
     /// The same as the game sees it, without the replay's override.
     bool IsDrawableLive() const;
+    /// The draw group that claimed this renderer in the given cull frame (null for none).
+    DrawGroup* GroupAt(int frame) const { return _groupFrame == frame ? _group : nullptr; }
+    void SetGroup(DrawGroup* group, int frame) const {
+        _group = group;
+        _groupFrame = frame;
+    }
 
 private:
     std::vector<MaterialPtr> _materials;
@@ -82,6 +89,8 @@ private:
     mutable MeshHolder* _holder = nullptr;
     mutable bool _visible = false;
     mutable bool _visibilityAsked = false;
+    mutable DrawGroup* _group = nullptr;
+    mutable int _groupFrame = -1;
 };
 
 /// The AABB of a box under a transform.

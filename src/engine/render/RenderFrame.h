@@ -28,6 +28,14 @@ struct DrawItem {
     Bounds WorldBounds;
     bool CastShadows = true;
     bool ReceiveShadows = true;
+    // A merged draw group: each vertex follows its part's matrix here (Model is then unused).
+    const Mat4* Palette = nullptr;
+    uint32_t PaletteSize = 0;
+    // Per part: its world box and where its indices begin (PaletteSize + 1 entries), so a shadow
+    // cascade draws only the parts that can reach it.
+    const Bounds* PartBounds = nullptr;
+    const uint32_t* PartStart = nullptr;
+    const Material* const* PartMats = nullptr;  // each part's colours (Mat gives the rest)
 };
 
 struct CameraView {

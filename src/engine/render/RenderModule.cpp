@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <chrono>
+#include <tuple>
 
 #include <glm/gtc/matrix_inverse.hpp>
 
@@ -12,6 +13,7 @@
 #include "engine/mesh/MeshSimplify.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ComponentList.h"
+#include "engine/render/DrawGroup.h"
 #include "engine/render/Frustum.h"
 #include "engine/render/GlDevice.h"
 #include "engine/render/Light.h"
@@ -120,6 +122,7 @@ void RenderModule::Cull(RenderFrame& f) {
     BeginCull(f);
     CollectCameras(f);
     CullRenderers(f);
+    AddDrawGroups(f);
     AddStaticBatches(f);
     SortViews(f);
     CollectLights(f);
@@ -263,9 +266,27 @@ uint32_t RenderModule::VisibleMask(const Bounds& wb, int layer) const {
     return mask;
 }
 
+void RenderModule::ClaimGroupMembers() {
+    // Inactive subtrees draw nothing anyway; a renderer under two groups goes to the inner one.
+    struct Walk {
+        DrawGroup* Group;
+        int Frame;
+        void operator()(const SceneNode& n) const {
+            for (const auto& c : n.Components())
+                if (auto* r = dynamic_cast<const MeshRenderer*>(c.get())) r->SetGroup(Group, Frame);
+            for (size_t i = 0; i < n.ChildCount(); ++i)
+                if (const SceneNode* child = n.GetChild(i); child->ActiveSelf() && child->IsAlive()) (*this)(*child);
+        }
+    };
+    for (DrawGroup* g : ComponentList<DrawGroup>::Items())
+        if (g->IsActiveAndEnabled() && g->Node()->IsLive()) Walk{g, _cullFrame}(*g->Node());
+}
+
 void RenderModule::CullRenderers(RenderFrame& f) {
     _statics.clear();
+    _groupParts.clear();
     const bool batching = _device || BatchHeadless;
+    if (_device) ClaimGroupMembers();
     for (MeshRenderer* r : ComponentList<MeshRenderer>::Items()) {
         if (!r->IsDrawable()) {
             r->SetVisible(false);
@@ -293,6 +314,8 @@ void RenderModule::CullRenderers(RenderFrame& f) {
         }
         const auto& mats = r->SharedMaterials();
         const bool sunFacing = r->CastShadows && FacesTheSun(*r->CurrentMesh(), model);
+        // A colour override is per renderer, so such a part keeps its own draw.
+        DrawGroup* group = r->PropertyBlock().empty() ? r->GroupAt(_cullFrame) : nullptr;
         for (size_t s = 0; s < mesh->SubMeshes.size(); ++s) {
             if (mesh->SubMeshes[s].Indices.empty()) continue;
             DrawItem item;
@@ -306,10 +329,142 @@ void RenderModule::CullRenderers(RenderFrame& f) {
             item.WorldBounds = wb;
             item.CastShadows = r->CastShadows && !item.Mat->IsTransparent() && !sunFacing;
             item.ReceiveShadows = r->ReceiveShadows;
+            if (group) {
+                _groupParts.push_back({group, meshRef, static_cast<uint32_t>(s), item.Mat, item.Mat, n->Layer, item.CastShadows,
+                                       item.ReceiveShadows, model, wb, mask});
+                continue;
+            }
             f.Items.push_back(item);
             _itemMasks.push_back(mask);
         }
     }
+}
+
+void RenderModule::AddDrawGroups(RenderFrame& f) {
+    if (_groupParts.empty()) {
+        // Groups whose parts all left keep no merged copies.
+        for (DrawGroup* g : ComponentList<DrawGroup>::Items()) g->Batches.clear();
+        return;
+    }
+    // Parts whose materials differ only in what goes per part share a draw: the first part of
+    // each such look lends its material (textures, flags) to the rest.
+    _groupLooks.clear();
+    for (GroupPart& p : _groupParts) {
+        auto same = [&](const std::pair<DrawGroup*, const Material*>& l) {
+            return l.first == p.Group && (l.second == p.Mat || l.second->SharesDrawWith(*p.Mat));
+        };
+        auto it = std::find_if(_groupLooks.begin(), _groupLooks.end(), same);
+        if (it == _groupLooks.end())
+            _groupLooks.emplace_back(p.Group, p.Mat);
+        else
+            p.Look = it->second;
+    }
+    auto key = [](const GroupPart& p) {
+        return std::make_tuple(p.Group, p.Look, p.Layer, p.CastShadows, p.ReceiveShadows);
+    };
+    // Parts of one key keep their tree order, so a still group finds the same member list.
+    std::stable_sort(_groupParts.begin(), _groupParts.end(),
+                     [&](const GroupPart& a, const GroupPart& b) { return key(a) < key(b); });
+    auto emitSingle = [&](const GroupPart& p) {
+        DrawItem item;
+        item.MeshData = p.MeshRef->get();
+        item.MeshRef = p.MeshRef;
+        item.SubMesh = p.SubMesh;
+        item.Mat = p.Mat;
+        item.Model = p.Model;
+        item.WorldBounds = p.WorldBounds;
+        item.CastShadows = p.CastShadows;
+        item.ReceiveShadows = p.ReceiveShadows;
+        f.Items.push_back(item);
+        _itemMasks.push_back(p.Mask);
+    };
+    for (size_t i = 0; i < _groupParts.size();) {
+        size_t end = i + 1;
+        while (end < _groupParts.size() && key(_groupParts[end]) == key(_groupParts[i])) ++end;
+        for (size_t from = i, chunk = 0; from < end; from += DrawGroup::MaxParts, ++chunk) {
+            const size_t to = std::min(end, from + DrawGroup::MaxParts);
+            const GroupPart& first = _groupParts[from];
+            // A lone part gains nothing from merging and may still be drawn with copies of itself.
+            if (to - from == 1) {
+                emitSingle(first);
+                continue;
+            }
+            DrawGroup& g = *first.Group;
+            DrawGroup::Batch* b = nullptr;
+            for (DrawGroup::Batch& c : g.Batches)
+                if (c.Mat == first.Look && c.Layer == first.Layer && c.CastShadows == first.CastShadows &&
+                    c.ReceiveShadows == first.ReceiveShadows && c.Chunk == static_cast<int>(chunk)) {
+                    b = &c;
+                    break;
+                }
+            if (!b) {
+                b = &g.Batches.emplace_back();
+                b->Mat = first.Look;
+                b->Layer = first.Layer;
+                b->CastShadows = first.CastShadows;
+                b->ReceiveShadows = first.ReceiveShadows;
+                b->Chunk = static_cast<int>(chunk);
+                b->Geometry = std::make_shared<Mesh>();
+                b->Geometry->Name = "Draw group";
+            }
+            b->LastUsed = _cullFrame;
+            bool same = b->Members.size() == to - from;
+            for (size_t k = 0; same && k < to - from; ++k) {
+                const DrawGroup::Member& m = b->Members[k];
+                const Mesh* mesh = _groupParts[from + k].MeshRef->get();
+                same = m.Raw == mesh && m.Version == mesh->Version() && m.SubMesh == _groupParts[from + k].SubMesh &&
+                       !m.Source.expired();
+            }
+            if (!same) {
+                b->Members.clear();
+                _mergeScratch.clear();
+                for (size_t k = from; k < to; ++k) {
+                    const GroupPart& p = _groupParts[k];
+                    b->Members.push_back({p.MeshRef->get(), *p.MeshRef, p.MeshRef->get()->Version(), p.SubMesh});
+                    _mergeScratch.emplace_back(p.MeshRef->get(), p.SubMesh);
+                }
+                MergeDrawGroupParts(_mergeScratch, *b->Geometry, b->PartStart);
+                ++g.Rebuilds;
+            }
+            b->Palette.clear();
+            b->PartBounds.clear();
+            b->PartMats.clear();
+            b->Mask = 0;
+            Vec3 lo(0), hi(0);
+            for (size_t k = from; k < to; ++k) {
+                const GroupPart& p = _groupParts[k];
+                b->Palette.push_back(p.Model);
+                b->PartBounds.push_back(p.WorldBounds);
+                b->PartMats.push_back(p.Mat);
+                b->Mask |= p.Mask;
+                lo = k == from ? p.WorldBounds.Min() : glm::min(lo, p.WorldBounds.Min());
+                hi = k == from ? p.WorldBounds.Max() : glm::max(hi, p.WorldBounds.Max());
+            }
+            b->WorldBounds = Bounds::FromMinMax(lo, hi);
+            DrawItem item;
+            item.MeshData = b->Geometry.get();
+            item.MeshRef = &b->Geometry;
+            item.SubMesh = 0;
+            item.Mat = b->Mat;
+            item.Model = Mat4(1);
+            item.WorldBounds = b->WorldBounds;
+            item.CastShadows = b->CastShadows;
+            item.ReceiveShadows = b->ReceiveShadows;
+            item.Palette = b->Palette.data();
+            item.PaletteSize = static_cast<uint32_t>(b->Palette.size());
+            item.PartBounds = b->PartBounds.data();
+            item.PartStart = b->PartStart.data();
+            item.PartMats = b->PartMats.data();
+            f.Items.push_back(item);
+            _itemMasks.push_back(b->Mask);
+            _stats.GroupedParts += static_cast<int>(to - from);
+            ++_stats.GroupBatches;
+        }
+        i = end;
+    }
+    // A repainted part's old batch, or a group seen no more, lets its copy go after a while.
+    for (DrawGroup* g : ComponentList<DrawGroup>::Items())
+        std::erase_if(g->Batches, [&](const DrawGroup::Batch& b) { return _cullFrame - b.LastUsed > 120; });
 }
 
 bool RenderModule::FacesTheSun(const MeshPtr& mesh, const Mat4& model) {
@@ -366,9 +521,9 @@ void RenderModule::AddStaticBatches(RenderFrame& f) {
         uint32_t mask = VisibleMask(b.WorldBounds, b.Layer);
         if (mask == 0 && !casts) continue;
         DrawItem item;
-        item.MeshData = b.Geometry.get();
-        item.MeshRef = &b.Geometry;
-        item.SubMesh = 0;
+        item.MeshData = b.DrawGeometry.get();
+        item.MeshRef = &b.DrawGeometry;
+        item.SubMesh = b.DrawSubMesh;
         item.Mat = b.Mat.get();
         item.Model = Mat4(1);
         item.WorldBounds = b.WorldBounds;

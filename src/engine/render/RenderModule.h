@@ -16,6 +16,7 @@
 namespace engine {
 
 class Camera;
+class DrawGroup;
 class GlDevice;
 class MeshRenderer;
 class RenderWindow;
@@ -105,6 +106,9 @@ private:
     void CollectCameras(RenderFrame& f);
     void CullRenderers(RenderFrame& f);
     void AddStaticBatches(RenderFrame& f);
+    // Draw groups: which renderers each claims this frame, then their merged draws.
+    void ClaimGroupMembers();
+    void AddDrawGroups(RenderFrame& f);
     void SortViews(RenderFrame& f);
     void CollectLights(RenderFrame& f);
     void CollectEffects(RenderFrame& f);
@@ -150,6 +154,21 @@ private:
     std::vector<Frustum> _cullFrusta;
     std::vector<uint32_t> _itemMasks;
     std::vector<MeshRenderer*> _statics;
+    struct GroupPart {
+        DrawGroup* Group;
+        const MeshPtr* MeshRef;
+        uint32_t SubMesh;
+        const Material* Mat;
+        const Material* Look;  // the first of the group's materials this one shares draws with
+        int Layer;
+        bool CastShadows, ReceiveShadows;
+        Mat4 Model;
+        Bounds WorldBounds;
+        uint32_t Mask;
+    };
+    std::vector<GroupPart> _groupParts;
+    std::vector<std::pair<const Mesh*, uint32_t>> _mergeScratch;
+    std::vector<std::pair<DrawGroup*, const Material*>> _groupLooks;
     StaticBatcher _batcher;
 
     static RenderModule* s_instance;

@@ -66,6 +66,8 @@ struct RenderStats {
     int OverlayDrawCalls = 0;  ///< the 2-D UI
     int PostDrawCalls = 0;     ///< full-screen passes after the scene
     int InstancedDrawCalls = 0;  ///< draws of several copies of one mesh at once
+    int GroupedParts = 0;        ///< part sub-meshes folded into draw groups' merged draws
+    int GroupBatches = 0;        ///< merged draws of draw groups in this frame's list
 };
 
 }  // namespace engine

@@ -53,6 +53,38 @@ bool StaticBatcher::CanBatch(const MeshRenderer& r) {
     return true;
 }
 
+void StaticBatcher::ShareDrawBuffers() {
+    using ShareKey = std::tuple<const Material*, bool, bool, int>;
+    std::map<ShareKey, std::vector<StaticBatch*>> shares;
+    for (StaticBatch& b : _batches) shares[{b.Mat.get(), b.CastShadows, b.ReceiveShadows, b.Layer}].push_back(&b);
+    for (auto& [key, list] : shares) {
+        if (list.size() == 1) {
+            list[0]->DrawGeometry = list[0]->Geometry;
+            list[0]->DrawSubMesh = 0;
+            continue;
+        }
+        // Row by row, so cells side by side in view tend to sit side by side in the buffer.
+        std::sort(list.begin(), list.end(), [](const StaticBatch* a, const StaticBatch* b) {
+            return std::tie(a->CellX, a->CellZ) < std::tie(b->CellX, b->CellZ);
+        });
+        auto shared = std::make_shared<Mesh>();
+        shared->Name = list[0]->Geometry->Name;
+        for (StaticBatch* b : list) {
+            const Mesh& g = *b->Geometry;
+            const uint32_t base = static_cast<uint32_t>(shared->Vertices.size());
+            shared->Vertices.insert(shared->Vertices.end(), g.Vertices.begin(), g.Vertices.end());
+            shared->Normals.insert(shared->Normals.end(), g.Normals.begin(), g.Normals.end());
+            shared->Uvs.insert(shared->Uvs.end(), g.Uvs.begin(), g.Uvs.end());
+            shared->Occlusion.insert(shared->Occlusion.end(), g.Occlusion.begin(), g.Occlusion.end());
+            auto& out = shared->SubMeshes.emplace_back().Indices;
+            for (uint32_t i : g.SubMeshes[0].Indices) out.push_back(base + i);
+            b->DrawSubMesh = shared->SubMeshes.size() - 1;
+        }
+        shared->RecalculateBounds();
+        for (StaticBatch* b : list) b->DrawGeometry = shared;
+    }
+}
+
 void StaticBatcher::Clear() {
     _key.clear();
     _moves.clear();
@@ -123,6 +155,8 @@ bool StaticBatcher::Update(const std::vector<MeshRenderer*>& input) {
                 b.CastShadows = r->CastShadows && !mat->IsTransparent();
                 b.ReceiveShadows = r->ReceiveShadows;
                 b.Layer = r->Node()->Layer;
+                b.CellX = cx;
+                b.CellZ = cz;
                 _batches.push_back(std::move(b));
             }
             StaticBatch& batch = _batches[it->second];
@@ -171,6 +205,7 @@ bool StaticBatcher::Update(const std::vector<MeshRenderer*>& input) {
     }
     auto t0 = std::chrono::steady_clock::now();
     if (BakeOcclusion) BakeVertexOcclusion(targets, occluders);
+    ShareDrawBuffers();
     size_t vertices = 0;
     for (const StaticBatch& b : _batches) vertices += b.Geometry->Vertices.size();
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();

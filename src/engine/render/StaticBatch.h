@@ -23,6 +23,11 @@ struct StaticBatch {
     /// Radians from straight up of its steepest triangle (pi when one faces sideways or down). Up to
     /// the sun's elevation every triangle faces the sun, so the sheet cannot shade itself.
     float SteepestSlope = 3.14159265f;
+    int CellX = 0, CellZ = 0;  ///< its ground cell
+    /// What is drawn: the batches of one material and flags share one buffer, each a sub-mesh
+    /// (in cell order), so neighbouring cells in view go in one draw. A lone batch draws Geometry.
+    MeshPtr DrawGeometry;
+    size_t DrawSubMesh = 0;
 };
 
 /// Radians from straight up of the steepest triangle of `mesh` (pi when one faces sideways or down,
@@ -50,6 +55,7 @@ public:
     bool BakeOcclusion = true;
 
 private:
+    void ShareDrawBuffers();
     struct Entry {
         uint64_t Renderer = 0;
         const Mesh* MeshData = nullptr;

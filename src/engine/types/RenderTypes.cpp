@@ -1,6 +1,7 @@
 #include "engine/data/TypeRegistry.h"
 #include "engine/mesh/MeshHolder.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DrawGroup.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -112,6 +113,7 @@ void RegisterRenderTypes() {
                  [](MeshHolder& h, MeshPtr m) { h.SetSharedMesh(std::move(m)); });
     });
     WP_REGISTER_COMPONENT(MeshRenderer, "MeshRenderer", DescribeRenderer);
+    WP_REGISTER_COMPONENT(DrawGroup, "DrawGroup", [](TypeBuilder<DrawGroup>&) {});
     WP_REGISTER_COMPONENT(ParticleSystem, "ParticleSystem", DescribeParticles);
     WP_REGISTER_COMPONENT(TrailRenderer, "TrailRenderer", DescribeTrail);
     WP_REGISTER_COMPONENT(SceneLook, "SceneLook", DescribeLook);

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "engine/render/Material.h"
@@ -87,6 +89,44 @@ TEST(Material, NamedPropertiesAndAliases) {
     m.SetShader(ShaderKind::Standard);
     m.RenderQueue = 2600;
     EXPECT_TRUE(m.IsTransparent()) << "the queue alone makes it blend";
+}
+
+TEST(Material, ACopyDrawsLikeItsOriginalUntilAPropertyDiffers) {
+    Material base("Lens");
+    base.SetMainColor(Color(0.9f, 0.5f, 0.1f));
+    base.SetFloat("_Glossiness", 0.8f);
+    base.SetFloat("_BumpScale", 1.0f);
+    base.SetMainTexture(std::make_shared<Texture>());
+    struct Edit {
+        const char* What;
+        std::function<void(Material&)> Apply;
+        bool SharesDraw;  // a merged draw sends it per part
+    };
+    const Edit edits[] = {
+        {"colour", [](Material& m) { m.SetMainColor(Color(0.2f, 0.5f, 0.1f)); }, true},
+        {"emission", [](Material& m) { m.SetColor("_EmissionColor", Color(2, 1, 0)); }, true},
+        {"glossiness", [](Material& m) { m.SetFloat("_Glossiness", 0.7f); }, true},
+        {"metallic", [](Material& m) { m.SetFloat("_Metallic", 1.0f); }, true},
+        {"bump scale", [](Material& m) { m.SetFloat("_BumpScale", 2.0f); }, false},
+        {"texture", [](Material& m) { m.SetMainTexture(std::make_shared<Texture>()); }, false},
+        {"tiling", [](Material& m) { m.SetTextureScale("_MainTex", {2, 2}); }, false},
+        {"shader", [](Material& m) { m.SetShader(ShaderKind::Unlit); }, false},
+        {"queue", [](Material& m) { m.RenderQueue = 2100; }, false},
+        {"two-sided", [](Material& m) { m.TwoSided = true; }, false},
+        {"other colour", [](Material& m) { m.SetColor("_SpecColor", Color(1, 1, 1)); }, false},
+    };
+    Material copy = base;
+    copy.Name = "Lens (Instance)";
+    EXPECT_TRUE(copy.DrawsLike(base));
+    EXPECT_TRUE(copy.SharesDrawWith(base));
+    for (const Edit& e : edits) {
+        Material changed = base;
+        e.Apply(changed);
+        EXPECT_FALSE(changed.DrawsLike(base)) << e.What;
+        EXPECT_FALSE(base.DrawsLike(changed)) << e.What;
+        EXPECT_EQ(changed.SharesDrawWith(base), e.SharesDraw) << e.What;
+        EXPECT_EQ(base.SharesDrawWith(changed), e.SharesDraw) << e.What;
+    }
 }
 
 TEST_F(MaterialCopies, PropertyBlockOverridesOneRendererOnly) {

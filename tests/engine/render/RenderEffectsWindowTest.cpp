@@ -16,6 +16,7 @@
 #include "engine/render/SceneLook.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/scene/SceneScript.h"
+#include "engine/render/StaticBatch.h"
 #include "RenderTestScene.h"
 #include "support/EngineFixture.h"
 #include "support/TestPaths.h"
@@ -376,6 +377,48 @@ TEST_F(RenderEffects, AnEmitterDestroyedMidFrameLeavesTheBatch) {
     EXPECT_LE(region(after, bare, w * 2 / 5, w * 3 / 5), 2);
     EXPECT_LE(region(after, all, 0, w / 4), 2);
     EXPECT_LE(region(after, all, w * 3 / 4, w), 2);
+}
+
+TEST_F(RenderEffects, NeighbouringCellsOfOneMaterialAreOneDraw) {
+    // Static blocks in three ground cells side by side, seen at once from high up: first each
+    // with a copy of the material (three buffers, three draws), then sharing one (one draw).
+    render->Quality.Ssao = false;
+    camera->SetPosition({0, 260, -40});
+    camera->LookAt({0, 0, 0});
+    camera->GetComponent<Camera>()->FarClip = 2000;
+    auto grey = std::make_shared<Material>("Grey");
+    grey->SetMainColor(Color(0.6f, 0.6f, 0.6f));
+    auto build = [&](bool share) {
+        std::vector<SceneNode*> nodes;
+        for (float z : {-128.0f, 0.0f, 128.0f}) {
+            auto* n = SceneNode::Create("Block");
+            n->SetPosition({0, 4, z});
+            n->SetLocalScale({20, 8, 20});
+            rendertest::AddRenderer(n, rendertest::Cube(1), share ? grey : std::make_shared<Material>(*grey))->Static =
+                true;
+            nodes.push_back(n);
+        }
+        return nodes;
+    };
+    int w = 0, h = 0;
+    auto nodes = build(false);
+    auto apart = Frame(w, h);
+    const int apartDraws = render->Stats().DrawCalls;
+    for (SceneNode* n : nodes) SceneNode::Destroy(n);
+    build(true);
+    auto shared = Frame(w, h);
+    ASSERT_EQ(render->StaticBatches().Batches().size(), 3u);
+    for (const StaticBatch& b : render->StaticBatches().Batches())
+        EXPECT_EQ(b.DrawGeometry, render->StaticBatches().Batches()[0].DrawGeometry) << "not one buffer";
+    EXPECT_EQ(render->Stats().DrawCalls, apartDraws - 2) << "three cells in view should be one draw";
+    ASSERT_EQ(shared.size(), apart.size());
+    int differ = 0, worst = 0;
+    for (size_t i = 0; i < shared.size(); ++i) {
+        int d = std::abs(int(shared[i]) - int(apart[i]));
+        differ += d > 0;
+        worst = std::max(worst, d);
+    }
+    EXPECT_LE(worst, 2) << differ << " channel values differ";
 }
 
 TEST_F(RenderEffects, ADetailedMeshFarAwayIsDrawnFromACoarseCopy) {
