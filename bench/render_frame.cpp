@@ -1,8 +1,10 @@
 // Render cost: CPU time of culling and submission for a yard of ~300 renderers, and whole
 // 1280x720 offscreen frames per second (on this machine: Mesa's software rasteriser).
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <thread>
 
@@ -19,10 +21,28 @@
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderWindow.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TrailRenderer.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneNode.h"
 
 using namespace engine;
+
+// Every heap allocation of the process, so a frame's count can be read off (a relaxed count costs
+// the other benchmarks nothing measurable).
+namespace {
+std::atomic<uint64_t> g_allocations{0};
+}
+// GCC sees the inlined free() meet its own idea of operator new and warns of a mismatch.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -275,6 +295,94 @@ void BM_StaticBatching720p(benchmark::State& state) {
     state.SetLabel(state.range(0) ? "static batching on" : "static batching off");
 }
 BENCHMARK(BM_StaticBatching720p)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// A crash's worth of effects: range(0) emitters of sparks (additive, fast, falling), tyre smoke
+// (alpha, large, slow) and dust (alpha, low, wide) in a field in front of the camera, each at its
+// steady state, plus a skid-mark trail per eight emitters. Whole 1280x720 frames on the Low
+// preset, so the sprite pass is not hidden behind the post effects; submit_ms is the CPU side.
+struct EffectField {
+    Yard Scene;
+    explicit EffectField(int emitters) : Scene(true, 0) {
+        if (!Scene.Window) return;
+        Scene.Render->SetQualityLevel(0);
+        int side = static_cast<int>(std::ceil(std::sqrt(emitters)));
+        for (int i = 0; i < emitters; ++i) {
+            auto* n = SceneNode::Create("Effect");
+            int x = i % side, z = i / side;
+            n->SetPosition({(x - side / 2) * 2.5f, 0.3f, (z - side / 2) * 2.5f + 10});
+            n->SetEulerAngles({-90, 0, 0});  // up
+            auto* ps = n->AddComponent<ParticleSystem>();
+            ps->Seed(static_cast<uint64_t>(i) + 1);
+            switch (i % 3) {
+                case 0:  // sparks
+                    ps->Blend = ParticleBlend::Additive;
+                    ps->StartColor = Color(1, 0.7f, 0.3f);
+                    ps->StartSize = 0.08f, ps->StartLifetime = 0.6f, ps->StartSpeed = 6;
+                    ps->GravityModifier = 1, ps->EmissionRate = 120, ps->ConeAngle = 40;
+                    break;
+                case 1:  // tyre smoke
+                    ps->StartColor = Color(0.8f, 0.8f, 0.82f, 0.5f);
+                    ps->StartSize = 1.2f, ps->EndSizeMultiplier = 3, ps->StartLifetime = 2.5f;
+                    ps->StartSpeed = 0.8f, ps->Drag = 0.5f, ps->EmissionRate = 25;
+                    break;
+                default:  // dust
+                    ps->StartColor = Color(0.6f, 0.5f, 0.35f, 0.6f);
+                    ps->StartSize = 0.5f, ps->EndSizeMultiplier = 2, ps->StartLifetime = 1.5f;
+                    ps->StartSpeed = 1.5f, ps->ConeAngle = 70, ps->Drag = 1, ps->EmissionRate = 40;
+                    break;
+            }
+        }
+        for (int i = 0; i < (emitters + 7) / 8; ++i) {
+            auto* n = SceneNode::Create("Skid");
+            auto* t = n->AddComponent<TrailRenderer>();
+            t->Time = 4, t->StartWidth = t->EndWidth = 0.25f, t->FlatNormal = {0, 1, 0};
+            t->StartColor = Color(0.05f, 0.05f, 0.05f, 0.8f);
+            Trails.push_back(n);
+        }
+    }
+    // The skid trails run in circles so they keep their length.
+    void Tick() {
+        Clock += 1.0f / 60;
+        for (size_t i = 0; i < Trails.size(); ++i) {
+            float a = Clock * 1.5f + static_cast<float>(i);
+            Trails[i]->SetPosition({std::cos(a) * 4 + (static_cast<float>(i) - 2) * 3, 0.02f, std::sin(a) * 4 + 12});
+        }
+        Scene.Engine->Tick(1.0f / 60);
+    }
+    std::vector<SceneNode*> Trails;
+    float Clock = 0;
+};
+
+void BM_Particles720p(benchmark::State& state) {
+    EffectField field(static_cast<int>(state.range(0)));
+    if (!field.Scene.Window) {
+        state.SkipWithError("no offscreen GL context on this machine");
+        return;
+    }
+    for (int i = 0; i < 180; ++i) field.Tick();  // 3 s: every emitter at its steady count
+    field.Scene.Window->Finish();
+    double submit = 0, cull = 0;
+    uint64_t allocs = 0;
+    for (auto _ : state) {
+        uint64_t a0 = g_allocations.load(std::memory_order_relaxed);
+        field.Tick();
+        field.Scene.Window->Finish();
+        allocs += g_allocations.load(std::memory_order_relaxed) - a0;
+        submit += field.Scene.Render->Stats().SubmitMs;
+        cull += field.Scene.Render->Stats().CullMs;
+    }
+    const RenderStats& st = field.Scene.Render->Stats();
+    double n = static_cast<double>(state.iterations());
+    state.counters["submit_ms"] = submit / n;
+    state.counters["cull_ms"] = cull / n;
+    state.counters["allocs_per_frame"] = static_cast<double>(allocs) / n;
+    state.counters["particles"] = st.Particles;
+    state.counters["sprite_draws"] = st.SpriteDrawCalls;
+    state.counters["draws"] = st.DrawCalls;
+    state.counters["fps"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
+    if (const char* shot = std::getenv("WP_BENCH_SCREENSHOT")) field.Scene.Window->Screenshot(shot);
+}
+BENCHMARK(BM_Particles720p)->Arg(12)->Arg(48)->Arg(120)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 // Baking vertex occlusion over a map's static geometry happens once at load.
 void BM_BakeVertexOcclusion(benchmark::State& state) {

@@ -4,6 +4,7 @@
 // what the instant-replay recorder costs per frame and holds in memory for its 30 s.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cmath>
@@ -161,6 +162,43 @@ void BM_PrototypeSceneRenderFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PrototypeSceneRenderFrame)->Unit(benchmark::kMillisecond)->Iterations(40)->UseRealTime();
 
+// A crash as the player sees it: PrototypeScene's car at full throttle from the start into the
+// wall ahead, 600 frames of 1/60 s drawn at 1280x720 offscreen: the sprite draws (particles and
+// trails) and live particles per frame. WP_BENCH_SCREENSHOT (with WP_BENCH_SCREENSHOT_FRAME, the
+// frame counted from 1) keeps a picture of one frame.
+void BM_PrototypeSceneCrashSprites(benchmark::State& state) {
+    const char* shot = std::getenv("WP_BENCH_SCREENSHOT");
+    const char* shotFrame = std::getenv("WP_BENCH_SCREENSHOT_FRAME");
+    const int shootAt = shotFrame ? std::atoi(shotFrame) : 0;
+    int maxDraws = 0, maxParticles = 0, framesWithSprites = 0, frames = 0;
+    double draws = 0, particles = 0, spriteFrames = 0;
+    for (auto _ : state) {
+        SceneRun run(true, "PrototypeScene");
+        if (!run.Window || !run.Loaded) {
+            state.SkipWithError("no offscreen window or the scene did not load");
+            return;
+        }
+        for (int i = 1; i <= 600; ++i) {
+            run.Eng->Tick(1.0f / 60);
+            const RenderStats& st = run.Render->Stats();
+            if (shot && i == shootAt) run.Window->Screenshot(shot);
+            maxDraws = std::max(maxDraws, st.SpriteDrawCalls);
+            maxParticles = std::max(maxParticles, st.Particles);
+            draws += st.SpriteDrawCalls;
+            particles += st.Particles;
+            if (st.SpriteDrawCalls > 0) ++framesWithSprites, ++spriteFrames;
+            ++frames;
+        }
+    }
+    state.counters["sprite_draws_max"] = maxDraws;
+    state.counters["sprite_draws_per_frame"] = frames ? draws / frames : 0;
+    state.counters["sprite_draws_per_drawn_frame"] = spriteFrames ? draws / spriteFrames : 0;
+    state.counters["frames_with_sprites"] = framesWithSprites;
+    state.counters["particles_max"] = maxParticles;
+    state.counters["particles_per_frame"] = frames ? particles / frames : 0;
+}
+BENCHMARK(BM_PrototypeSceneCrashSprites)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
 /// The replay system with its own frame work timed.
 struct TimedReplay : ReplaySystem {
     using ReplaySystem::ReplaySystem;
@@ -241,14 +279,18 @@ void BM_MapSimulation(benchmark::State& state) {
 }
 BENCHMARK(BM_MapSimulation)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond)->Iterations(1500);
 
-void BM_MapStartView(benchmark::State& state) {
+// level: the quality preset (0 Low, 1 Medium, 2 High) set once the map is loaded; -1 keeps the
+// render module's own (High).
+void StartView(benchmark::State& state, int level) {
     const std::string scene = Maps[state.range(0)];
-    state.SetLabel(scene);
     MapRun map(scene, true);
     if (!map.Run.Window || !map.Loaded) {
+        state.SetLabel(scene);
         state.SkipWithError(("no offscreen window or scene " + scene + " did not load").c_str());
         return;
     }
+    if (level >= 0) map.Run.Render->SetQualityLevel(level);
+    state.SetLabel(scene + " " + RenderModule::QualityName(map.Run.Render->QualityLevel()));
     // The camera stays where the map starts it: no input, the cars held still.
     map.Run.Input->FeedAxisOverride("Vertical", 0);
     const float dt = 1.0f / 60;
@@ -272,10 +314,21 @@ void BM_MapStartView(benchmark::State& state) {
     state.counters["sprite_draws"] = st.SpriteDrawCalls;
     state.counters["ui_draws"] = st.OverlayDrawCalls;
     state.counters["post_draws"] = st.PostDrawCalls;
+    state.counters["preset"] = map.Run.Render->QualityLevel();
     state.counters["group_draws"] = st.GroupBatches;
     state.counters["grouped_parts"] = st.GroupedParts;
 }
+
+void BM_MapStartView(benchmark::State& state) { StartView(state, -1); }
 BENCHMARK(BM_MapStartView)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+// Every map at every preset (range(1)): the start views at Low and Medium beside High.
+void BM_MapStartViewPreset(benchmark::State& state) { StartView(state, static_cast<int>(state.range(1))); }
+BENCHMARK(BM_MapStartViewPreset)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 5, 1), {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->UseRealTime();
 
 }  // namespace
 

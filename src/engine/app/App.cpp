@@ -500,6 +500,8 @@ bool App::WriteReport(const std::string& path) const {
                        {"visibleRenderers", s.VisibleRenderers},
                        {"staticBatches", s.StaticBatches},
                        {"staticRenderers", s.StaticRenderers},
+                       {"particles", s.Particles},
+                       {"spriteDrawCalls", s.SpriteDrawCalls},
                        {"groupBatches", s.GroupBatches},
                        {"groupedParts", s.GroupedParts},
                        {"shadowCascades", q.ShadowResolution > 0 ? q.ShadowCascades : 0},

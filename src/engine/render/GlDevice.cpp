@@ -154,17 +154,7 @@ GlDevice::GlDevice(RenderWindow* window) : _window(window) {
     auto disc = SoftDisc(64);
     _spriteTex = MakeTexture(64, 64, disc.data(), false, true, false);
 
-    glGenVertexArrays(1, &_spriteVao);
-    glGenBuffers(1, &_spriteVbo);
-    glBindVertexArray(_spriteVao);
-    glBindBuffer(GL_ARRAY_BUFFER, _spriteVbo);
-    const GLsizei stride = 9 * sizeof(float);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
+    InitSprites();
 
     glGenVertexArrays(1, &_overlayVao);
     glGenBuffers(1, &_overlayVbo);
@@ -200,8 +190,7 @@ GlDevice::~GlDevice() {
     for (Program* p : {&_lit, &_shadow, &_sky, &_tonemap, &_sprite, &_overlay, &_bright, &_blur, &_ssao, &_fxaa})
         if (p->Id) glDeleteProgram(p->Id);
     glDeleteVertexArrays(1, &_emptyVao);
-    glDeleteVertexArrays(1, &_spriteVao);
-    glDeleteBuffers(1, &_spriteVbo);
+    ReleaseSprites();
     glDeleteVertexArrays(1, &_overlayVao);
     glDeleteBuffers(1, &_overlayVbo);
     glDeleteBuffers(1, &_overlayIbo);

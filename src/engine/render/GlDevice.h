@@ -10,6 +10,7 @@
 #include "engine/mesh/Mesh.h"
 #include "engine/render/GlPassTimer.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/render/SpriteBatch.h"
 
 namespace engine {
 
@@ -83,6 +84,8 @@ private:
     void SetFrameUniforms(const RenderFrame& f, const CameraView& v, const Mat4& viewProj);
     void DrawItems(const RenderFrame& f, const std::vector<uint32_t>& items, bool transparent, RenderStats& stats);
     // Particles and trails (GlSpritePass.cpp).
+    void InitSprites();
+    void ReleaseSprites();
     void DrawSprites(const RenderFrame& f, const CameraView& v, RenderStats& stats);
     void DrawOverlay(const DrawList2D& list, int width, int height, RenderStats& stats);
     // Instanced copies of one mesh (GlInstancing.cpp).
@@ -100,7 +103,7 @@ private:
     Program _lit, _shadow, _sky, _tonemap, _sprite, _overlay, _bright, _blur, _ssao, _fxaa;
     uint32_t _emptyVao = 0;
     uint32_t _whiteTex = 0, _spriteTex = 0;
-    uint32_t _spriteVao = 0, _spriteVbo = 0;
+    uint32_t _spriteVao = 0, _spriteVbo = 0, _spriteIbo = 0;
     uint32_t _overlayVao = 0, _overlayVbo = 0, _overlayIbo = 0;
 
     // Targets: multisampled HDR scene -> resolved HDR colour and depth -> (occlusion, bloom) ->
@@ -131,7 +134,9 @@ private:
 
     std::unordered_map<const Mesh*, GpuMesh> _meshes;
     std::unordered_map<TextureId, OverlayTexture> _overlayTextures;
-    std::vector<float> _spriteScratch;
+    SpriteBatch _sprites;
+    size_t _spriteVboBytes = 0, _spriteIndexQuads = 0;
+    std::vector<uint32_t> _spriteIndexScratch;
     std::vector<Vertex2D> _overlayVertices;  // the UI's vertices with solid fills marked
     std::vector<DrawCommand2D> _overlayCommands;
     uint32_t _instanceVbo = 0;

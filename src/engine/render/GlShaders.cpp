@@ -538,12 +538,15 @@ const char* const SpriteVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aAdditive;
 uniform mat4 uViewProj;
 out vec2 vUv;
 out vec4 vColor;
+flat out float vAdditive;
 void main() {
     vUv = aUv;
     vColor = aColor;
+    vAdditive = aAdditive;
     gl_Position = uViewProj * vec4(aPosition, 1.0);
 }
 )";
@@ -551,13 +554,14 @@ void main() {
 const char* const SpriteFragment = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
+flat in float vAdditive;
 out vec4 oColor;
 uniform sampler2D uTex;
-uniform int uAdditive;
 void main() {
     vec4 c = texture(uTex, vUv) * vColor;
-    // Additive sprites are premultiplied so one blend state (ONE, ONE) suits them.
-    oColor = uAdditive != 0 ? vec4(c.rgb * c.a, 0.0) : c;
+    // Premultiplied, so alpha and additive sprites share one blend state and one draw; an
+    // additive sprite's zero alpha leaves what is behind it uncovered.
+    oColor = vec4(c.rgb * c.a, vAdditive > 0.5 ? 0.0 : c.a);
 }
 )";
 

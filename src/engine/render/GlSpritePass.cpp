@@ -1,98 +1,88 @@
-// Particles and ribbon trails: camera-facing quads built on the CPU each frame, one draw per system.
+// Particles and ribbon trails: camera-facing quads built on the CPU each frame into one streaming
+// buffer, one draw per run of quads sharing a sprite texture (in the game: one for the view).
 #include <algorithm>
+#include <cstddef>
 
 #include "engine/render/GlCommon.h"
 #include "engine/render/GlDevice.h"
-#include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderFrame.h"
-#include "engine/render/TrailRenderer.h"
 
 namespace engine {
 
 using gl::Uniform;
 
+void GlDevice::InitSprites() {
+    glGenVertexArrays(1, &_spriteVao);
+    glGenBuffers(1, &_spriteVbo);
+    glGenBuffers(1, &_spriteIbo);
+    glBindVertexArray(_spriteVao);
+    glBindBuffer(GL_ARRAY_BUFFER, _spriteVbo);
+    const GLsizei stride = sizeof(SpriteVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, Position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, Uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, Color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, Additive)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _spriteIbo);  // part of the vertex array's state
+    glBindVertexArray(0);
+}
+
+void GlDevice::ReleaseSprites() {
+    glDeleteVertexArrays(1, &_spriteVao);
+    glDeleteBuffers(1, &_spriteVbo);
+    glDeleteBuffers(1, &_spriteIbo);
+    _spriteVao = _spriteVbo = _spriteIbo = 0;
+}
+
 void GlDevice::DrawSprites(const RenderFrame& f, const CameraView& v, RenderStats& stats) {
     if (f.Particles.empty() && f.Trails.empty()) return;
+    _sprites.Build(f.Particles, f.Trails, v);
+    const std::vector<SpriteVertex>& verts = _sprites.Vertices();
+    if (verts.empty()) return;
+    const size_t quads = _sprites.QuadCount();
+
+    glBindVertexArray(_spriteVao);
+    // Every quad's corners are 0 1 2, 0 2 3 from its first vertex; the pattern only ever grows.
+    if (quads > _spriteIndexQuads) {
+        size_t n = std::max(quads, _spriteIndexQuads * 2);
+        _spriteIndexScratch.resize(n * 6);
+        for (size_t q = 0; q < n; ++q) {
+            uint32_t b = static_cast<uint32_t>(q * 4);
+            uint32_t* i = &_spriteIndexScratch[q * 6];
+            i[0] = b, i[1] = b + 1, i[2] = b + 2, i[3] = b, i[4] = b + 2, i[5] = b + 3;
+        }
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * 6 * sizeof(uint32_t)),
+                     _spriteIndexScratch.data(), GL_STATIC_DRAW);
+        _spriteIndexQuads = n;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, _spriteVbo);
+    const size_t bytes = verts.size() * sizeof(SpriteVertex);
+    if (bytes > _spriteVboBytes) _spriteVboBytes = std::max(bytes, _spriteVboBytes * 3 / 2);
+    // A fresh store each time, so the driver need not wait for the last draw that read the buffer.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_spriteVboBytes), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), verts.data());
+
     glUseProgram(_sprite.Id);
     Uniform(_sprite.Loc("uViewProj"), v.Projection * v.View);
     glUniform1i(_sprite.Loc("uTex"), 0);
-    glBindVertexArray(_spriteVao);
-    glBindBuffer(GL_ARRAY_BUFFER, _spriteVbo);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
-    auto& buf = _spriteScratch;
-    auto vert = [&](const Vec3& p, float u, float w, const Vec3& c, float a) {
-        buf.insert(buf.end(), {p.x, p.y, p.z, u, w, c.x, c.y, c.z, a});
-    };
-    auto flush = [&](bool additive, GLuint tex) {
-        if (buf.empty()) return;
-        glUniform1i(_sprite.Loc("uAdditive"), additive ? 1 : 0);
-        glBlendFunc(additive ? GL_ONE : GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-        glBindTexture(GL_TEXTURE_2D, tex);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(buf.size() * sizeof(float)), buf.data(), GL_STREAM_DRAW);
-        GLsizei n = static_cast<GLsizei>(buf.size() / 9);
-        glDrawArrays(GL_TRIANGLES, 0, n);
+    // Premultiplied colour: alpha quads cover by their alpha, additive ones (alpha 0) only add.
+    // The target's alpha keeps what straight alpha blending gave it.
+    glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glActiveTexture(GL_TEXTURE0);
+    for (const SpriteBatch::Run& run : _sprites.Runs()) {
+        glBindTexture(GL_TEXTURE_2D, run.Sprite ? TextureHandle(run.Sprite) : _spriteTex);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.QuadCount * 6), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<size_t>(run.FirstQuad) * 6 * sizeof(uint32_t)));
         ++stats.DrawCalls;
         ++stats.SpriteDrawCalls;
-        stats.Triangles += n / 3;
-        buf.clear();
-    };
-
-    std::vector<std::pair<float, size_t>> order;
-    for (const ParticleSystem* ps : f.Particles) {
-        const auto& parts = ps->Particles();
-        bool additive = ps->Blend == ParticleBlend::Additive;
-        order.clear();
-        for (size_t i = 0; i < parts.size(); ++i)
-            order.emplace_back(glm::dot(parts[i].Position - v.Position, v.Forward), i);
-        // Alpha blending needs far-to-near; additive does not care.
-        if (!additive) std::sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first > b.first; });
-        for (auto& [depth, i] : order) {
-            if (depth < v.Near) continue;
-            const Particle& pt = parts[i];
-            Color c = ps->ParticleColor(pt);
-            Vec3 lc = ToLinear(c);
-            float h = ps->ParticleSize(pt) * 0.5f;
-            Vec3 r = v.Right * h, u = v.Up * h;
-            Vec3 p00 = pt.Position - r - u, p10 = pt.Position + r - u, p11 = pt.Position + r + u,
-                 p01 = pt.Position - r + u;
-            vert(p00, 0, 0, lc, c.a), vert(p10, 1, 0, lc, c.a), vert(p11, 1, 1, lc, c.a);
-            vert(p00, 0, 0, lc, c.a), vert(p11, 1, 1, lc, c.a), vert(p01, 0, 1, lc, c.a);
-        }
-        flush(additive, ps->Sprite ? TextureHandle(ps->Sprite.get()) : _spriteTex);
+        stats.Triangles += static_cast<int64_t>(run.QuadCount) * 2;
     }
-
-    double now = 0;
-    for (const TrailRenderer* t : f.Trails) now = std::max(now, t->Points().back().Time);
-    for (const TrailRenderer* t : f.Trails) {
-        const auto& pts = t->Points();
-        if (pts.size() < 2) continue;
-        double head = pts.back().Time;
-        float life = std::max(t->Time, 1e-4f);
-        auto side = [&](size_t i, float& width, Color& col) {
-            Vec3 a = pts[i > 0 ? i - 1 : i].Position, b = pts[i + 1 < pts.size() ? i + 1 : i].Position;
-            Vec3 along = math::Normalized(b - a);
-            Vec3 toCam = glm::dot(t->FlatNormal, t->FlatNormal) > 0 ? t->FlatNormal : math::Normalized(v.Position - pts[i].Position);
-            float age = math::Clamp01(static_cast<float>((head - pts[i].Time) / life));
-            width = math::LerpUnclamped(t->StartWidth, t->EndWidth, age);
-            col = Color::Lerp(t->StartColor, t->EndColor, age);
-            return math::Normalized(glm::cross(along, toCam));
-        };
-        for (size_t i = 0; i + 1 < pts.size(); ++i) {
-            float w0 = 0, w1 = 0;
-            Color c0, c1;
-            Vec3 s0 = side(i, w0, c0);
-            Vec3 s1 = side(i + 1, w1, c1);
-            s0 *= w0 * 0.5f;
-            s1 *= w1 * 0.5f;
-            Vec3 l0 = ToLinear(c0), l1 = ToLinear(c1);
-            Vec3 a0 = pts[i].Position - s0, b0 = pts[i].Position + s0;
-            Vec3 a1 = pts[i + 1].Position - s1, b1 = pts[i + 1].Position + s1;
-            vert(a0, 0, 0.5f, l0, c0.a), vert(b0, 1, 0.5f, l0, c0.a), vert(b1, 1, 0.5f, l1, c1.a);
-            vert(a0, 0, 0.5f, l0, c0.a), vert(b1, 1, 0.5f, l1, c1.a), vert(a1, 0, 0.5f, l1, c1.a);
-        }
-        flush(t->Additive, _spriteTex);
-    }
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_TRUE);
 }
 

@@ -66,7 +66,7 @@ QualitySettings RenderModule::QualityPreset(int level) {
     QualitySettings q;
     switch (std::clamp(level, 0, 2)) {
         case 0:
-            q.ShadowResolution = 1024, q.Msaa = 0, q.DrawDistance = 500, q.ShadowDistance = 50;
+            q.ShadowResolution = 1024, q.Msaa = 0, q.DrawDistance = 500, q.ShadowDistance = 80;
             q.ShadowCascades = 2, q.Ssao = false, q.Bloom = false, q.Fxaa = true, q.NormalMaps = false;
             break;
         case 1:

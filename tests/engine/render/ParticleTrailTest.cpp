@@ -2,7 +2,10 @@
 
 #include "engine/core/Time.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderFrame.h"
 #include "engine/render/RenderModule.h"
+#include "engine/render/SpriteBatch.h"
+#include "engine/render/Texture.h"
 #include "engine/render/TrailRenderer.h"
 #include "support/EngineFixture.h"
 
@@ -160,6 +163,58 @@ TEST_F(Effects, TrailPointsStayInWorldSpaceWhenReparented) {
     wreck->SetPosition({100, 0, 0});
     wheel->SetParent(wreck, false);  // the wheel jumps to the wreck's place
     for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(trail->Points()[i].Position, before[i].Position);
+}
+
+// The batch keeps the one-by-one blending order: systems in the frame's order, alpha particles
+// far to near within their system, additive ones as emitted, trails last; a run ends only where
+// the sprite texture changes, and particles behind the near plane are left out.
+TEST_F(Effects, SpriteBatchKeepsTheDrawOrderAndBreaksRunsOnlyAtATextureChange) {
+    auto at = [](ParticleSystem* ps, std::initializer_list<float> zs) {
+        for (float z : zs) ps->Emit(EmitParams{.Position = Vec3(0, 0, z), .Velocity = Vec3(0), .StartSize = 1.0f});
+    };
+    auto* smoke = System("Smoke");
+    at(smoke, {5, 9, 0.1f, 7});
+    auto* sparks = System("Sparks");
+    sparks->Blend = ParticleBlend::Additive;
+    at(sparks, {5, 9});
+    auto* glass = System("Glass");
+    glass->Sprite = std::make_shared<Texture>(1, 1, std::vector<uint8_t>{255, 255, 255, 255});
+    at(glass, {6});
+    auto* dust = System("Dust");
+    at(dust, {4});
+    auto* empty = System("Empty");
+    auto* skid = SceneNode::Create("Skid")->AddComponent<TrailRenderer>();
+    for (float z : {2.0f, 3.0f, 4.0f}) {
+        skid->Node()->SetPosition({0, 1, z});
+        skid->Update(0);
+    }
+
+    CameraView view;  // at the origin looking along +Z, near plane 0.3 m
+    SpriteBatch batch;
+    for (int pass = 0; pass < 2; ++pass) {  // a second frame reuses the lists and gives the same batch
+        batch.Build({smoke, sparks, glass, dust, empty}, {skid}, view);
+        ASSERT_EQ(batch.QuadCount(), 3u + 2u + 1u + 1u + 2u);
+        std::vector<float> centres;
+        std::vector<float> additive;
+        for (size_t q = 0; q < batch.QuadCount(); ++q) {
+            const SpriteVertex* v = &batch.Vertices()[q * 4];
+            centres.push_back((v[0].Position.z + v[1].Position.z + v[2].Position.z + v[3].Position.z) / 4);
+            additive.push_back(v[0].Additive);
+        }
+        std::vector<float> wantCentres{9, 7, 5, 5, 9, 6, 4, 2.5f, 3.5f};
+        for (size_t q = 0; q < centres.size(); ++q) EXPECT_NEAR(centres[q], wantCentres[q], 1e-4) << "quad " << q;
+        EXPECT_EQ(additive, (std::vector<float>{0, 0, 0, 1, 1, 0, 0, 0, 0}));
+        const auto& runs = batch.Runs();
+        ASSERT_EQ(runs.size(), 3u);
+        EXPECT_EQ(runs[0].Sprite, nullptr);
+        EXPECT_EQ(runs[0].FirstQuad, 0u);
+        EXPECT_EQ(runs[0].QuadCount, 5u) << "alpha and additive quads of one texture share a run";
+        EXPECT_EQ(runs[1].Sprite, glass->Sprite.get());
+        EXPECT_EQ(runs[1].QuadCount, 1u);
+        EXPECT_EQ(runs[2].Sprite, nullptr);
+        EXPECT_EQ(runs[2].FirstQuad, 6u);
+        EXPECT_EQ(runs[2].QuadCount, 3u) << "the dust and the trail after the glass";
+    }
 }
 
 }  // namespace

@@ -10,9 +10,12 @@
 #include "engine/mesh/MeshHolder.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderWindow.h"
 #include "engine/render/SceneLook.h"
+#include "engine/render/TrailRenderer.h"
+#include "engine/scene/SceneScript.h"
 #include "engine/render/StaticBatch.h"
 #include "RenderTestScene.h"
 #include "support/EngineFixture.h"
@@ -204,6 +207,176 @@ TEST_F(RenderEffects, CopiesOfAMeshDrawnAtOnceLookAsDrawnOneByOne) {
         worst = std::max(worst, d);
     }
     EXPECT_LE(worst, 2) << differ << " channel values differ";
+}
+
+// Sprites for the particle tests: a soft disc like the built-in one, or a solid square.
+TexturePtr SpriteTexture(bool soft) {
+    std::vector<uint8_t> px(32 * 32 * 4, 255);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            float dx = (x + 0.5f) / 16 - 1, dy = (y + 0.5f) / 16 - 1;
+            float a = soft ? std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f) : 1.0f;
+            px[(static_cast<size_t>(y) * 32 + x) * 4 + 3] = static_cast<uint8_t>(a * 255 + 0.5f);
+        }
+    return std::make_shared<Texture>(32, 32, px);
+}
+
+ParticleSystem* Emitter(const char* name, const Vec3& at, ParticleBlend blend, const Color& c, float size, int count) {
+    auto* n = SceneNode::Create(name);
+    n->SetPosition(at);
+    n->SetEulerAngles({-90, 0, 0});
+    auto* ps = n->AddComponent<ParticleSystem>();
+    ps->PlayOnAwake = false;
+    ps->EmissionRate = 0;
+    ps->Blend = blend;
+    ps->StartColor = c;
+    ps->StartSize = size;
+    ps->StartSpeed = 1.5f;
+    ps->ConeAngle = 60;
+    ps->ConeRadius = 0.6f;
+    ps->Seed(static_cast<uint64_t>(count) * 31 + static_cast<uint64_t>(at.x * 10 + 100));
+    ps->Emit(count);
+    // Spread them out along their cone, then hold still.
+    ps->Simulate(0.4f);
+    return ps;
+}
+
+int WorstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int* differ = nullptr) {
+    int worst = 0, n = 0;
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+        int d = std::abs(int(a[i]) - int(b[i]));
+        n += d > 0;
+        worst = std::max(worst, d);
+    }
+    if (differ) *differ = n;
+    return a.size() == b.size() ? worst : 255;
+}
+
+TEST_F(RenderEffects, SpritesOfOneTextureDrawnAtOnceLookAsDrawnOneByOne) {
+    // Smoke, dust and sparks overlapping in front of a wall: one draw for them all; then each
+    // system on its own copy of the same sprite, which breaks the batch into a draw per system.
+    Time::SetTimeScale(0);  // the particles hold still between the two pictures
+    camera->SetPosition({0, 2, -6});
+    camera->LookAt({0, 1.5f, 0});
+    Box({0, -0.5f, 0}, {30, 1, 30}, Color(0.5f, 0.5f, 0.5f));
+    Box({0, 3, 4}, {12, 8, 0.5f}, Color(0.3f, 0.35f, 0.4f));
+    std::vector<ParticleSystem*> systems = {
+        Emitter("Smoke", {-0.8f, 0.5f, 0}, ParticleBlend::Alpha, Color(0.85f, 0.85f, 0.9f, 0.6f), 1.4f, 40),
+        Emitter("Sparks", {0, 0.5f, 0}, ParticleBlend::Additive, Color(1, 0.6f, 0.2f), 0.3f, 60),
+        Emitter("Dust", {0.6f, 0.5f, 0.3f}, ParticleBlend::Alpha, Color(0.6f, 0.45f, 0.3f, 0.7f), 0.9f, 40),
+        Emitter("Glow", {0.3f, 0.8f, -0.3f}, ParticleBlend::Additive, Color(0.3f, 0.5f, 1), 0.8f, 20),
+    };
+    TexturePtr disc = SpriteTexture(true);
+    for (auto* ps : systems) ps->Sprite = disc;
+    int w = 0, h = 0;
+    auto together = Frame(w, h);
+    EXPECT_EQ(render->Stats().SpriteDrawCalls, 1);
+    EXPECT_EQ(render->Stats().Particles, 160);
+    for (auto* ps : systems) ps->Sprite = SpriteTexture(true);
+    auto apart = Frame(w, h);
+    EXPECT_EQ(render->Stats().SpriteDrawCalls, 4);
+    Time::SetTimeScale(1);
+    int differ = 0;
+    EXPECT_LE(WorstDifference(together, apart, &differ), 2) << differ << " channel values differ";
+    for (auto* ps : systems) ps->Clear();
+    auto none = Frame(w, h);
+    EXPECT_GT(WorstDifference(together, none), 40) << "the particles should show on the wall";
+}
+
+TEST_F(RenderEffects, OverlappingSpritesBlendInTheFramesOrder) {
+    // Two solid squares on one spot, in one draw: an alpha square hides what was drawn before it,
+    // an additive one adds to it, whichever of the two is nearer the camera.
+    struct Case {
+        ParticleBlend first, second;
+        Color firstColor, secondColor;
+        float secondDepth;  // m behind the first
+        Vec3 low, high;     // channel bounds of the picture's centre, 0..255
+    };
+    const Case cases[] = {
+        {ParticleBlend::Alpha, ParticleBlend::Additive, Color(1, 0, 0), Color(0, 1, 0), 0, {120, 120, 0}, {255, 255, 40}},
+        {ParticleBlend::Additive, ParticleBlend::Alpha, Color(0, 1, 0), Color(1, 0, 0), 0, {120, 0, 0}, {255, 40, 40}},
+        {ParticleBlend::Alpha, ParticleBlend::Alpha, Color(1, 0, 0), Color(0, 0, 1), 0.5f, {0, 0, 120}, {40, 40, 255}},
+        {ParticleBlend::Alpha, ParticleBlend::Alpha, Color(0, 0, 1), Color(1, 0, 0), -0.5f, {120, 0, 0}, {255, 40, 40}},
+    };
+    render->Quality.Bloom = false;
+    camera->SetPosition({0, 0, -5});
+    camera->LookAt({0, 0, 0});
+    auto* cam = camera->GetComponent<Camera>();
+    cam->Clear = CameraClear::SolidColor;
+    cam->BackgroundColor = Color::Black();
+    TexturePtr square = SpriteTexture(false);
+    for (const Case& c : cases) {
+        std::vector<ParticleSystem*> pair;
+        for (int i = 0; i < 2; ++i) {
+            auto* ps = SceneNode::Create("Square")->AddComponent<ParticleSystem>();
+            ps->PlayOnAwake = false;
+            ps->EmissionRate = 0;
+            ps->Blend = i ? c.second : c.first;
+            ps->Sprite = square;
+            ps->EndColor = Color::White();  // no fade
+            ps->Emit(EmitParams{.Position = Vec3(0, 0, i ? c.secondDepth : 0.0f), .Velocity = Vec3(0),
+                                .StartSize = 1.5f, .StartLifetime = 100, .StartColor = i ? c.secondColor : c.firstColor});
+            pair.push_back(ps);
+        }
+        int w = 0, h = 0;
+        auto px = Frame(w, h);
+        EXPECT_EQ(render->Stats().SpriteDrawCalls, 1);
+        const uint8_t* p = &px[(static_cast<size_t>(h / 2) * w + w / 2) * 4];
+        for (int ch = 0; ch < 3; ++ch) {
+            EXPECT_GE(p[ch], c.low[ch]) << "case " << (&c - cases) << " channel " << ch;
+            EXPECT_LE(p[ch], c.high[ch]) << "case " << (&c - cases) << " channel " << ch;
+        }
+        for (auto* ps : pair) SceneNode::Destroy(ps->Node());
+    }
+}
+
+// Destroys its node during the frame's scripts, before anything is drawn.
+class DestroyOnFrame : public SceneScript {
+public:
+    bool Armed = false;
+    void OnFrame() override {
+        if (Armed) SceneNode::Destroy(Node());
+    }
+};
+
+TEST_F(RenderEffects, AnEmitterDestroyedMidFrameLeavesTheBatch) {
+    Time::SetTimeScale(0);
+    render->Quality.Bloom = false;
+    camera->SetPosition({0, 1, -6});
+    camera->LookAt({0, 1, 0});
+    Box({0, 1, 3}, {12, 6, 0.5f}, Color(0.2f, 0.2f, 0.25f));
+    int w = 0, h = 0;
+    auto bare = Frame(w, h);
+    ParticleSystem* systems[3];
+    const float xs[3] = {-2.5f, 0, 2.5f};
+    for (int i = 0; i < 3; ++i)
+        systems[i] = Emitter("Puff", {xs[i], 0.4f, 0}, i == 1 ? ParticleBlend::Additive : ParticleBlend::Alpha,
+                             Color(0.9f, 0.8f, 0.6f, 0.8f), 0.7f, 30);
+    auto* doomed = systems[1]->Node()->AddComponent<DestroyOnFrame>();
+    auto all = Frame(w, h);
+    EXPECT_EQ(render->Stats().SpriteDrawCalls, 1);
+    EXPECT_EQ(render->Stats().Particles, 90);
+    doomed->Armed = true;
+    Tick(1);  // destroyed by its script in this frame, and gone at its end
+    auto after = Frame(w, h);
+    Time::SetTimeScale(1);
+    EXPECT_EQ(render->Stats().SpriteDrawCalls, 1);
+    EXPECT_EQ(render->Stats().Particles, 60);
+    // The middle third now shows the wall alone; the sides keep their puffs.
+    auto region = [&](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int x0, int x1) {
+        int worst = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = x0; x < x1; ++x)
+                for (int ch = 0; ch < 3; ++ch) {
+                    size_t i = (static_cast<size_t>(y) * w + x) * 4 + ch;
+                    worst = std::max(worst, std::abs(int(a[i]) - int(b[i])));
+                }
+        return worst;
+    };
+    EXPECT_GT(region(all, bare, w * 2 / 5, w * 3 / 5), 40) << "the middle puff was not drawn at first";
+    EXPECT_LE(region(after, bare, w * 2 / 5, w * 3 / 5), 2);
+    EXPECT_LE(region(after, all, 0, w / 4), 2);
+    EXPECT_LE(region(after, all, w * 3 / 4, w), 2);
 }
 
 TEST_F(RenderEffects, NeighbouringCellsOfOneMaterialAreOneDraw) {
