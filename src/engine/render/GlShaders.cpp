@@ -2,6 +2,16 @@
 
 namespace engine::shaders {
 
+// The matrices and surface values of a merged draw's parts, read by the lit and the shadow vertex stages.
+#define PART_PALETTE                                     \
+    "layout(std140) uniform PartPalette {\n"             \
+    "    mat4 uPartModel[64];\n"                         \
+    "    mat4 uPartNormal[64];\n"                        \
+    "    vec4 uPartAlbedo[64];    // linear rgb, alpha\n" \
+    "    vec4 uPartEmission[64];  // linear rgb, metallic\n" \
+    "    vec4 uPartSurface[64];   // glossiness\n"       \
+    "};\n"
+
 const char* const MeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -12,14 +22,7 @@ layout(location = 4) in mat4 aInstanceModel;
 layout(location = 8) in mat3 aInstanceNormal;
 // A merged draw of many parts: each vertex names its part, whose matrices sit in the palette.
 layout(location = 11) in float aPart;
-layout(std140) uniform PartPalette {
-    mat4 uPartModel[64];
-    mat4 uPartNormal[64];
-    vec4 uPartAlbedo[64];    // linear rgb, alpha
-    vec4 uPartEmission[64];  // linear rgb, metallic
-    vec4 uPartSurface[64];   // glossiness
-};
-uniform int uPaletteOn;
+)" PART_PALETTE R"(uniform int uPaletteOn;
 uniform int uInstanced;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
@@ -272,14 +275,7 @@ const char* const ShadowVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 4) in mat4 aInstanceModel;
 layout(location = 11) in float aPart;
-layout(std140) uniform PartPalette {
-    mat4 uPartModel[64];
-    mat4 uPartNormal[64];
-    vec4 uPartAlbedo[64];    // linear rgb, alpha
-    vec4 uPartEmission[64];  // linear rgb, metallic
-    vec4 uPartSurface[64];   // glossiness
-};
-uniform int uPaletteOn;
+)" PART_PALETTE R"(uniform int uPaletteOn;
 uniform int uInstanced;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
