@@ -17,10 +17,12 @@ struct QueryFilter {
     uint32_t Mask = AllLayers;
     bool Triggers = false;
     const BodyState* Ignore = nullptr;
+    enum class Objects { Any, Statics, Bodies } Only = Objects::Any;
 
     bool Object(const btCollisionObject* o) const {
         auto* info = static_cast<const ObjectInfo*>(o->getUserPointer());
         if (!info) return false;
+        if (Only != Objects::Any && (info->Kind == ObjectKind::Body) != (Only == Objects::Bodies)) return false;
         if (info->Kind == ObjectKind::Trigger && !Triggers) return false;
         if (info->Kind == ObjectKind::Body) {
             if (!info->Body->HasSolid || !info->Body->Owner->DetectCollisions()) return false;
@@ -66,16 +68,24 @@ struct RayCallback : public btCollisionWorld::RayResultCallback {
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return Filter.Object(static_cast<const btCollisionObject*>(proxy->m_clientObject));
     }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+    /// The shape a result belongs to, or null when filtered out.
+    Collider* ShapeOf(const btCollisionWorld::LocalRayResult& r) const {
         int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        const btCollisionObject* o = r.m_collisionObject;
-        auto* info = static_cast<const ObjectInfo*>(o->getUserPointer());
+        auto* info = static_cast<const ObjectInfo*>(r.m_collisionObject->getUserPointer());
         if (info->Kind != ObjectKind::Body) child = -1;
-        Collider* c = Filter.Shape(o, child);
-        if (!c) return m_closestHitFraction;
+        return Filter.Shape(r.m_collisionObject, child);
+    }
+    Hit MakeHit(const btCollisionWorld::LocalRayResult& r, bool normalInWorld, Collider* c) const {
+        const btCollisionObject* o = r.m_collisionObject;
         btVector3 n = normalInWorld ? r.m_hitNormalLocal : o->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         btVector3 p = From.lerp(To, r.m_hitFraction);
-        Hit h{r.m_hitFraction, ToVec(p), glm::normalize(ToVec(n)), c};
+        return Hit{r.m_hitFraction, ToVec(p), glm::normalize(ToVec(n)), c};
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        Collider* c = ShapeOf(r);
+        if (!c) return m_closestHitFraction;
+        const btCollisionObject* o = r.m_collisionObject;
+        Hit h = MakeHit(r, normalInWorld, c);
         if (All) {
             Hits.push_back(h);
             m_collisionObject = o;
@@ -292,6 +302,70 @@ std::vector<RaycastHit> Physics::RaycastAll(const Vec3& origin, const Vec3& dir,
         if (out.size() >= maxHits) break;
     }
     return out;
+}
+
+namespace {
+
+/// Nearest static hit in RaycastAll's order (distance, then shape id; the first reported on a tie).
+/// The fraction stays at 1 so every shape is met as RaycastAll meets it.
+struct NearestByIdCallback : RayCallback {
+    bool Found = false;
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        Collider* c = ShapeOf(r);
+        if (!c) return m_closestHitFraction;
+        if (!Found || r.m_hitFraction < Closest.Fraction ||
+            (r.m_hitFraction == Closest.Fraction && c->InstanceId() < Closest.Shape->InstanceId())) {
+            Closest = MakeHit(r, normalInWorld, c);
+            Found = true;
+        }
+        m_collisionObject = r.m_collisionObject;
+        return m_closestHitFraction;
+    }
+};
+
+/// Counts the distinct body shapes that RaycastAll would list before a given hit, up to Limit.
+struct CountBeforeCallback : RayCallback {
+    float Fraction = 0;
+    uint64_t Id = 0;
+    size_t Limit = 0;
+    std::vector<const Collider*> Before;
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool) override {
+        Collider* c = ShapeOf(r);
+        if (!c) return m_closestHitFraction;
+        if (!(r.m_hitFraction < Fraction || (r.m_hitFraction == Fraction && c->InstanceId() < Id)))
+            return m_closestHitFraction;
+        if (std::find(Before.begin(), Before.end(), c) == Before.end()) Before.push_back(c);
+        // Enough to push the static hit off the list: the answer is known, stop the ray.
+        if (Before.size() >= Limit) m_closestHitFraction = 0;
+        return m_closestHitFraction;
+    }
+};
+
+}  // namespace
+
+bool Physics::RaycastFirstStatic(const Vec3& origin, const Vec3& dir, float maxDistance, uint32_t mask,
+                                 size_t maxHits, RaycastHit& out) {
+    Vec3 unit;
+    if (maxHits == 0 || !Prepare(dir, maxDistance, unit)) return false;
+    auto& world = *PhysicsWorld::Instance()->Internal().World;
+    const btVector3 from = ToBt(origin), to = ToBt(origin + unit * maxDistance);
+    NearestByIdCallback statics;
+    statics.Filter = {mask, false, nullptr, QueryFilter::Objects::Statics};
+    statics.From = from;
+    statics.To = to;
+    world.rayTest(from, to, statics);
+    if (!statics.Found) return false;
+    CountBeforeCallback bodies;
+    bodies.Filter = {mask, false, nullptr, QueryFilter::Objects::Bodies};
+    bodies.From = from;
+    bodies.To = to;
+    bodies.Fraction = statics.Closest.Fraction;
+    bodies.Id = statics.Closest.Shape->InstanceId();
+    bodies.Limit = maxHits;
+    world.rayTest(from, to, bodies);
+    if (bodies.Before.size() >= maxHits) return false;
+    out = ToHit(statics.Closest, statics.Closest.Fraction * maxDistance);
+    return true;
 }
 
 bool Physics::SphereCast(const Vec3& origin, float radius, const Vec3& dir, float maxDistance, uint32_t mask,

@@ -19,6 +19,12 @@ public:
     /// Up to maxHits hits (one per shape), nearest first.
     static std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& dir, float maxDistance,
                                               uint32_t layerMask, QueryTriggers triggers, size_t maxHits = 64);
+    /// The first static (bodiless) solid hit of RaycastAll(..., QueryTriggers::Ignore, maxHits): the
+    /// nearest static shape, provided fewer than maxHits shapes of bodies lie before it. Bodies are
+    /// only tested once a static hit is found, so a ray starting inside a car costs little when
+    /// nothing static is in reach.
+    static bool RaycastFirstStatic(const Vec3& origin, const Vec3& dir, float maxDistance, uint32_t layerMask,
+                                   size_t maxHits, RaycastHit& out);
     /// Sweeps a sphere; the hit distance is how far the centre travelled.
     static bool SphereCast(const Vec3& origin, float radius, const Vec3& dir, float maxDistance,
                            uint32_t layerMask, QueryTriggers triggers, RaycastHit& out);

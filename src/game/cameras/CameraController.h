@@ -116,7 +116,8 @@ private:
     engine::Vec3 _targetPoint{0};
     engine::RoutineHandle _softMove;
     engine::RaycastHit _obstacleHit;
-    std::vector<engine::RaycastHit> _rayHits;  ///< up to 4 hits of the last obstacle ray
+    /// Shapes the obstacle ray looks through before giving up on a wall behind them.
+    static constexpr size_t kObstacleRayHits = 4;
     int _skipDepth = 0;
     bool _hasPreInitializedFov = false;
     engine::ScopedConnection _changeViewConnection;

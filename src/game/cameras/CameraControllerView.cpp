@@ -192,25 +192,17 @@ bool CameraController::CheckObstacles() {
     Vec3 wantedWorld = parent ? parent->TransformPoint(wanted) : wanted;
     Vec3 direction = math::Normalized(wantedWorld - rootPosition);
     float reach = RayDistance - 0.2f;
-    const engine::RaycastHit* chosen = nullptr;
-    if (glm::dot(direction, direction) > 0.25f && reach > 0) {
-        _rayHits = engine::Physics::RaycastAll(rootPosition + direction * 0.2f, direction, reach, ObstacleMask,
-                                              engine::QueryTriggers::Ignore, 4);
-        // Hits come nearest first; the nearest solid static one is what stands in the way.
-        // Moving bodies (cars, barrels, the driver) never push the camera.
-        for (const auto& hit : _rayHits) {
-            if (hit.Body || (hit.Collider && hit.Collider->IsTrigger)) continue;
-            chosen = &hit;
-            break;
-        }
-    } else {
-        _rayHits.clear();
-    }
-    if (!chosen) {
+    // Moving bodies (cars, barrels, the driver) never push the camera; a wall does, unless four of
+    // their shapes (the followed car's parts first) stand before it.
+    engine::RaycastHit hit;
+    if (!(glm::dot(direction, direction) > 0.25f && reach > 0) ||
+        !engine::Physics::RaycastFirstStatic(rootPosition + direction * 0.2f, direction, reach, ObstacleMask,
+                                             kObstacleRayHits, hit)) {
         CameraParentNode->SetLocalPosition(wanted);
         return false;
     }
-    _obstacleHit = *chosen;
+    const engine::RaycastHit* chosen = &hit;
+    _obstacleHit = hit;
     Vec3 toRoot = rootPosition - chosen->Point;
     float distance = glm::length(toRoot);
     Vec3 place = distance <= DistanceToObstacle ? rootPosition : chosen->Point + toRoot * (DistanceToObstacle / distance);

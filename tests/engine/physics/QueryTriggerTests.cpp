@@ -204,3 +204,78 @@ TEST_F(PhysicsFixture, BodyShapesFollowTheirNodesAndTheBodyScale) {
 }
 
 }  // namespace physicstest
+
+namespace physicstest {
+
+// The camera's obstacle ray: the first static hit of a capped RaycastAll, answered without listing
+// everything. Compared bit for bit with the list over rays fanned out from inside a car of several
+// parts, through a moving barrel and a trigger towards two coincident walls and the ground.
+TEST_F(PhysicsFixture, FirstStaticHitMatchesTheFirstStaticEntryOfTheHitList) {
+    Ground();
+    SceneNode* car = SceneNode::Create("Car");
+    car->SetPosition({0, 1, 0});
+    auto* body = car->AddComponent<RigidBody>();
+    body->SetMass(1000);
+    body->SetUseGravity(false);
+    struct Part {
+        const char* name;
+        Vec3 pos, size;
+    };
+    for (Part p : {Part{"Hull", {0, 0, 0}, {2, 1, 4}}, Part{"Seat", {0, 0.2f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+                   Part{"Rear", {0, 0, -1.8f}, {1.8f, 0.6f, 0.3f}}, Part{"Spoiler", {0, 0.6f, -1.9f}, {1.8f, 0.1f, 0.4f}},
+                   Part{"Bumper", {0, -0.3f, -2.1f}, {2, 0.3f, 0.2f}}}) {
+        SceneNode* n = SceneNode::Create(p.name, car);
+        n->SetLocalPosition(p.pos);
+        n->AddComponent<BoxCollider>()->Size = p.size;
+    }
+    Box("Barrel", {0, 1.5f, -4}, {0.6f, 0.6f, 0.6f}, 50)->GetComponent<RigidBody>()->SetUseGravity(false);
+    Box("Zone", {0, 1.5f, -5}, {1, 1, 1})->GetComponent<BoxCollider>()->IsTrigger = true;
+    SceneNode* wall = Box("Wall", {0, 2, -7}, {10, 4, 0.5f});
+    Box("WallTwin", {0, 2, -7}, {10, 4, 0.5f});
+    Steps(1);
+
+    int walls = 0, hidden = 0, misses = 0;
+    for (Vec3 origin : {Vec3(0, 1.2f, 0.2f), Vec3(0.3f, 1.0f, -1.0f), Vec3(0, 1.5f, -1.7f)})
+        for (float x = -1.2f; x <= 1.21f; x += 0.4f)
+            for (float y = -0.6f; y <= 0.61f; y += 0.2f)
+                for (size_t cap : {1u, 2u, 3u, 4u, 6u}) {
+                    Vec3 dir(x, y, -1);
+                    RaycastHit got;
+                    bool found = Physics::RaycastFirstStatic(origin, dir, 12, AllLayers, cap, got);
+                    const RaycastHit* want = nullptr;
+                    auto list = Physics::RaycastAll(origin, dir, 12, AllLayers, QueryTriggers::Ignore, cap);
+                    for (const auto& h : list)
+                        if (!h.Body) {
+                            want = &h;
+                            break;
+                        }
+                    SCOPED_TRACE(::testing::Message() << "origin " << origin.y << "," << origin.z << " dir " << x << ","
+                                                      << y << " cap " << cap);
+                    ASSERT_EQ(found, want != nullptr);
+                    if (!want) {
+                        bool staticBeyond = Physics::RaycastFirstStatic(origin, dir, 12, AllLayers, 100, got);
+                        (staticBeyond ? hidden : misses)++;
+                        continue;
+                    }
+                    EXPECT_EQ(got.Collider, want->Collider);
+                    EXPECT_EQ(got.Node, want->Node);
+                    EXPECT_EQ(got.Body, nullptr);
+                    EXPECT_EQ(got.Distance, want->Distance);
+                    EXPECT_EQ(got.Point, want->Point);
+                    EXPECT_EQ(got.Normal, want->Normal);
+                    if (got.Node == wall) ++walls;
+                }
+    // The fan has to meet every outcome: the wall, a wall pushed off the list by car parts, nothing.
+    EXPECT_GT(walls, 0);
+    EXPECT_GT(hidden, 0);
+    EXPECT_GT(misses, 0);
+    // Layer mask and the edge cases of a ray that cannot be cast.
+    RaycastHit h;
+    EXPECT_FALSE(Physics::RaycastFirstStatic({0, 1.5f, -6}, {0, 0, -1}, 12, 1u << 7, 4, h));
+    EXPECT_TRUE(Physics::RaycastFirstStatic({0, 1.5f, -6}, {0, 0, -1}, 12, AllLayers, 4, h));
+    EXPECT_FALSE(Physics::RaycastFirstStatic({0, 1.5f, -6}, {0, 0, -1}, 12, AllLayers, 0, h));
+    EXPECT_FALSE(Physics::RaycastFirstStatic({0, 1.5f, -6}, {0, 0, 0}, 12, AllLayers, 4, h));
+    EXPECT_FALSE(Physics::RaycastFirstStatic({0, 1.5f, -6}, {0, 0, -1}, 0, AllLayers, 4, h));
+}
+
+}  // namespace physicstest

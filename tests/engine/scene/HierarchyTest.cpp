@@ -163,9 +163,10 @@ void ExpectSameAsCast(Component* c) {
     }
 }
 
-template <int... N>
+// In runs of 135: one fold over all 270 types passes some compilers' nesting limit.
+template <int Base, int... N>
 void AskNumbered(Component* c, std::integer_sequence<int, N...>) {
-    (ExpectSameAsCast<Numbered<N>>(c), ...);
+    (ExpectSameAsCast<Numbered<Base + N>>(c), ...);
 }
 }  // namespace
 
@@ -181,7 +182,8 @@ TEST_F(Hierarchy, RememberedTypeTestsAnswerAsTheCastWould) {
         ExpectSameAsCast<PingedMarker>(c);
         ExpectSameAsCast<Component>(c);
         // More types than the remembered slots: the later ones still answer right.
-        AskNumbered(c, std::make_integer_sequence<int, 270>{});
+        AskNumbered<0>(c, std::make_integer_sequence<int, 135>{});
+        AskNumbered<135>(c, std::make_integer_sequence<int, 135>{});
     }
     auto* pm = static_cast<PingedMarker*>(parts[2]);
     EXPECT_EQ(n->GetComponent<Pinged>(), static_cast<Pinged*>(pm));
