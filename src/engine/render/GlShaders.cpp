@@ -233,8 +233,7 @@ void main() {
         float roughness = clamp(1.0 - glossIn, 0.04, 1.0);
         vec3 f0 = mix(vec3(0.04), albedo, metallic);
         color = vec3(0.0);
-        // A surface turned from the sun gets nothing from it, so it skips the shadow taps too.
-        if (dot(uSunColor, uSunColor) > 0.0 && dot(n, uSunDir) < 0.0)
+        if (dot(uSunColor, uSunColor) > 0.0)
             color += Brdf(n, v, -uSunDir, albedo, metallic, roughness, f0) * uSunColor * Shadow(n) * (0.7 + 0.3 * ao);
         for (int i = 0; i < uLightCount; ++i) {
             vec3 toL = uLightPos[i].xyz - vWorldPos;
