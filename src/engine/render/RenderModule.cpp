@@ -273,7 +273,7 @@ void RenderModule::ClaimGroupMembers() {
         int Frame;
         void operator()(const SceneNode& n) const {
             for (const auto& c : n.Components())
-                if (auto* r = dynamic_cast<const MeshRenderer*>(c.get())) r->SetGroup(Group, Frame);
+                if (const auto* r = c->As<MeshRenderer>()) r->SetGroup(Group, Frame);
             for (size_t i = 0; i < n.ChildCount(); ++i)
                 if (const SceneNode* child = n.GetChild(i); child->ActiveSelf() && child->IsAlive()) (*this)(*child);
         }
