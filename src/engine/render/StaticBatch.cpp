@@ -85,6 +85,24 @@ void StaticBatcher::ShareDrawBuffers() {
     }
 }
 
+size_t StaticBatcher::CpuBytes() const {
+    std::vector<const Mesh*> seen;
+    size_t bytes = 0;
+    auto add = [&](const MeshPtr& m) {
+        if (!m || std::find(seen.begin(), seen.end(), m.get()) != seen.end()) return;
+        seen.push_back(m.get());
+        bytes += m->Vertices.capacity() * sizeof(Vec3) + m->Normals.capacity() * sizeof(Vec3) +
+                 m->Uvs.capacity() * sizeof(Vec2) + m->Occlusion.capacity() * sizeof(float) +
+                 m->Parts.capacity() * sizeof(float) + m->SubMeshes.capacity() * sizeof(SubMesh);
+        for (const SubMesh& s : m->SubMeshes) bytes += s.Indices.capacity() * sizeof(uint32_t);
+    };
+    for (const StaticBatch& b : _batches) {
+        add(b.Geometry);
+        add(b.DrawGeometry);
+    }
+    return bytes;
+}
+
 void StaticBatcher::Clear() {
     _key.clear();
     _moves.clear();
@@ -211,7 +229,7 @@ bool StaticBatcher::Update(const std::vector<MeshRenderer*>& input) {
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     Log::Info("Static geometry: " + std::to_string(_batches.size()) + " batches from " + std::to_string(statics.size()) +
               " renderers, " + std::to_string(vertices) + " vertices, occlusion baked in " +
-              std::to_string(static_cast<int>(ms)) + " ms");
+              std::to_string(static_cast<int>(ms)) + " ms, " + std::to_string(CpuBytes() / 1024) + " KiB held");
     return true;
 }
 

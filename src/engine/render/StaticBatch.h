@@ -50,6 +50,8 @@ public:
     bool Update(const std::vector<MeshRenderer*>& statics);
     const std::vector<StaticBatch>& Batches() const { return _batches; }
     void Clear();
+    /// Bytes of vertex and index data the batches hold on the CPU side (each mesh counted once).
+    size_t CpuBytes() const;
 
     float CellSize = 128;      ///< m, side of the ground cells batches are split by
     bool BakeOcclusion = true;
