@@ -65,7 +65,7 @@ private:
     // Shadow cascades (GlShadowPass.cpp).
     void ShadowPass(const RenderFrame& f, RenderStats& stats);
     void EnsureShadowMaps(int resolution, int cascades);
-    void DrawGroupCaster(const DrawItem& item, const Frustum& box, const Frustum& receivers, const Vec3& dir,
+    void DrawGroupCaster(const RenderFrame& f, uint32_t index, const Frustum& box, const Frustum& receivers, const Vec3& dir,
                          float floorY, float texel, RenderStats& stats);
     void ReleaseShadowMaps();
     // Post-processing: occlusion, bloom, tone-mapping, edge smoothing (GlPostPass.cpp).
@@ -95,8 +95,10 @@ private:
     void DrawShadowCasters(const RenderFrame& f, std::vector<uint32_t>& casters, int modelLoc, int instancedLoc,
                            RenderStats& stats);
     void CollectGarbage();
-    // Merged draw groups: the parts' matrices into the palette block (GlInstancing.cpp).
-    void BindPalette(const DrawItem& item);
+    // Merged draw groups (GlInstancing.cpp): every palette of the frame is filled and sent once, in
+    // one buffer, before the first pass; a draw binds its item's range.
+    void UploadPalettes(const RenderFrame& f);
+    void BindPalette(uint32_t item);
 
     RenderWindow* _window;
     bool _ok = false;
@@ -141,7 +143,10 @@ private:
     std::vector<DrawCommand2D> _overlayCommands;
     uint32_t _instanceVbo = 0;
     uint32_t _paletteUbo = 0;
+    size_t _paletteStride = 0;  // bytes from one palette to the next: the block rounded up to the offset alignment
     std::vector<float> _paletteScratch;
+    std::vector<uint32_t> _paletteSlot;  // per frame item: its palette's place in the buffer, or none
+    std::vector<char> _itemDrawn;       // per frame item: in some camera's list
     std::vector<float> _instanceScratch;
     std::vector<uint32_t> _casterScratch;
     int _frameCounter = 0;

@@ -139,7 +139,7 @@ void GlDevice::ShadowPass(const RenderFrame& f, RenderStats& stats) {
             if (!item.CastShadows || !box.Intersects(item.WorldBounds)) continue;
             if (!CastsIntoSlice(receivers, item.WorldBounds, dir, floorY, texel)) continue;
             if (item.Palette)
-                DrawGroupCaster(item, box, receivers, dir, floorY, texel, stats);
+                DrawGroupCaster(f, i, box, receivers, dir, floorY, texel, stats);
             else
                 _casterScratch.push_back(i);
         }
@@ -157,8 +157,9 @@ void GlDevice::ShadowPass(const RenderFrame& f, RenderStats& stats) {
     stats.ShadowCascades = n;
 }
 
-void GlDevice::DrawGroupCaster(const DrawItem& item, const Frustum& box, const Frustum& receivers, const Vec3& dir,
-                               float floorY, float texel, RenderStats& stats) {
+void GlDevice::DrawGroupCaster(const RenderFrame& f, uint32_t index, const Frustum& box, const Frustum& receivers,
+                               const Vec3& dir, float floorY, float texel, RenderStats& stats) {
+    const DrawItem& item = f.Items[index];
     // Each part is tested as if drawn alone; runs of parts that cast go in one draw each.
     GpuMesh* g = Upload(*item.MeshRef);
     if (g->SubRanges.empty() || g->SubRanges[0].second == 0) return;
@@ -178,7 +179,7 @@ void GlDevice::DrawGroupCaster(const DrawItem& item, const Frustum& box, const F
         const uint32_t first = item.PartStart[p], count = item.PartStart[end] - first;
         if (count > 0) {
             if (!bound) {
-                BindPalette(item);
+                BindPalette(index);
                 glUniform1i(paletteLoc, 1);
                 glBindVertexArray(g->Vao);
                 bound = true;
