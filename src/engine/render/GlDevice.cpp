@@ -630,6 +630,7 @@ void GlDevice::Render(const RenderFrame& f, RenderStats& stats) {
     glDisable(GL_FRAMEBUFFER_SRGB);
     _passTimes.BeginFrame();
 
+    PlanShadows(f);
     UploadPalettes(f);
     const int drawsBefore = stats.DrawCalls;
     const int64_t trianglesBefore = stats.Triangles;

@@ -8,6 +8,7 @@
 #include "engine/core/DrawList2D.h"
 #include "engine/core/Math.h"
 #include "engine/mesh/Mesh.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/GlPassTimer.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/SpriteBatch.h"
@@ -62,7 +63,15 @@ private:
     GpuMesh* Upload(const MeshPtr& mesh);
     uint32_t TextureHandle(Texture* tex);
     uint32_t OverlayHandle(TextureId id);
-    // Shadow cascades (GlShadowPass.cpp).
+    // Shadow cascades (GlShadowPass.cpp): planned first, so what casts into them is known before
+    // anything is drawn.
+    struct CascadePlan {
+        Mat4 ViewProj{1};
+        Frustum Box, Receivers;
+        float Texel = 0, SliceNear = 0, SliceFar = 0;
+    };
+    void PlanShadows(const RenderFrame& f);
+    bool CastsIntoCascade(const RenderFrame& f, const DrawItem& item, int cascade) const;
     void ShadowPass(const RenderFrame& f, RenderStats& stats);
     void EnsureShadowMaps(int resolution, int cascades);
     void DrawGroupCaster(const RenderFrame& f, uint32_t index, const Frustum& box, const Frustum& receivers, const Vec3& dir,
@@ -129,6 +138,9 @@ private:
     int _shadowRes = 0, _shadowLayers = 0;
     uint32_t _shadowFbo = 0, _shadowTex = 0;
     int _cascades = 0;  // valid cascades this frame
+    int _plannedCascades = 0;
+    CascadePlan _cascadePlan[MaxCascades];
+    float _shadowFloorY = 0;
     Mat4 _shadowMatrix[MaxCascades];
     float _cascadeFar[MaxCascades] = {0, 0, 0};
     float _cascadeNormalBias[MaxCascades] = {0, 0, 0};

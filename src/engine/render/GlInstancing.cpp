@@ -42,11 +42,16 @@ void FillPalette(const DrawItem& item, float* buf) {
         float* d = buf + PaletteNormals + i * Mat4Floats;
         for (int c = 0; c < 3; ++c)
             for (int r = 0; r < 3; ++r) d[c * 4 + r] = nm[c][r];
-        if (!item.PartMats || !item.PartMats[i]) continue;
-        const Material::SurfaceValues& s = item.PartMats[i]->Surface();
         float* al = buf + PaletteAlbedo + i * 4;
-        al[0] = s.Albedo.x, al[1] = s.Albedo.y, al[2] = s.Albedo.z, al[3] = s.Albedo.w;
         float* em = buf + PaletteEmission + i * 4;
+        if (!item.PartMats || !item.PartMats[i]) {
+            std::fill_n(al, 4, 0.0f);
+            std::fill_n(em, 4, 0.0f);
+            buf[PaletteSurface + i * 4] = 0;
+            continue;
+        }
+        const Material::SurfaceValues& s = item.PartMats[i]->Surface();
+        al[0] = s.Albedo.x, al[1] = s.Albedo.y, al[2] = s.Albedo.z, al[3] = s.Albedo.w;
         em[0] = s.Emission.x, em[1] = s.Emission.y, em[2] = s.Emission.z, em[3] = s.Metallic;
         buf[PaletteSurface + i * 4] = s.Glossiness;
     }
@@ -61,7 +66,7 @@ void GlDevice::UploadPalettes(const RenderFrame& f) {
         const size_t a = align > 0 ? static_cast<size_t>(align) : 256;
         _paletteStride = (PaletteBytes + a - 1) / a * a;
     }
-    // Only what some pass can draw: a camera's list, or a caster for the shadow pass.
+    // Only what some pass draws: an item in a camera's list, or one casting into a cascade.
     _itemDrawn.assign(f.Items.size(), 0);
     for (const CameraView& v : f.Cameras) {
         for (uint32_t i : v.Opaque) _itemDrawn[i] = 1;
@@ -71,12 +76,16 @@ void GlDevice::UploadPalettes(const RenderFrame& f) {
     uint32_t slots = 0;
     for (size_t i = 0; i < f.Items.size(); ++i) {
         const DrawItem& item = f.Items[i];
-        if (item.Palette && (_itemDrawn[i] || item.CastShadows)) _paletteSlot[i] = slots++;
+        if (!item.Palette) continue;
+        bool drawn = _itemDrawn[i] != 0;
+        for (int c = 0; c < _plannedCascades && !drawn; ++c) drawn = CastsIntoCascade(f, item, c);
+        if (drawn) _paletteSlot[i] = slots++;
     }
     if (slots == 0) return;
     const size_t strideFloats = _paletteStride / sizeof(float);
     auto& buf = _paletteScratch;
-    buf.assign(strideFloats * slots, 0.0f);
+    // Slots past a palette's parts are never read (a vertex names one of its own parts): no clearing.
+    buf.resize(strideFloats * slots);
     for (size_t i = 0; i < f.Items.size(); ++i)
         if (_paletteSlot[i] != NoPalette) FillPalette(f.Items[i], buf.data() + strideFloats * _paletteSlot[i]);
     if (!_paletteUbo) glGenBuffers(1, &_paletteUbo);
