@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+
+#include <emmintrin.h>
 
 #include "engine/core/ChangeEpoch.h"
 #include "engine/core/Log.h"
@@ -166,6 +169,85 @@ inline void SubStep(SpinLane& l, int i) {
 // waiting; the wheels' chains are independent and interleave almost for free.
 constexpr size_t MaxLanes = 4;
 
+// SubStep for up to four lanes at once, one lane per SSE slot: the same operations in the same
+// order on each lane (no fused multiply-add: the build turns contraction off), so every lane's
+// result is bit for bit what SubStep gives it. A lane that is done keeps its values.
+void SpinLanesPacked(SpinLane* lanes, size_t n) {
+    alignas(16) float xe[4], xa[4], ye[4], ya[4], invXe[4], invSpan[4], grip[4], r[4], vx[4], invDenom[4], inertia[4],
+        brake[4], motor[4], hh[4], w[4], sum[4], gain[4], steps[4];
+    alignas(16) uint32_t active[4];
+    int most = 0;
+    for (size_t k = 0; k < 4; ++k) {
+        // Spare slots copy lane 0 and stay inactive.
+        const SpinLane& l = lanes[k < n ? k : 0];
+        xe[k] = l.Xe, xa[k] = l.Xa, ye[k] = l.Ye, ya[k] = l.Ya, invXe[k] = l.InvXe, invSpan[k] = l.InvSpan;
+        grip[k] = l.Grip, r[k] = l.R, vx[k] = l.Vx, invDenom[k] = l.InvDenom, inertia[k] = l.Inertia;
+        brake[k] = l.Brake, motor[k] = l.Motor, hh[k] = l.H, w[k] = l.W, sum[k] = l.Sum, gain[k] = l.Gain;
+        steps[k] = static_cast<float>(l.Steps);
+        active[k] = k < n && !l.Done ? ~0u : 0u;
+        if (k < n) most = std::max(most, l.Steps);
+    }
+    const __m128 Xe = _mm_load_ps(xe), Xa = _mm_load_ps(xa), Ye = _mm_load_ps(ye), Ya = _mm_load_ps(ya);
+    const __m128 InvXe = _mm_load_ps(invXe), InvSpan = _mm_load_ps(invSpan), Grip = _mm_load_ps(grip);
+    const __m128 R = _mm_load_ps(r), Vx = _mm_load_ps(vx), InvDenom = _mm_load_ps(invDenom);
+    const __m128 Inertia = _mm_load_ps(inertia), Brake = _mm_load_ps(brake), Motor = _mm_load_ps(motor);
+    const __m128 H = _mm_load_ps(hh), Steps = _mm_load_ps(steps);
+    __m128 W = _mm_load_ps(w), Sum = _mm_load_ps(sum), Gain = _mm_load_ps(gain);
+    __m128 Active = _mm_castsi128_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(active)));
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), two = _mm_set1_ps(2.0f), three = _mm_set1_ps(3.0f);
+    const __m128 six = _mm_set1_ps(6.0f), tiny = _mm_set1_ps(1e-6f);
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    auto select = [](__m128 mask, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); };
+    // SignOf: 1 above zero, -1 below, 0 for zero and NaN.
+    auto signOf = [&](__m128 v) {
+        return _mm_or_ps(_mm_and_ps(_mm_cmpgt_ps(v, zero), one), _mm_and_ps(_mm_cmplt_ps(v, zero), _mm_set1_ps(-1.0f)));
+    };
+    for (int i = 0; i < most && _mm_movemask_ps(Active) != 0; ++i) {
+        const __m128 slip = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(W, R), Vx), InvDenom);
+        const __m128 s = _mm_and_ps(slip, absMask);
+        const __m128 low = _mm_cmple_ps(s, Xe), high = _mm_cmpge_ps(s, Xa);
+        // Below the extremum.
+        const __m128 u1 = _mm_mul_ps(s, InvXe);
+        const __m128 value1 = _mm_mul_ps(Ye, _mm_sub_ps(_mm_mul_ps(two, u1), _mm_mul_ps(u1, u1)));
+        const __m128 slope1 = _mm_mul_ps(_mm_mul_ps(Ye, _mm_sub_ps(two, _mm_mul_ps(two, u1))), InvXe);
+        // Between extremum and asymptote.
+        const __m128 u3 = _mm_mul_ps(_mm_sub_ps(s, Xe), InvSpan);
+        const __m128 rise = _mm_sub_ps(Ya, Ye);
+        const __m128 cubic = _mm_sub_ps(_mm_mul_ps(_mm_mul_ps(three, u3), u3), _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(two, u3), u3), u3));
+        const __m128 value3 = _mm_add_ps(Ye, _mm_mul_ps(rise, cubic));
+        const __m128 slope3 = _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_mul_ps(rise, six), u3), _mm_sub_ps(one, u3)), InvSpan);
+        const __m128 value = select(low, value1, select(high, Ya, value3));
+        const __m128 slope = select(low, slope1, select(high, zero, slope3));
+        const __m128 fx = _mm_mul_ps(_mm_mul_ps(signOf(slip), value), Grip);
+        if ((i & 3) == 0) {
+            // std::max(slope, 0): max_ps returns its second operand unless the first is greater.
+            const __m128 pos = _mm_max_ps(zero, slope);
+            const __m128 stiff = _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_mul_ps(H, R), pos), Grip), R), InvDenom);
+            Gain = select(Active, _mm_div_ps(H, _mm_add_ps(Inertia, stiff)), Gain);
+        }
+        __m128 next = _mm_add_ps(W, _mm_mul_ps(Gain, _mm_sub_ps(Motor, _mm_mul_ps(fx, R))));
+        next = select(_mm_cmple_ps(_mm_and_ps(next, absMask), Brake), zero, _mm_sub_ps(next, _mm_mul_ps(signOf(next), Brake)));
+        __m128 newSum = _mm_add_ps(Sum, fx);
+        const __m128 settled =
+            _mm_cmple_ps(_mm_and_ps(_mm_sub_ps(next, W), absMask), _mm_mul_ps(tiny, _mm_add_ps(one, _mm_and_ps(W, absMask))));
+        const __m128 rest = _mm_sub_ps(Steps, _mm_set1_ps(static_cast<float>(i + 1)));
+        newSum = select(settled, _mm_add_ps(newSum, _mm_mul_ps(fx, rest)), newSum);
+        W = select(Active, next, W);
+        Sum = select(Active, newSum, Sum);
+        const __m128 last = _mm_cmple_ps(Steps, _mm_set1_ps(static_cast<float>(i + 1)));
+        Active = _mm_andnot_ps(_mm_or_ps(settled, last), Active);
+    }
+    _mm_store_ps(w, W);
+    _mm_store_ps(sum, Sum);
+    _mm_store_ps(gain, Gain);
+    for (size_t k = 0; k < n; ++k) {
+        lanes[k].W = w[k];
+        lanes[k].Sum = sum[k];
+        lanes[k].Gain = gain[k];
+        lanes[k].Done = true;
+    }
+}
+
 void SpinLanes(SpinLane* lanes, size_t n) {
     if (n == 1) {
         // A lone wheel: its state in a local the compiler keeps in registers (no store and reload
@@ -175,11 +257,7 @@ void SpinLanes(SpinLane* lanes, size_t n) {
         lanes[0] = l;
         return;
     }
-    int most = 0;
-    for (size_t k = 0; k < n; ++k) most = std::max(most, lanes[k].Steps);
-    for (int i = 0; i < most; ++i)
-        for (size_t k = 0; k < n; ++k)
-            if (!lanes[k].Done) SubStep(lanes[k], i);
+    if (n > 1) SpinLanesPacked(lanes, n);
 }
 
 }  // namespace
