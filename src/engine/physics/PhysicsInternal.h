@@ -167,8 +167,11 @@ struct PhysicsWorld::Impl {
     // Shared, not copied: a delivery keeps its own step's records alive even if game code steps
     // the world again from a contact call.
     std::shared_ptr<PairRecords> NoPairs = std::make_shared<PairRecords>();  // stays empty
-    std::shared_ptr<const PairRecords> PrevContacts = NoPairs;
-    std::shared_ptr<const PairRecords> PrevTriggers = NoPairs;
+    std::shared_ptr<PairRecords> PrevContacts = NoPairs;
+    std::shared_ptr<PairRecords> PrevTriggers = NoPairs;
+    // The step before last's record sets, emptied, for the next step to fill without allocating.
+    std::shared_ptr<PairRecords> SpareContacts, SpareTriggers;
+    bool Delivering = false;  // contact and trigger calls are running (a call may step again)
 
     // Registration.
     void AddBody(RigidBody* b);
