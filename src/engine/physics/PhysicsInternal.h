@@ -148,6 +148,7 @@ struct PhysicsWorld::Impl {
     std::vector<PhysicsWheel*> Wheels;
     std::vector<PhysicsWheel*> StepWheels;  // this step's live wheels (kept to reuse its storage)
     std::vector<BodyState*> WriteOrder;     // WriteBack's parents-first order (same)
+    bool WriteOrderDirty = true;
     bool StructureDirty = true;
     float LastDt = 0.02f;
     int64_t RebuildCount = 0;  // compound rebuilds (tests watch it)
