@@ -273,8 +273,7 @@ void RecordPairs(StepPairs& now, PairRecords& contacts, PairRecords& triggers, P
     for (ContactPair& p : now.Contacts) {
         while (j < prevContacts.size() && prevContacts[j].first < p.Key) ++j;
         p.Stay = j < prevContacts.size() && prevContacts[j].first == p.Key;
-        PairRecord r;
-        if (p.Stay && take) r = std::move(prevContacts[j].second);
+        PairRecord& r = contacts.emplace_back(p.Key, p.Stay && take ? std::move(prevContacts[j].second) : PairRecord{}).second;
         Watch(r.A, p.A.Comp);
         Watch(r.B, p.B.Comp);
         Watch(r.NodeA, p.A.Node);
@@ -283,22 +282,19 @@ void RecordPairs(StepPairs& now, PairRecords& contacts, PairRecords& triggers, P
         Watch(r.BodyB, p.B.Body);
         Watch(r.ColA, now.Points[p.First].ColA);
         Watch(r.ColB, now.Points[p.First].ColB);
-        contacts.emplace_back(p.Key, std::move(r));
     }
     triggers.reserve(now.Triggers.size());
     j = 0;
     for (TriggerPair& t : now.Triggers) {
         while (j < prevTriggers.size() && prevTriggers[j].first < t.Key) ++j;
         t.Stay = j < prevTriggers.size() && prevTriggers[j].first == t.Key;
-        PairRecord r;
-        if (t.Stay && take) r = std::move(prevTriggers[j].second);
+        PairRecord& r = triggers.emplace_back(t.Key, t.Stay && take ? std::move(prevTriggers[j].second) : PairRecord{}).second;
         Watch(r.ColA, t.A);
         Watch(r.ColB, t.B);
         Watch(r.NodeA, t.A->Node());
         Watch(r.NodeB, t.B->Node());
         Watch(r.BodyA, t.A->AttachedBody());
         Watch(r.BodyB, t.B->AttachedBody());
-        triggers.emplace_back(t.Key, std::move(r));
     }
 }
 
