@@ -230,6 +230,8 @@ TEST_F(WheelFixture, GroupedWheelStepsMatchSteppingOneByOne) {
             auto* w = n->AddComponent<PhysicsWheel>();
             if (!byWorld) w->SetEnabled(false);
             w->ConfigureVehicleSubsteps(40, i == 1 ? 20 : (i == 4 ? 7 : 100), 20);
+            // The spun wheel's curve falls slowly, so its slip stays between peak and tail.
+            if (i == 3) w->ForwardFriction.AsymptoteSlip = 20;
             r.Wheels.push_back(w);
         }
     };
