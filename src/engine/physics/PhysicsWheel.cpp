@@ -196,6 +196,8 @@ void SpinLanesPacked(SpinLane* lanes, size_t n) {
     __m128 Active = _mm_castsi128_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(active)));
     const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), two = _mm_set1_ps(2.0f), three = _mm_set1_ps(3.0f);
     const __m128 six = _mm_set1_ps(6.0f), tiny = _mm_set1_ps(1e-6f);
+    const __m128 Rise = _mm_sub_ps(Ya, Ye);
+    __m128 Taken = one;  // sub-steps taken once this one is (a whole number, exact in a float)
     const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
     auto select = [](__m128 mask, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); };
     // SignOf: 1 above zero, -1 below, 0 for zero and NaN.
@@ -206,20 +208,19 @@ void SpinLanesPacked(SpinLane* lanes, size_t n) {
         const __m128 slip = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(W, R), Vx), InvDenom);
         const __m128 s = _mm_and_ps(slip, absMask);
         const __m128 low = _mm_cmple_ps(s, Xe), high = _mm_cmpge_ps(s, Xa);
-        // Below the extremum.
+        // Below the extremum (u1), between extremum and asymptote (u3).
         const __m128 u1 = _mm_mul_ps(s, InvXe);
         const __m128 value1 = _mm_mul_ps(Ye, _mm_sub_ps(_mm_mul_ps(two, u1), _mm_mul_ps(u1, u1)));
-        const __m128 slope1 = _mm_mul_ps(_mm_mul_ps(Ye, _mm_sub_ps(two, _mm_mul_ps(two, u1))), InvXe);
-        // Between extremum and asymptote.
         const __m128 u3 = _mm_mul_ps(_mm_sub_ps(s, Xe), InvSpan);
-        const __m128 rise = _mm_sub_ps(Ya, Ye);
         const __m128 cubic = _mm_sub_ps(_mm_mul_ps(_mm_mul_ps(three, u3), u3), _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(two, u3), u3), u3));
-        const __m128 value3 = _mm_add_ps(Ye, _mm_mul_ps(rise, cubic));
-        const __m128 slope3 = _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_mul_ps(rise, six), u3), _mm_sub_ps(one, u3)), InvSpan);
+        const __m128 value3 = _mm_add_ps(Ye, _mm_mul_ps(Rise, cubic));
         const __m128 value = select(low, value1, select(high, Ya, value3));
-        const __m128 slope = select(low, slope1, select(high, zero, slope3));
         const __m128 fx = _mm_mul_ps(_mm_mul_ps(signOf(slip), value), Grip);
         if ((i & 3) == 0) {
+            // The slope only feeds the gain, so it is worked out only when the gain is.
+            const __m128 slope1 = _mm_mul_ps(_mm_mul_ps(Ye, _mm_sub_ps(two, _mm_mul_ps(two, u1))), InvXe);
+            const __m128 slope3 = _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_mul_ps(Rise, six), u3), _mm_sub_ps(one, u3)), InvSpan);
+            const __m128 slope = select(low, slope1, select(high, zero, slope3));
             // std::max(slope, 0): max_ps returns its second operand unless the first is greater.
             const __m128 pos = _mm_max_ps(zero, slope);
             const __m128 stiff = _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_mul_ps(H, R), pos), Grip), R), InvDenom);
@@ -230,12 +231,13 @@ void SpinLanesPacked(SpinLane* lanes, size_t n) {
         __m128 newSum = _mm_add_ps(Sum, fx);
         const __m128 settled =
             _mm_cmple_ps(_mm_and_ps(_mm_sub_ps(next, W), absMask), _mm_mul_ps(tiny, _mm_add_ps(one, _mm_and_ps(W, absMask))));
-        const __m128 rest = _mm_sub_ps(Steps, _mm_set1_ps(static_cast<float>(i + 1)));
+        const __m128 rest = _mm_sub_ps(Steps, Taken);  // sub-steps left after this one
         newSum = select(settled, _mm_add_ps(newSum, _mm_mul_ps(fx, rest)), newSum);
         W = select(Active, next, W);
         Sum = select(Active, newSum, Sum);
-        const __m128 last = _mm_cmple_ps(Steps, _mm_set1_ps(static_cast<float>(i + 1)));
+        const __m128 last = _mm_cmple_ps(Steps, Taken);
         Active = _mm_andnot_ps(_mm_or_ps(settled, last), Active);
+        Taken = _mm_add_ps(Taken, one);
     }
     _mm_store_ps(w, W);
     _mm_store_ps(sum, Sum);
