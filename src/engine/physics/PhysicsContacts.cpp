@@ -265,15 +265,31 @@ void Watch(Ref<T>& r, T* p) {
 // (and this step's exits) still know who touched whom after destroys. Both lists are sorted by
 // key, so one walk finds which pairs touched last step too. With `take`, a continuing pair's
 // record moves over from the last step's set (only its exit, which it does not have, would read
-// it there), so its references are not copied again.
+// it there), so its references are not copied again. When the set is last step's itself (the same
+// pairs touch), each record is brought up to date where it is.
+template <class Pair, class Fill>
+void RecordPairs(std::vector<Pair>& pairs, PairRecords& records, PairRecords& prev, bool take, Fill&& fill) {
+    if (&records == &prev) {
+        for (size_t i = 0; i < pairs.size(); ++i) {
+            pairs[i].Stay = true;
+            fill(records[i].second, pairs[i]);
+        }
+        return;
+    }
+    records.reserve(pairs.size());
+    size_t j = 0;
+    for (Pair& p : pairs) {
+        while (j < prev.size() && prev[j].first < p.Key) ++j;
+        p.Stay = j < prev.size() && prev[j].first == p.Key;
+        PairRecord& r = records.emplace_back(p.Key, PairRecord{}).second;
+        if (p.Stay && take) r = std::move(prev[j].second);
+        fill(r, p);
+    }
+}
+
 void RecordPairs(StepPairs& now, PairRecords& contacts, PairRecords& triggers, PairRecords& prevContacts,
                  PairRecords& prevTriggers, bool take) {
-    contacts.reserve(now.Contacts.size());
-    size_t j = 0;
-    for (ContactPair& p : now.Contacts) {
-        while (j < prevContacts.size() && prevContacts[j].first < p.Key) ++j;
-        p.Stay = j < prevContacts.size() && prevContacts[j].first == p.Key;
-        PairRecord& r = contacts.emplace_back(p.Key, p.Stay && take ? std::move(prevContacts[j].second) : PairRecord{}).second;
+    RecordPairs(now.Contacts, contacts, prevContacts, take, [&](PairRecord& r, const ContactPair& p) {
         Watch(r.A, p.A.Comp);
         Watch(r.B, p.B.Comp);
         Watch(r.NodeA, p.A.Node);
@@ -282,20 +298,23 @@ void RecordPairs(StepPairs& now, PairRecords& contacts, PairRecords& triggers, P
         Watch(r.BodyB, p.B.Body);
         Watch(r.ColA, now.Points[p.First].ColA);
         Watch(r.ColB, now.Points[p.First].ColB);
-    }
-    triggers.reserve(now.Triggers.size());
-    j = 0;
-    for (TriggerPair& t : now.Triggers) {
-        while (j < prevTriggers.size() && prevTriggers[j].first < t.Key) ++j;
-        t.Stay = j < prevTriggers.size() && prevTriggers[j].first == t.Key;
-        PairRecord& r = triggers.emplace_back(t.Key, t.Stay && take ? std::move(prevTriggers[j].second) : PairRecord{}).second;
+    });
+    RecordPairs(now.Triggers, triggers, prevTriggers, take, [](PairRecord& r, const TriggerPair& t) {
         Watch(r.ColA, t.A);
         Watch(r.ColB, t.B);
         Watch(r.NodeA, t.A->Node());
         Watch(r.NodeB, t.B->Node());
         Watch(r.BodyA, t.A->AttachedBody());
         Watch(r.BodyB, t.B->AttachedBody());
-    }
+    });
+}
+
+template <class Pair>
+bool SameKeys(const std::vector<Pair>& pairs, const PairRecords& records) {
+    if (pairs.size() != records.size()) return false;
+    for (size_t i = 0; i < pairs.size(); ++i)
+        if (!(pairs[i].Key == records[i].first)) return false;
+    return true;
 }
 
 // Enter or stay for each touching pair in pair order (side A first), then exit for the pairs
@@ -401,14 +420,18 @@ void PhysicsWorld::Impl::CollectAndDeliver(float contactOffset) {
     // A quiet step shares one empty record set; a busy one refills the set of the step before
     // last. The local pointers keep this step's records alive even if game code steps the world
     // again from a contact call; such an inner step leaves the outer step's records as they are.
+    // The same pairs as last step (the usual case) keep last step's set, brought up to date.
     const bool outer = !Delivering;
-    auto newRecords = [&](bool any, std::shared_ptr<PairRecords>& spare) {
+    auto newRecords = [&](bool any, bool same, std::shared_ptr<PairRecords>& prev, std::shared_ptr<PairRecords>& spare) {
         if (!any) return NoPairs;
+        if (outer && same && prev.use_count() == 1) return prev;
         if (outer && spare && spare.use_count() == 1) return std::exchange(spare, nullptr);
         return std::make_shared<PairRecords>();
     };
-    std::shared_ptr<PairRecords> nowContacts = newRecords(!now.Contacts.empty(), SpareContacts);
-    std::shared_ptr<PairRecords> nowTriggers = newRecords(!now.Triggers.empty(), SpareTriggers);
+    std::shared_ptr<PairRecords> nowContacts =
+        newRecords(!now.Contacts.empty(), SameKeys(now.Contacts, *PrevContacts), PrevContacts, SpareContacts);
+    std::shared_ptr<PairRecords> nowTriggers =
+        newRecords(!now.Triggers.empty(), SameKeys(now.Triggers, *PrevTriggers), PrevTriggers, SpareTriggers);
     RecordPairs(now, *nowContacts, *nowTriggers, *PrevContacts, *PrevTriggers, outer);
     std::shared_ptr<PairRecords> prevContacts = std::exchange(PrevContacts, nowContacts);
     std::shared_ptr<PairRecords> prevTriggers = std::exchange(PrevTriggers, nowTriggers);
