@@ -154,17 +154,21 @@ void UiSystem::Layout() {
     _graphics.clear();
     _selectables.clear();
     // Registered canvases in the order a walk of the live scenes meets them, then by sort order.
-    std::vector<std::pair<std::vector<int>, Canvas*>> roots;
+    // The lists live on between frames so that a frame's layout allocates nothing.
+    size_t rootCount = 0;
     if (Engine* engine = Engine::Instance()) {
         const std::vector<Scene*> scenes = engine->LiveScenes();
-        std::vector<int> place;
-        for (Canvas* c : Canvas::All())
-            if (IsLayoutRoot(c, scenes, place)) roots.emplace_back(place, c);
+        for (Canvas* c : Canvas::All()) {
+            if (rootCount == _roots.size()) _roots.emplace_back();
+            if (IsLayoutRoot(c, scenes, _roots[rootCount].Place)) _roots[rootCount++].Root = c;
+        }
     }
-    std::sort(roots.begin(), roots.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<Canvas*> canvases;
-    canvases.reserve(roots.size());
-    for (auto& r : roots) canvases.push_back(r.second);
+    // Places are unique (one root canvas per node), so the order does not depend on the sort.
+    std::sort(_roots.begin(), _roots.begin() + static_cast<std::ptrdiff_t>(rootCount),
+              [](const RootPlace& a, const RootPlace& b) { return a.Place < b.Place; });
+    std::vector<Canvas*>& canvases = _canvasOrder;
+    canvases.clear();
+    for (size_t i = 0; i < rootCount; ++i) canvases.push_back(_roots[i].Root);
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](Canvas* a, Canvas* b) { return a->SortOrder < b->SortOrder; });
 
@@ -233,13 +237,12 @@ void UiSystem::LayoutNode(SceneNode* node, const UiItem& parent, ScrollRect* par
     for (uint32_t i = 0; i < item.SelectableCount; ++i)
         if (auto* slider = _selectables[item.FirstSelectable + i]->As<Slider>(); slider && slider->Enabled())
             slider->UpdateVisuals();
-    UiItem forChildren = item;
     if (parts.Scroll && parts.Scroll->ClipContent) {
         UiRect view = ui::Bounds(item.ToScreen, item.Rect);
-        forChildren.Clip = item.Clipped ? UiRect::Intersect(item.Clip, view) : view;
-        forChildren.Clipped = true;
+        item.Clip = item.Clipped ? UiRect::Intersect(item.Clip, view) : view;
+        item.Clipped = true;
     }
-    for (size_t i = 0; i < node->ChildCount(); ++i) LayoutNode(node->GetChild(i), forChildren, parts.Scroll);
+    for (size_t i = 0; i < node->ChildCount(); ++i) LayoutNode(node->GetChild(i), item, parts.Scroll);
 }
 
 SceneNode* UiSystem::Raycast(Vec2 p) {
