@@ -75,18 +75,23 @@ NodeParts Gather(SceneNode* node, CanvasGroup::State& group, std::vector<Graphic
     for (const auto& owned : node->Components()) {
         Component* c = owned.get();
         if (!c->IsAlive()) continue;
-        // The four layout types are final and are neither graphics nor selectables.
+        // The four layout types are final and are neither graphics nor selectables, so the common
+        // kinds (rectangles, graphics, widgets) are asked first.
         if (auto* rt = c->As<RectTransform>()) {
             if (!p.Rect) p.Rect = rt;
-        } else if (auto* cg = c->As<CanvasGroup>()) {
+            continue;
+        }
+        Graphic* g = c->As<Graphic>();
+        Selectable* sel = c->As<Selectable>();
+        if (g) graphics.push_back(g);
+        if (sel) selectables.push_back(sel);
+        if (g || sel) continue;
+        if (auto* cg = c->As<CanvasGroup>()) {
             if (c->Enabled()) group = cg->Combine(group);
         } else if (auto* vlg = c->As<VerticalLayoutGroup>()) {
             if (!p.Vertical && c->Enabled()) p.Vertical = vlg;
         } else if (auto* sr = c->As<ScrollRect>()) {
             if (!p.Scroll && c->Enabled()) p.Scroll = sr;
-        } else {
-            if (auto* g = c->As<Graphic>()) graphics.push_back(g);
-            if (auto* sel = c->As<Selectable>()) selectables.push_back(sel);
         }
     }
     return p;
