@@ -69,9 +69,14 @@ struct NodeParts {
     ScrollRect* Scroll = nullptr;
 };
 
-NodeParts Gather(SceneNode* node, CanvasGroup::State& group, std::vector<Graphic*>& graphics,
-                 std::vector<Selectable*>& selectables) {
+NodeParts Gather(SceneNode* node, CanvasGroup::State& group, CanvasGroup::State& inherited,
+                 std::vector<Graphic*>& graphics, std::vector<Selectable*>& selectables) {
     NodeParts p;
+    // The node's enabled groups, for StateAt's order: last on the node first.
+    constexpr size_t Inline = 4;
+    const CanvasGroup* groups[Inline];
+    std::vector<const CanvasGroup*> moreGroups;
+    size_t groupCount = 0;
     for (const auto& owned : node->Components()) {
         Component* c = owned.get();
         if (!c->IsAlive()) continue;
@@ -87,13 +92,20 @@ NodeParts Gather(SceneNode* node, CanvasGroup::State& group, std::vector<Graphic
         if (sel) selectables.push_back(sel);
         if (g || sel) continue;
         if (auto* cg = c->As<CanvasGroup>()) {
-            if (c->Enabled()) group = cg->Combine(group);
+            if (c->Enabled()) {
+                group = cg->Combine(group);
+                if (groupCount < Inline) groups[groupCount] = cg;
+                else moreGroups.push_back(cg);
+                ++groupCount;
+            }
         } else if (auto* vlg = c->As<VerticalLayoutGroup>()) {
             if (!p.Vertical && c->Enabled()) p.Vertical = vlg;
         } else if (auto* sr = c->As<ScrollRect>()) {
             if (!p.Scroll && c->Enabled()) p.Scroll = sr;
         }
     }
+    for (size_t i = groupCount; i-- > 0;)
+        inherited = (i < Inline ? groups[i] : moreGroups[i - Inline])->Combine(inherited);
     return p;
 }
 
@@ -185,9 +197,10 @@ void UiSystem::Layout() {
         item.Node = node;
         item.Root = canvas;
         item.Scale = s;
+        item.Inherited = CanvasGroup::StateAt(node->Parent());
         item.FirstGraphic = static_cast<uint32_t>(_graphics.size());
         item.FirstSelectable = static_cast<uint32_t>(_selectables.size());
-        NodeParts parts = Gather(node, item.Group, _graphics, _selectables);
+        NodeParts parts = Gather(node, item.Group, item.Inherited, _graphics, _selectables);
         item.GraphicCount = static_cast<uint32_t>(_graphics.size()) - item.FirstGraphic;
         item.SelectableCount = static_cast<uint32_t>(_selectables.size()) - item.FirstSelectable;
         RectTransform* rt = parts.Rect;
@@ -223,7 +236,7 @@ void UiSystem::LayoutNode(SceneNode* node, const UiItem& parent, ScrollRect* par
     item.Depth = parent.Depth + 1;
     item.FirstGraphic = static_cast<uint32_t>(_graphics.size());
     item.FirstSelectable = static_cast<uint32_t>(_selectables.size());
-    NodeParts parts = Gather(node, item.Group, _graphics, _selectables);
+    NodeParts parts = Gather(node, item.Group, item.Inherited, _graphics, _selectables);
     item.GraphicCount = static_cast<uint32_t>(_graphics.size()) - item.FirstGraphic;
     item.SelectableCount = static_cast<uint32_t>(_selectables.size()) - item.FirstSelectable;
     if (RectTransform* rt = parts.Rect) {
@@ -472,7 +485,8 @@ void UiSystem::AfterFrame() {
     for (const UiItem& item : _items) {
         if (!item.Node->IsAlive()) continue;
         for (uint32_t i = 0; i < item.SelectableCount; ++i)
-            if (Selectable* s = _selectables[item.FirstSelectable + i]; s->IsAlive() && s->Enabled()) s->UpdateVisualState();
+            if (Selectable* s = _selectables[item.FirstSelectable + i]; s->IsAlive() && s->Enabled())
+                s->UpdateVisualState(item.Inherited.Interactable);
         for (uint32_t i = 0; i < item.GraphicCount; ++i)
             if (Graphic* g = _graphics[item.FirstGraphic + i]; g->IsAlive()) g->AdvanceTint(dt);
     }
