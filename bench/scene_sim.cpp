@@ -22,7 +22,10 @@
 #include "engine/data/SceneManager.h"
 #include "engine/input/InputModule.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderModule.h"
+#include "engine/render/TrailRenderer.h"
 #include "engine/render/RenderWindow.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/replay/ReplaySystem.h"
@@ -161,6 +164,36 @@ void BM_PrototypeSceneRenderFrame(benchmark::State& state) {
     state.counters["cores"] = static_cast<double>(std::thread::hardware_concurrency());
 }
 BENCHMARK(BM_PrototypeSceneRenderFrame)->Unit(benchmark::kMillisecond)->Iterations(40)->UseRealTime();
+
+// The same frame with every mesh renderer, particle system and trail switched off: what the frame
+// costs with no scene to draw (clears, sky, resolve, the post passes, the UI and the copy out). No
+// change to draw calls or scene shading can take a frame below this.
+void BM_PrototypeSceneRenderFrameNothingDrawn(benchmark::State& state) {
+    SceneRun run(true);
+    if (!run.Window || run.Cars != 6) {
+        state.SkipWithError("no offscreen window or the scene did not load");
+        return;
+    }
+    const float dt = 1.0f / 60;
+    auto hideAll = [&] {
+        for (auto* r : run.Eng->FindObjectsOfType<MeshRenderer>()) r->SetEnabled(false);
+        for (auto* p : run.Eng->FindObjectsOfType<ParticleSystem>()) p->SetEnabled(false);
+        for (auto* t : run.Eng->FindObjectsOfType<TrailRenderer>()) t->SetEnabled(false);
+    };
+    for (int i = 0; i < 30; ++i) run.Eng->Tick(dt), hideAll();  // parts come and go as cars spawn
+    int frames = 0;
+    for (auto _ : state) {
+        hideAll();
+        run.Eng->Tick(dt);
+        run.Window->Finish();
+        ++frames;
+    }
+    const RenderStats& st = run.Render->Stats();
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    state.counters["draw_calls"] = st.DrawCalls;
+    state.counters["triangles"] = static_cast<double>(st.Triangles);
+}
+BENCHMARK(BM_PrototypeSceneRenderFrameNothingDrawn)->Unit(benchmark::kMillisecond)->Iterations(40)->UseRealTime();
 
 // A crash as the player sees it: PrototypeScene's car at full throttle from the start into the
 // wall ahead, 600 frames of 1/60 s drawn at 1280x720 offscreen: the sprite draws (particles and
