@@ -312,6 +312,7 @@ SceneNode* DriverCharacter::Build(const DriverSkin& skin, SceneNode* parent) {
     AddChain(rigNode, "Left Hand", lUpperArm, lLowerArm, lHand);
     AddChain(rigNode, "Right Hand", rUpperArm, rLowerArm, rHand);
     AddChain(rigNode, "Left Leg", lUpperLeg, lLowerLeg, lFoot);
+    AddChain(rigNode, "Right Leg", rUpperLeg, rLowerLeg, rFoot);
     root->AddComponent<engine::RigBuilder>();
 
     engine::HumanoidBones bones;

@@ -32,10 +32,10 @@ const std::vector<DriverSkin>& DriverSkins();
 const DriverSkin& FindDriverSkin(const std::string& name);
 
 /// Builds the seated driver: a node named after the skin with an Animator ("IsDriving",
-/// "Kicked"), a RigBuilder and an IK rig "Rig" with the chains "Left Hand", "Right Hand" and
-/// "Left Leg" (each with "Target" and "Hint" children), rounded limbs, hands, shoes and a head with
-/// a face and hair on the bones, and
-/// a RagdollAnimator whose physical skeleton starts inactive and whose script starts disabled.
+/// "Kicked"), a RigBuilder and an IK rig "Rig" with the chains "Left Hand", "Right Hand",
+/// "Left Leg" and "Right Leg" (each with "Target" and "Hint" children), rounded limbs, hands,
+/// shoes and a head with a face and hair on the bones, and a RagdollAnimator whose physical
+/// skeleton starts inactive and whose script starts disabled.
 /// The root stands at the seat: +Z forward, hips at the root.
 class DriverCharacter {
 public:

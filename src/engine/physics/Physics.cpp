@@ -1,6 +1,7 @@
 #include "engine/physics/Physics.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
@@ -212,14 +213,16 @@ void RaycastIgnoringBatch(const IgnoringRay* rays, size_t count, RaycastHit* out
     btDbvtBroadphase* broadphase = pw->Internal().Broadphase.get();
     if (broadphase && world.getBroadphase() != broadphase) broadphase = nullptr;
     static thread_local std::vector<const btDbvtProxy*> leaves;
-    bool doneLocal[16];
-    std::vector<char> doneHeap;
+    // Which rays are cast already: on the stack for a car's few, on the heap past that.
+    constexpr size_t Inline = 16;
+    bool doneLocal[Inline];
+    std::unique_ptr<bool[]> doneHeap;
     bool* done = doneLocal;
-    if (count > 16) {
-        doneHeap.resize(count);
-        done = reinterpret_cast<bool*>(doneHeap.data());
+    if (count > Inline) {
+        doneHeap = std::make_unique<bool[]>(count);
+        done = doneHeap.get();
     }
-    for (size_t i = 0; i < count; ++i) done[i] = false;
+    std::fill(done, done + count, false);
     for (size_t first = 0; first < count; ++first) {
         if (done[first]) continue;
         const IgnoringRay& r0 = rays[first];

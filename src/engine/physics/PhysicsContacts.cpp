@@ -41,6 +41,7 @@ struct ContactPair {
     ContactKey Key;
     Side A, B;
     uint32_t First = 0, Count = 0;
+    bool Stay = false;  // touching the step before too
 };
 
 Collider* ChildCollider(const ObjectInfo& info, int index) {
@@ -147,6 +148,7 @@ struct TriggerPair {
     ContactKey Key;
     Collider* A;
     Collider* B;
+    bool Stay = false;
 };
 
 // One step's touching pairs, each list sorted by (lower id, higher id) with one entry per key.
@@ -155,22 +157,12 @@ struct StepPairs {
     std::vector<ContactPair> Contacts;
     std::vector<RawPoint> Points;
     std::vector<TriggerPair> Triggers;
-    // Gathering scratch: one entry per manifold, and the merged points.
+    // Gathering scratch: one entry per manifold, its pair order, and the merged points.
     std::vector<ContactPair> Found;
+    std::vector<std::pair<ContactKey, uint32_t>> Order;
     std::vector<RawPoint> Merged;
     bool Busy = false;
 };
-
-const PairRecord* FindRecord(const PairRecords& records, const ContactKey& k) {
-    auto it = std::lower_bound(records.begin(), records.end(), k, [](const auto& e, const ContactKey& key) { return e.first < key; });
-    return it != records.end() && it->first == k ? &it->second : nullptr;
-}
-
-template <class T>
-bool HasKey(const std::vector<T>& sorted, const ContactKey& k) {
-    auto it = std::lower_bound(sorted.begin(), sorted.end(), k, [](const T& e, const ContactKey& key) { return e.Key < key; });
-    return it != sorted.end() && it->Key == k;
-}
 
 // Reads Bullet's manifolds: trigger overlaps confirmed by the narrow phase, and contact points
 // within contactOffset, each pair's points in the order Bullet found them.
@@ -197,7 +189,7 @@ void GatherPairs(btCollisionDispatcher& dispatcher, float contactOffset, StepPai
                 Collider* c1 = ChildCollider(*i1, pt.m_index1);
                 if (!c0 || !c1) continue;
                 if (c0->InstanceId() > c1->InstanceId()) std::swap(c0, c1);
-                out.Triggers.push_back({{c0->InstanceId(), c1->InstanceId()}, c0, c1});
+                out.Triggers.push_back({{c0->InstanceId(), c1->InstanceId()}, c0, c1, false});
             }
             continue;
         }
@@ -235,15 +227,19 @@ void GatherPairs(btCollisionDispatcher& dispatcher, float contactOffset, StepPai
     }
     // Pair order; manifolds of one pair (a body touching two shapes of one static collider's
     // object, say) keep the order Bullet listed them, their sides those of the first.
-    auto byKey = [](const auto& a, const auto& b) { return a.Key < b.Key; };
-    std::stable_sort(out.Found.begin(), out.Found.end(), byKey);
+    // Sorted by (key, manifold index): the order a stable sort by key gives, without moving the
+    // large entries about.
+    out.Order.clear();
+    for (size_t i = 0; i < out.Found.size(); ++i) out.Order.emplace_back(out.Found[i].Key, static_cast<uint32_t>(i));
+    std::sort(out.Order.begin(), out.Order.end());
     bool split = false;
-    for (size_t i = 1; i < out.Found.size() && !split; ++i) split = out.Found[i].Key == out.Found[i - 1].Key;
+    for (size_t i = 1; i < out.Order.size() && !split; ++i) split = out.Order[i].first == out.Order[i - 1].first;
     if (!split) {
-        out.Contacts.swap(out.Found);
+        for (const auto& o : out.Order) out.Contacts.push_back(out.Found[o.second]);
     } else {
         out.Merged.clear();
-        for (const ContactPair& f : out.Found) {
+        for (const auto& o : out.Order) {
+            const ContactPair& f = out.Found[o.second];
             if (out.Contacts.empty() || !(out.Contacts.back().Key == f.Key)) {
                 out.Contacts.push_back(f);
                 out.Contacts.back().First = static_cast<uint32_t>(out.Merged.size());
@@ -254,38 +250,71 @@ void GatherPairs(btCollisionDispatcher& dispatcher, float contactOffset, StepPai
         }
         out.Points.swap(out.Merged);
     }
-    std::stable_sort(out.Triggers.begin(), out.Triggers.end(), byKey);
+    std::stable_sort(out.Triggers.begin(), out.Triggers.end(), [](const TriggerPair& a, const TriggerPair& b) { return a.Key < b.Key; });
     out.Triggers.erase(std::unique(out.Triggers.begin(), out.Triggers.end(), [](const TriggerPair& a, const TriggerPair& b) { return a.Key == b.Key; }),
                        out.Triggers.end());
 }
 
+template <class T>
+void Watch(Ref<T>& r, T* p) {
+    // A kept reference that already reads as p reads as p from now on, as a fresh one would.
+    if (r.Get() != p) r.Reset(p);
+}
+
 // Watched records of this step's pairs, taken before any game code runs so that the next step
-// (and this step's exits) still know who touched whom after destroys.
-void RecordPairs(const StepPairs& now, PairRecords& contacts, PairRecords& triggers) {
-    contacts.reserve(now.Contacts.size());
-    for (const ContactPair& p : now.Contacts) {
-        PairRecord r;
-        r.A.Reset(p.A.Comp);
-        r.B.Reset(p.B.Comp);
-        r.NodeA.Reset(p.A.Node);
-        r.NodeB.Reset(p.B.Node);
-        r.BodyA.Reset(p.A.Body);
-        r.BodyB.Reset(p.B.Body);
-        r.ColA.Reset(now.Points[p.First].ColA);
-        r.ColB.Reset(now.Points[p.First].ColB);
-        contacts.emplace_back(p.Key, std::move(r));
+// (and this step's exits) still know who touched whom after destroys. Both lists are sorted by
+// key, so one walk finds which pairs touched last step too. With `take`, a continuing pair's
+// record moves over from the last step's set (only its exit, which it does not have, would read
+// it there), so its references are not copied again. When the set is last step's itself (the same
+// pairs touch), each record is brought up to date where it is.
+template <class Pair, class Fill>
+void RecordPairs(std::vector<Pair>& pairs, PairRecords& records, PairRecords& prev, bool take, Fill&& fill) {
+    if (&records == &prev) {
+        for (size_t i = 0; i < pairs.size(); ++i) {
+            pairs[i].Stay = true;
+            fill(records[i].second, pairs[i]);
+        }
+        return;
     }
-    triggers.reserve(now.Triggers.size());
-    for (const TriggerPair& t : now.Triggers) {
-        PairRecord r;
-        r.ColA.Reset(t.A);
-        r.ColB.Reset(t.B);
-        r.NodeA.Reset(t.A->Node());
-        r.NodeB.Reset(t.B->Node());
-        r.BodyA.Reset(t.A->AttachedBody());
-        r.BodyB.Reset(t.B->AttachedBody());
-        triggers.emplace_back(t.Key, std::move(r));
+    records.reserve(pairs.size());
+    size_t j = 0;
+    for (Pair& p : pairs) {
+        while (j < prev.size() && prev[j].first < p.Key) ++j;
+        p.Stay = j < prev.size() && prev[j].first == p.Key;
+        PairRecord& r = records.emplace_back(p.Key, PairRecord{}).second;
+        if (p.Stay && take) r = std::move(prev[j].second);
+        fill(r, p);
     }
+}
+
+void RecordPairs(StepPairs& now, PairRecords& contacts, PairRecords& triggers, PairRecords& prevContacts,
+                 PairRecords& prevTriggers, bool take) {
+    RecordPairs(now.Contacts, contacts, prevContacts, take, [&](PairRecord& r, const ContactPair& p) {
+        Watch(r.A, p.A.Comp);
+        Watch(r.B, p.B.Comp);
+        Watch(r.NodeA, p.A.Node);
+        Watch(r.NodeB, p.B.Node);
+        Watch(r.BodyA, p.A.Body);
+        Watch(r.BodyB, p.B.Body);
+        Watch(r.ColA, now.Points[p.First].ColA);
+        Watch(r.ColB, now.Points[p.First].ColB);
+    });
+    RecordPairs(now.Triggers, triggers, prevTriggers, take, [](PairRecord& r, const TriggerPair& t) {
+        Watch(r.ColA, t.A);
+        Watch(r.ColB, t.B);
+        Watch(r.NodeA, t.A->Node());
+        Watch(r.NodeB, t.B->Node());
+        Watch(r.BodyA, t.A->AttachedBody());
+        Watch(r.BodyB, t.B->AttachedBody());
+    });
+}
+
+template <class Pair>
+bool SameKeys(const std::vector<Pair>& pairs, const PairRecords& records) {
+    if (pairs.size() != records.size()) return false;
+    for (size_t i = 0; i < pairs.size(); ++i)
+        if (!(pairs[i].Key == records[i].first)) return false;
+    return true;
 }
 
 // Enter or stay for each touching pair in pair order (side A first), then exit for the pairs
@@ -293,8 +322,7 @@ void RecordPairs(const StepPairs& now, PairRecords& contacts, PairRecords& trigg
 void DeliverContacts(const StepPairs& step, const PairRecords& now, const PairRecords& prev) {
     for (size_t i = 0; i < step.Contacts.size(); ++i) {
         const ContactPair& p = step.Contacts[i];
-        const ContactKey& k = p.Key;
-        bool stay = FindRecord(prev, k) != nullptr;
+        const bool stay = p.Stay;
         const PairRecord& rec = now[i].second;
         const uint8_t calls = stay ? Component::ContactStayCall : Component::ContactEnterCall;
         std::optional<Collision> forA;
@@ -319,8 +347,10 @@ void DeliverContacts(const StepPairs& step, const PairRecords& now, const PairRe
             stay ? c->OnContactStay(*forB) : c->OnContactEnter(*forB);
         });
     }
+    size_t j = 0;
     for (auto& [k, rec] : prev) {
-        if (HasKey(step.Contacts, k)) continue;
+        while (j < step.Contacts.size() && step.Contacts[j].Key < k) ++j;
+        if (j < step.Contacts.size() && step.Contacts[j].Key == k) continue;
         auto exitFor = [&](const PairRecord& r, bool forA) {
             Collision col;
             const Ref<Component>& other = forA ? r.B : r.A;
@@ -343,7 +373,7 @@ void DeliverContacts(const StepPairs& step, const PairRecords& now, const PairRe
 }
 
 // Each side hears about the other shape on the shape's node and its body's node.
-void DeliverTriggers(const PairRecords& now, const PairRecords& prev) {
+void DeliverTriggers(const StepPairs& step, const PairRecords& now, const PairRecords& prev) {
     enum class Phase { Enter, Stay, Exit };
     auto tell = [](const PairRecord& r, Phase ph) {
         for (int side = 0; side < 2; ++side) {
@@ -362,9 +392,12 @@ void DeliverTriggers(const PairRecords& now, const PairRecords& prev) {
                 });
         }
     };
-    for (auto& [k, rec] : now) tell(rec, FindRecord(prev, k) ? Phase::Stay : Phase::Enter);
-    for (auto& [k, rec] : prev)
-        if (!FindRecord(now, k)) tell(rec, Phase::Exit);
+    for (size_t i = 0; i < now.size(); ++i) tell(now[i].second, step.Triggers[i].Stay ? Phase::Stay : Phase::Enter);
+    size_t j = 0;
+    for (auto& [k, rec] : prev) {
+        while (j < now.size() && now[j].first < k) ++j;
+        if (j == now.size() || !(now[j].first == k)) tell(rec, Phase::Exit);
+    }
 }
 
 }  // namespace
@@ -384,17 +417,42 @@ void PhysicsWorld::Impl::CollectAndDeliver(float contactOffset) {
     } hold{now, now.Busy};
     now.Busy = true;
 
-    // A quiet step shares one empty record set rather than allocating. The local pointers keep
-    // this step's records alive even if game code steps the world again from a contact call.
-    auto newRecords = [&](bool any) { return any ? std::make_shared<PairRecords>() : NoPairs; };
-    std::shared_ptr<PairRecords> nowContacts = newRecords(!now.Contacts.empty());
-    std::shared_ptr<PairRecords> nowTriggers = newRecords(!now.Triggers.empty());
-    RecordPairs(now, *nowContacts, *nowTriggers);
-    std::shared_ptr<const PairRecords> prevContacts = std::exchange(PrevContacts, nowContacts);
-    std::shared_ptr<const PairRecords> prevTriggers = std::exchange(PrevTriggers, nowTriggers);
-
-    DeliverContacts(now, *nowContacts, *prevContacts);
-    DeliverTriggers(*nowTriggers, *prevTriggers);
+    // A quiet step shares one empty record set; a busy one refills the set of the step before
+    // last. The local pointers keep this step's records alive even if game code steps the world
+    // again from a contact call; such an inner step leaves the outer step's records as they are.
+    // The same pairs as last step (the usual case) keep last step's set, brought up to date.
+    const bool outer = !Delivering;
+    auto newRecords = [&](bool any, bool same, std::shared_ptr<PairRecords>& prev, std::shared_ptr<PairRecords>& spare) {
+        if (!any) return NoPairs;
+        if (outer && same && prev.use_count() == 1) return prev;
+        if (outer && spare && spare.use_count() == 1) return std::exchange(spare, nullptr);
+        return std::make_shared<PairRecords>();
+    };
+    std::shared_ptr<PairRecords> nowContacts =
+        newRecords(!now.Contacts.empty(), SameKeys(now.Contacts, *PrevContacts), PrevContacts, SpareContacts);
+    std::shared_ptr<PairRecords> nowTriggers =
+        newRecords(!now.Triggers.empty(), SameKeys(now.Triggers, *PrevTriggers), PrevTriggers, SpareTriggers);
+    RecordPairs(now, *nowContacts, *nowTriggers, *PrevContacts, *PrevTriggers, outer);
+    std::shared_ptr<PairRecords> prevContacts = std::exchange(PrevContacts, nowContacts);
+    std::shared_ptr<PairRecords> prevTriggers = std::exchange(PrevTriggers, nowTriggers);
+    {
+        struct Calls {
+            bool& Flag;
+            bool Was;
+            ~Calls() { Flag = Was; }
+        } calls{Delivering, Delivering};
+        Delivering = true;
+        DeliverContacts(now, *nowContacts, *prevContacts);
+        DeliverTriggers(now, *nowTriggers, *prevTriggers);
+    }
+    // Kept for the step after next once nothing else holds them.
+    auto keep = [&](std::shared_ptr<PairRecords>& old, std::shared_ptr<PairRecords>& spare) {
+        if (old == NoPairs || old.use_count() != 1) return;
+        old->clear();
+        spare = std::move(old);
+    };
+    keep(prevContacts, SpareContacts);
+    keep(prevTriggers, SpareTriggers);
 }
 
 }  // namespace engine

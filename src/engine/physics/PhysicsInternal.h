@@ -148,6 +148,7 @@ struct PhysicsWorld::Impl {
     std::vector<PhysicsWheel*> Wheels;
     std::vector<PhysicsWheel*> StepWheels;  // this step's live wheels (kept to reuse its storage)
     std::vector<BodyState*> WriteOrder;     // WriteBack's parents-first order (same)
+    bool WriteOrderDirty = true;
     bool StructureDirty = true;
     float LastDt = 0.02f;
     int64_t RebuildCount = 0;  // compound rebuilds (tests watch it)
@@ -167,8 +168,11 @@ struct PhysicsWorld::Impl {
     // Shared, not copied: a delivery keeps its own step's records alive even if game code steps
     // the world again from a contact call.
     std::shared_ptr<PairRecords> NoPairs = std::make_shared<PairRecords>();  // stays empty
-    std::shared_ptr<const PairRecords> PrevContacts = NoPairs;
-    std::shared_ptr<const PairRecords> PrevTriggers = NoPairs;
+    std::shared_ptr<PairRecords> PrevContacts = NoPairs;
+    std::shared_ptr<PairRecords> PrevTriggers = NoPairs;
+    // The step before last's record sets, emptied, for the next step to fill without allocating.
+    std::shared_ptr<PairRecords> SpareContacts, SpareTriggers;
+    bool Delivering = false;  // contact and trigger calls are running (a call may step again)
 
     // Registration.
     void AddBody(RigidBody* b);

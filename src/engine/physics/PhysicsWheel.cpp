@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+
+#include <emmintrin.h>
 
 #include "engine/core/ChangeEpoch.h"
 #include "engine/core/Log.h"
@@ -163,8 +166,109 @@ inline void SubStep(SpinLane& l, int i) {
 }
 
 // One sub-step is a long chain of dependent operations, so a lone wheel leaves the CPU mostly
-// waiting; the wheels' chains are independent and interleave almost for free.
-constexpr size_t MaxLanes = 4;
+// waiting. Lanes are independent: four share one SSE register, and two registers' chains (two
+// cars) interleave almost for free.
+constexpr size_t PackWidth = 4;
+constexpr size_t MaxLanes = 2 * PackWidth;
+
+// SubStep for four lanes at once, one lane per SSE slot: the same operations in the same order on
+// each lane (no fused multiply-add: the build turns contraction off), so every lane's result is
+// bit for bit what SubStep gives it. A lane that is done keeps its values.
+struct SpinPack {
+    __m128 Xe, Xa, Ye, Ya, Rise, InvXe, InvSpan, Grip, R, Vx, InvDenom, Inertia, Brake, Motor, H, Steps;
+    __m128 W, Sum, Gain, Active;
+
+    // Spare slots copy the first lane and stay inactive.
+    void Load(const SpinLane* lanes, size_t n) {
+        alignas(16) float v[20][PackWidth];
+        alignas(16) uint32_t active[PackWidth];
+        for (size_t k = 0; k < PackWidth; ++k) {
+            const SpinLane& l = lanes[k < n ? k : 0];
+            const float f[20] = {l.Xe, l.Xa, l.Ye, l.Ya, l.Ya - l.Ye, l.InvXe, l.InvSpan, l.Grip, l.R, l.Vx,
+                                 l.InvDenom, l.Inertia, l.Brake, l.Motor, l.H, static_cast<float>(l.Steps),
+                                 l.W, l.Sum, l.Gain, 0};
+            for (int j = 0; j < 20; ++j) v[j][k] = f[j];
+            active[k] = k < n && !l.Done ? ~0u : 0u;
+        }
+        __m128* dst[19] = {&Xe, &Xa, &Ye, &Ya, &Rise, &InvXe, &InvSpan, &Grip, &R, &Vx, &InvDenom, &Inertia, &Brake, &Motor, &H,
+                           &Steps, &W, &Sum, &Gain};
+        for (int j = 0; j < 19; ++j) *dst[j] = _mm_load_ps(v[j]);
+        Active = _mm_castsi128_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(active)));
+    }
+    void Store(SpinLane* lanes, size_t n) const {
+        alignas(16) float w[PackWidth], sum[PackWidth], gain[PackWidth];
+        _mm_store_ps(w, W);
+        _mm_store_ps(sum, Sum);
+        _mm_store_ps(gain, Gain);
+        for (size_t k = 0; k < n; ++k) {
+            lanes[k].W = w[k];
+            lanes[k].Sum = sum[k];
+            lanes[k].Gain = gain[k];
+            lanes[k].Done = true;
+        }
+    }
+    static __m128 Select(__m128 mask, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
+    // SignOf: 1 above zero, -1 below, 0 for zero and NaN.
+    static __m128 SignOf(__m128 v) {
+        const __m128 zero = _mm_setzero_ps();
+        return _mm_or_ps(_mm_and_ps(_mm_cmpgt_ps(v, zero), _mm_set1_ps(1.0f)), _mm_and_ps(_mm_cmplt_ps(v, zero), _mm_set1_ps(-1.0f)));
+    }
+    static __m128 Abs(__m128 v) { return _mm_and_ps(v, _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff))); }
+
+    // Sub-step i; `taken` holds i + 1 in every slot.
+    void Step(bool refreshGain, __m128 taken) {
+        const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), two = _mm_set1_ps(2.0f);
+        const __m128 slip = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(W, R), Vx), InvDenom);
+        const __m128 s = Abs(slip);
+        const __m128 low = _mm_cmple_ps(s, Xe), high = _mm_cmpge_ps(s, Xa);
+        // Below the extremum (u1), between extremum and asymptote (u3).
+        const __m128 u1 = _mm_mul_ps(s, InvXe);
+        const __m128 value1 = _mm_mul_ps(Ye, _mm_sub_ps(_mm_mul_ps(two, u1), _mm_mul_ps(u1, u1)));
+        const __m128 u3 = _mm_mul_ps(_mm_sub_ps(s, Xe), InvSpan);
+        const __m128 cubic = _mm_sub_ps(_mm_mul_ps(_mm_mul_ps(_mm_set1_ps(3.0f), u3), u3), _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(two, u3), u3), u3));
+        const __m128 value3 = _mm_add_ps(Ye, _mm_mul_ps(Rise, cubic));
+        const __m128 value = Select(low, value1, Select(high, Ya, value3));
+        const __m128 fx = _mm_mul_ps(_mm_mul_ps(SignOf(slip), value), Grip);
+        if (refreshGain) {
+            // The slope only feeds the gain, so it is worked out only when the gain is.
+            const __m128 slope1 = _mm_mul_ps(_mm_mul_ps(Ye, _mm_sub_ps(two, _mm_mul_ps(two, u1))), InvXe);
+            const __m128 slope3 = _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_mul_ps(Rise, _mm_set1_ps(6.0f)), u3), _mm_sub_ps(one, u3)), InvSpan);
+            const __m128 slope = Select(low, slope1, Select(high, zero, slope3));
+            // std::max(slope, 0): max_ps returns its second operand unless the first is greater.
+            const __m128 pos = _mm_max_ps(zero, slope);
+            const __m128 stiff = _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_mul_ps(H, R), pos), Grip), R), InvDenom);
+            Gain = Select(Active, _mm_div_ps(H, _mm_add_ps(Inertia, stiff)), Gain);
+        }
+        __m128 next = _mm_add_ps(W, _mm_mul_ps(Gain, _mm_sub_ps(Motor, _mm_mul_ps(fx, R))));
+        next = Select(_mm_cmple_ps(Abs(next), Brake), zero, _mm_sub_ps(next, _mm_mul_ps(SignOf(next), Brake)));
+        __m128 sum = _mm_add_ps(Sum, fx);
+        const __m128 settled = _mm_cmple_ps(Abs(_mm_sub_ps(next, W)), _mm_mul_ps(_mm_set1_ps(1e-6f), _mm_add_ps(one, Abs(W))));
+        const __m128 rest = _mm_sub_ps(Steps, taken);  // sub-steps left after this one
+        sum = Select(settled, _mm_add_ps(sum, _mm_mul_ps(fx, rest)), sum);
+        W = Select(Active, next, W);
+        Sum = Select(Active, sum, Sum);
+        Active = _mm_andnot_ps(_mm_or_ps(settled, _mm_cmple_ps(Steps, taken)), Active);
+    }
+};
+
+// Up to Packs * 4 lanes, the packs' chains stepped side by side.
+template <size_t Packs>
+void SpinLanesPacked(SpinLane* lanes, size_t n) {
+    SpinPack p[Packs];
+    int most = 0;
+    for (size_t k = 0; k < n; ++k) most = std::max(most, lanes[k].Steps);
+    for (size_t q = 0; q < Packs; ++q) p[q].Load(lanes + q * PackWidth, std::min(PackWidth, n - q * PackWidth));
+    __m128 taken = _mm_set1_ps(1.0f);  // a whole number, exact in a float
+    for (int i = 0; i < most; ++i) {
+        __m128 any = p[0].Active;
+        for (size_t q = 1; q < Packs; ++q) any = _mm_or_ps(any, p[q].Active);
+        if (_mm_movemask_ps(any) == 0) break;
+        const bool refresh = (i & 3) == 0;
+        for (size_t q = 0; q < Packs; ++q) p[q].Step(refresh, taken);
+        taken = _mm_add_ps(taken, _mm_set1_ps(1.0f));
+    }
+    for (size_t q = 0; q < Packs; ++q) p[q].Store(lanes + q * PackWidth, std::min(PackWidth, n - q * PackWidth));
+}
 
 void SpinLanes(SpinLane* lanes, size_t n) {
     if (n == 1) {
@@ -173,13 +277,11 @@ void SpinLanes(SpinLane* lanes, size_t n) {
         SpinLane l = lanes[0];
         for (int i = 0; !l.Done; ++i) SubStep(l, i);
         lanes[0] = l;
-        return;
+    } else if (n > PackWidth) {
+        SpinLanesPacked<2>(lanes, n);
+    } else if (n > 1) {
+        SpinLanesPacked<1>(lanes, n);
     }
-    int most = 0;
-    for (size_t k = 0; k < n; ++k) most = std::max(most, lanes[k].Steps);
-    for (int i = 0; i < most; ++i)
-        for (size_t k = 0; k < n; ++k)
-            if (!lanes[k].Done) SubStep(lanes[k], i);
 }
 
 }  // namespace

@@ -109,6 +109,7 @@ void PhysicsWorld::Impl::AddBody(RigidBody* b) {
     b->SetState(s.get());
     Bodies.push_back(std::move(s));
     StructureDirty = true;
+    WriteOrderDirty = true;
 }
 
 void PhysicsWorld::Impl::RemoveBody(RigidBody* b) {
@@ -128,6 +129,7 @@ void PhysicsWorld::Impl::RemoveBody(RigidBody* b) {
     b->SetState(nullptr);
     std::erase_if(Bodies, [&](auto& p) { return p.get() == s; });
     StructureDirty = true;
+    WriteOrderDirty = true;
 }
 
 void PhysicsWorld::Impl::AddCollider(Collider* c) {
@@ -172,6 +174,7 @@ void PhysicsWorld::Impl::AddBodyToWorld(BodyState& b) {
     if (!b.Owner->DetectCollisions() || !b.HasSolid) group = 0, mask = 0;
     World->addRigidBody(b.Rb.get(), group, static_cast<int>(mask));
     b.InWorld = true;
+    WriteOrderDirty = true;
 }
 
 void PhysicsWorld::Impl::WakeTouching(const btCollisionObject* o) {
@@ -189,6 +192,7 @@ void PhysicsWorld::Impl::RemoveBodyFromWorld(BodyState& b) {
     WakeTouching(b.Rb.get());
     World->removeRigidBody(b.Rb.get());
     b.InWorld = false;
+    WriteOrderDirty = true;
 }
 
 void PhysicsWorld::Impl::AddObjectToWorld(ColliderState& c) {
@@ -283,6 +287,7 @@ void PhysicsWorld::Impl::ResolveStructure() {
         std::sort(b.Triggers.begin(), b.Triggers.end(), byOrder);
         b.Depth = DepthOf(b.Owner->Node());
     }
+    WriteOrderDirty = true;
     std::sort(changed.begin(), changed.end());
     changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
     for (auto& bp : Bodies)
@@ -560,16 +565,13 @@ void PhysicsWorld::Impl::SyncCollider(ColliderState& c) {
 }
 
 void PhysicsWorld::Impl::Sync(const uint32_t*) {
-    // A shape that could not be built (no mesh yet) is retried once its parameters change.
-    for (auto& c : Colliders)
-        if (!c->Shape && c->Owner->ShapeKey() != c->BuiltKey) StructureDirty = true;
-    if (StructureDirty) ResolveStructure();
-    // Shapes whose trigger flag flipped move between compound and standalone object.
-    for (auto& c : Colliders)
-        if (c->Owner->IsTrigger != c->WasTrigger) {
-            StructureDirty = true;
-            break;
-        }
+    // A shape that could not be built (no mesh yet) is retried once its parameters change, and
+    // shapes whose trigger flag flipped move between compound and standalone object. One pass
+    // asks both: resolving leaves every trigger flag seen, so a second look would find nothing.
+    for (auto& c : Colliders) {
+        if (StructureDirty) break;
+        if (c->Owner->IsTrigger != c->WasTrigger || (!c->Shape && c->Owner->ShapeKey() != c->BuiltKey)) StructureDirty = true;
+    }
     if (StructureDirty) ResolveStructure();
     for (auto& c : Colliders) SyncCollider(*c);
     for (auto& bp : Bodies) {
@@ -606,11 +608,15 @@ void PhysicsWorld::Impl::Sync(const uint32_t*) {
 }
 
 void PhysicsWorld::Impl::WriteBack() {
+    // Parents first; the order changes only with the bodies, their membership or their depths.
     std::vector<BodyState*>& order = WriteOrder;
-    order.clear();
-    for (auto& b : Bodies)
-        if (b->InWorld) order.push_back(b.get());
-    std::stable_sort(order.begin(), order.end(), [](BodyState* a, BodyState* b) { return a->Depth < b->Depth; });
+    if (WriteOrderDirty) {
+        WriteOrderDirty = false;
+        order.clear();
+        for (auto& b : Bodies)
+            if (b->InWorld) order.push_back(b.get());
+        std::stable_sort(order.begin(), order.end(), [](BodyState* a, BodyState* b) { return a->Depth < b->Depth; });
+    }
     for (BodyState* b : order) {
         if (b->Owner->IsKinematic()) continue;  // already where code put it
         if (!b->Rb->isActive()) continue;

@@ -81,6 +81,7 @@ void RegisterDriverTypes() {
     WP_REGISTER_COMPONENT(SeatDriver, "SeatDriver", [](TypeBuilder<SeatDriver>& t) {
         t.Field("Skin", &SeatDriver::Skin);
         t.Field("SeatPosition", &SeatDriver::SeatPosition);
+        t.Field("FeetPosition", &SeatDriver::FeetPosition);
         t.Field("LaunchPosition", &SeatDriver::LaunchPosition);
     });
     WP_REGISTER_COMPONENT(HoldButton, "HoldButton", [](TypeBuilder<HoldButton>& t) {

@@ -23,11 +23,13 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
+#include "engine/scene/Engine.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/cameras/CameraController.h"
 #include "game/damage/GlassDO.h"
 #include "game/driver/FlyInput.h"
 #include "game/driver/PhysicsEvents.h"
+#include "game/driver/SeatDriver.h"
 #include "game/frame/Extensions.h"
 #include "game/frame/Layer.h"
 #include "game/hud/Popup.h"
@@ -176,6 +178,9 @@ void RagdollDriver::KickDriver(float angle) {
     engine::Time::SetTimeScale(1);
     _angle = angle;
     if (_driverAnimator) _driverAnimator->SetBool("Kicked", true);
+    // The legs leave the footwell fit: the body is thrown from the pose its ragdoll was built in.
+    if (auto* e = engine::Engine::Instance())
+        if (auto* seat = e->FindObjectOfType<SeatDriver>(true)) seat->ReleaseLegs(ragdoll->Node());
     ragdoll->SetEnabled(true);
 
     if (engine::SceneNode* animNode = _driverAnimator ? _driverAnimator->Node() : ragdoll->Node()) {

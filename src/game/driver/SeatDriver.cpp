@@ -1,8 +1,12 @@
 #include "game/driver/SeatDriver.h"
 
+#include <algorithm>
+
 #include "content/driver/DriverCharacter.h"
 #include "engine/anim/OrbitCamera.h"
 #include "engine/anim/RagdollAnimator.h"
+#include "engine/anim/Rig.h"
+#include "engine/anim/TwoBoneIKConstraint.h"
 #include "engine/core/Log.h"
 #include "game/driver/FlyInput.h"
 #include "game/garage/SkinTransfer.h"
@@ -16,6 +20,7 @@ namespace {
 
 const char* const SeatName = "Driver Transform";
 const char* const LaunchName = "Driver Ragdoll Transform";
+const char* const FeetName = "Driver Feet";
 const engine::Vec3 BackupPlace{0, -100, 0};
 
 engine::SceneNode* EnsureChild(engine::SceneNode* parent, const char* name, const engine::Vec3& local) {
@@ -66,6 +71,7 @@ void SeatDriver::Seat(CarController* car) {
         d->SetLocalRotation(engine::Quat(1, 0, 0, 0));
         _driver.Reset(d);
     }
+    FitLegs(car->Node(), _driver.Get());
     LinkKickBar();
 }
 
@@ -84,7 +90,51 @@ void SeatDriver::PlaceFresh(engine::SceneNode* carNode) {
     fresh->SetParent(SeatNode(car), false);
     fresh->SetLocalPosition(engine::Vec3(0));
     fresh->SetLocalRotation(engine::Quat(1, 0, 0, 0));
+    FitLegs(carNode, fresh);
     LinkKickBar();
+}
+
+void SeatDriver::FitLegs(engine::SceneNode* carNode, engine::SceneNode* driver) {
+    if (!carNode || !driver) return;
+    engine::Rig* rig = driver->GetComponentInChildren<engine::Rig>(true);
+    if (!rig) return;
+    // The character is built with his shins hanging straight down from the hips, half a metre:
+    // in a car seat that puts his feet through the floor. Each leg reaches for the car's footwell
+    // instead, knee up, sole flat with the toe a little raised.
+    const engine::Vec3 feet = EnsureChild(carNode, FeetName, FeetPosition)->LocalPosition();
+    const engine::Quat sole = carNode->Rotation() * engine::math::Euler(engine::Vec3(-10, 0, 0));
+    for (engine::SceneNode* chain : rig->Node()->Children()) {
+        if (chain->Name != "Left Leg" && chain->Name != "Right Leg") continue;
+        auto* ik = chain->GetComponent<engine::TwoBoneIKConstraint>();
+        if (!ik || !ik->Root || !ik->Target) continue;
+        for (engine::SceneNode* bone : {ik->Root.Get(), ik->Mid.Get(), ik->Tip.Get()}) {
+            auto same = [bone](const BonePose& p) { return p.Bone.Get() == bone; };
+            if (bone && std::none_of(_unfitted.begin(), _unfitted.end(), same))
+                _unfitted.push_back({engine::Ref<engine::SceneNode>(bone), bone->LocalRotation()});
+        }
+        const engine::Vec3 hip = carNode->InverseTransformPoint(ik->Root->Position());
+        ik->Target->SetPositionAndRotation(carNode->TransformPoint({hip.x, feet.y, feet.z}), sole);
+        ik->TargetRotationWeight = 1;
+        if (ik->Hint)
+            ik->Hint->SetPosition(carNode->TransformPoint({hip.x, std::max(hip.y, feet.y) + 0.5f, 0.5f * (hip.z + feet.z)}));
+    }
+    // Now, not at the end of the frame: the first picture already shows him seated.
+    rig->Evaluate();
+}
+
+void SeatDriver::ReleaseLegs(engine::SceneNode* driver) {
+    std::erase_if(_unfitted, [](const BonePose& p) { return !p.Bone; });
+    for (auto it = _unfitted.begin(); it != _unfitted.end();) {
+        bool below = false;
+        for (engine::SceneNode* n = it->Bone.Get(); n && !below; n = n->Parent()) below = n == driver;
+        if (!below) {
+            ++it;
+            continue;
+        }
+        // Bit for bit: the ragdoll was built from these very values.
+        it->Bone->RestoreLocalPose(it->Bone->LocalPosition(), it->Local, it->Bone->LocalScale());
+        it = _unfitted.erase(it);
+    }
 }
 
 void SeatDriver::LinkKickBar() {

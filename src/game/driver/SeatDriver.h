@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -20,6 +21,9 @@ public:
     /// The launch point above the windscreen, local to the car, for a car without a
     /// "Driver Ragdoll Transform" node, m.
     engine::Vec3 LaunchPosition{0.0f, 2.0f, 1.2f};
+    /// Where the seated driver's feet rest, local to the car, for a car without a "Driver Feet"
+    /// node: the foot bones' height over the floor and their reach, m.
+    engine::Vec3 FeetPosition{-0.35f, 0.34f, 0.65f};
 
     /// The car the driver sits in, or null before the player's car exists.
     CarController* SeatedCar() const { return _car.Get(); }
@@ -30,6 +34,13 @@ public:
     engine::SceneNode* SpawnBackupDriver();
     /// Seats Driver() in the car (the respawn calls it after SpawnBackupDriver).
     void SetSitPoint(engine::SceneNode* carNode) { PlaceFresh(carNode); }
+
+    /// Bends the seated driver's legs so his feet rest in the car's footwell ("Driver Feet" or
+    /// FeetPosition), at once; the seating calls it.
+    void FitLegs(engine::SceneNode* carNode, engine::SceneNode* driver);
+    /// Puts the legs of `driver` back in the character's own pose, as they were before FitLegs:
+    /// the kick calls it, so the thrown body starts from the pose its ragdoll was built in.
+    void ReleaseLegs(engine::SceneNode* driver);
 
     void OnStart() override;
     void OnFrame() override;
@@ -42,6 +53,11 @@ private:
 
     engine::Ref<CarController> _car;
     engine::Ref<engine::SceneNode> _driver;
+    struct BonePose {
+        engine::Ref<engine::SceneNode> Bone;
+        engine::Quat Local;
+    };
+    std::vector<BonePose> _unfitted;  ///< leg bones as built, before FitLegs bent them
 };
 
 }  // namespace game

@@ -18,6 +18,8 @@
 #include "game/frame/Settings.h"
 #include "game/effects/VehicleSFX.h"
 #include "game/garage/CarCatalogue.h"
+#include "game/garage/CarTransfer.h"
+#include "game/garage/SavedLook.h"
 #include "game/main/GameServices.h"
 #include "game/vehicle/CarController.h"
 #include "game/vehicle/VehicleController.h"
@@ -73,6 +75,12 @@ void GameController::OnStart() {
             }
             break;
         }
+    }
+    // A car chosen on the command line has not been through the garage: it wears the look the
+    // save holds for it, unless the garage's transfer is dressing this very car.
+    if (!forced.empty() && PlayerCar1) {
+        CarTransfer* transfer = CarTransfer::Instance();
+        if (!transfer || transfer->CarName != forced) SavedLook::Load(forced).ApplyTo(PlayerCar1->Node());
     }
     RefreshSelectedCars();
     // The desktop screen saver is the window's business; nothing to keep awake headless.

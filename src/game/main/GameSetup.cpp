@@ -47,6 +47,7 @@
 #include "game/modes/ChallengeReport.h"
 #include "game/modes/ChallengeTypes.h"
 #include "game/garage/GarageTypes.h"
+#include "game/garage/SavedLook.h"
 #include "game/menu/MenuReport.h"
 #include "game/menu/MenuTypes.h"
 #include "game/player/PlayerController.h"
@@ -82,6 +83,7 @@ std::vector<std::string> CarLines() {
 
 void SetupGame(const std::string& assetsDir) {
     GameServices::Reset();
+    SavedLook::ResetReport();
     B::SetResourceFolder(assetsDir + "/settings");
     engine::DevOverlay::GameLines = CarLines;
     engine::RegisterEngineTypes();
@@ -203,6 +205,7 @@ void AddGameReport(nlohmann::json& report) {
                    {"detachedPanels", d.detachedPanels}, {"brokenGlass", d.brokenGlass},
                    {"brokenLamps", d.brokenLamps},   {"deadWheels", d.deadWheels}};
     if (driver.hasHealth) p["health"] = driver.health;
+    if (nlohmann::json look = SavedLook::Report(); !look.empty()) p["savedLook"] = std::move(look);
     report["player"] = p;
 }
 

@@ -205,10 +205,11 @@ TEST_F(WheelFixture, GroupedWheelStepsMatchSteppingOneByOne) {
         RigidBody* Body;
         std::vector<PhysicsWheel*> Wheels;
     };
-    // Five wheels (two groups): different torques, a brake, a steer, other sub-step counts, and
-    // one mounted too high to reach the ground, between grounded ones.
-    const std::array<Vec3, 5> mounts{Vec3{-0.8f, 0, 1.3f}, Vec3{0.8f, 0, 1.3f}, Vec3{0, 2, 0}, Vec3{-0.8f, 0, -1.3f},
-                                     Vec3{0.8f, 0, -1.3f}};
+    // Seven wheels, six on the ground (more than one register of lanes): different torques, a
+    // brake, a steer, other sub-step counts, and one mounted too high to reach the ground, between
+    // grounded ones.
+    const std::array<Vec3, 7> mounts{Vec3{-0.8f, 0, 1.3f}, Vec3{0.8f, 0, 1.3f}, Vec3{0, 2, 0}, Vec3{-0.8f, 0, -1.3f},
+                                     Vec3{0.8f, 0, -1.3f}, Vec3{-0.8f, 0, 0}, Vec3{0.8f, 0, 0}};
     auto make = [&](int layer) {
         Rig r;
         r.Car = SceneNode::Create("Car");
@@ -229,7 +230,9 @@ TEST_F(WheelFixture, GroupedWheelStepsMatchSteppingOneByOne) {
             n->SetLocalPosition(mounts[i]);
             auto* w = n->AddComponent<PhysicsWheel>();
             if (!byWorld) w->SetEnabled(false);
-            w->ConfigureVehicleSubsteps(40, i == 1 ? 20 : (i == 4 ? 7 : 100), 20);
+            w->ConfigureVehicleSubsteps(40, i == 1 ? 20 : (i == 4 ? 7 : (i == 6 ? 50 : 100)), 20);
+            // The spun wheel's curve falls slowly, so its slip stays between peak and tail.
+            if (i == 3) w->ForwardFriction.AsymptoteSlip = 20;
             r.Wheels.push_back(w);
         }
     };
@@ -239,7 +242,7 @@ TEST_F(WheelFixture, GroupedWheelStepsMatchSteppingOneByOne) {
     addWheels(single, false);
     for (int step = 0; step < 150; ++step) {
         for (Rig* r : {&grouped, &single}) {
-            const std::array<float, 5> motor{0, 150, 300, step < 80 ? 2500.0f : 0.0f, 400};
+            const std::array<float, 7> motor{0, 150, 300, step < 80 ? 2500.0f : 0.0f, 400, 0, step < 60 ? 1200.0f : -200.0f};
             for (size_t i = 0; i < r->Wheels.size(); ++i) {
                 r->Wheels[i]->MotorTorque = motor[i];
                 r->Wheels[i]->BrakeTorque = i == 0 && step > 100 ? 900.0f : 0.0f;

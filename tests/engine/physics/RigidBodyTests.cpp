@@ -1,4 +1,5 @@
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "PhysicsFixture.h"
@@ -213,6 +214,41 @@ TEST_F(PhysicsFixture, DestroyInsideContactEnterReachesTheOtherSideSafely) {
         SceneNode::Destroy(destroyOther ? box : ground);
         Steps(1);
     }
+}
+
+// Steps the world again from inside a contact call, once, as a slow-motion or replay script may.
+struct StepFromStay : Component {
+    bool WantsFrameCalls() const override { return false; }
+    PhysicsWorld* World = nullptr;
+    void OnContactStay(const Collision&) override {
+        if (!World) return;
+        PhysicsWorld* w = std::exchange(World, nullptr);
+        w->Simulate(0.02f);
+    }
+};
+
+TEST_F(PhysicsFixture, AStepTakenInsideAContactCallLeavesTheOuterStepsPairsWhole) {
+    // Pairs go in id order: (first, ground) is delivered, and steps again, before (second, ground).
+    SceneNode* first = Box("First", {-2, 0.5f, 0}, {1, 1, 1}, 1);
+    SceneNode* second = Box("Second", {2, 0.5f, 0}, {1, 1, 1}, 1);
+    SceneNode* ground = Ground();
+    auto* rec = second->AddComponent<Recorder>();
+    auto* stepper = first->AddComponent<StepFromStay>();
+    Steps(5);
+    ASSERT_EQ(rec->Enter.size(), 1u);
+    const size_t before = rec->Stay.size();
+    stepper->World = world.get();
+    Steps(1);
+    // The inner step's stay and the outer one's, both naming the ground.
+    ASSERT_EQ(rec->Stay.size(), before + 2);
+    for (size_t i = before; i < rec->Stay.size(); ++i) EXPECT_EQ(rec->Stay[i].OtherNode, ground) << i;
+    Steps(3);
+    EXPECT_EQ(rec->Enter.size(), 1u);
+    EXPECT_TRUE(rec->Exit.empty());
+    EXPECT_EQ(rec->Stay.back().OtherNode, ground);
+    SceneNode::Destroy(ground);
+    Steps(2);
+    ASSERT_EQ(rec->Exit.size(), 1u);
 }
 
 TEST_F(PhysicsFixture, BodyWithTwoChildShapesRestsLevelAndReportsBoth) {

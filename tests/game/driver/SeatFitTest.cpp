@@ -37,18 +37,19 @@ Bounds WorldBoundsBelow(SceneNode* n) {
     return b;
 }
 
-// The seat a car's template names ("Driver Transform"), or the game's default seat without one.
-Vec3 TemplateSeat(const std::string& car, const Vec3& fallback) {
+// A node a car's template places ("Driver Transform", "Driver Feet"), or the game's default.
+Vec3 TemplatePoint(const std::string& car, const std::string& node, const Vec3& fallback) {
     std::ifstream in(testsupport::AssetsDir() + "/templates/" + car + ".json");
     nlohmann::json t = nlohmann::json::parse(in, nullptr, false);
     if (t.is_discarded()) return fallback;
     for (const auto& child : t["nodes"][0].value("children", nlohmann::json::array()))
-        if (child.value("name", "") == "Driver Transform") {
+        if (child.value("name", "") == node) {
             const auto& p = child["position"];
             return {p[0].get<float>(), p[1].get<float>(), p[2].get<float>()};
         }
     return fallback;
 }
+Vec3 TemplateSeat(const std::string& car, const Vec3& fallback) { return TemplatePoint(car, "Driver Transform", fallback); }
 
 class SeatFit : public testsupport::EngineFixture {};
 
@@ -90,6 +91,58 @@ TEST_F(SeatFit, SeatedDriverFitsTheSideWindow) {
             EXPECT_LT(h.Center.z, window.Max().z);
             SceneNode::Destroy(driver);
         }
+        SceneNode::Destroy(car);
+    }
+}
+
+// Seated with his legs fitted to each car's footwell, every point of the driver's legs and shoes
+// stays inside the body: above its underside where he is (which rises over the front wheels),
+// below the window line and within the sides. Unfitted, his shins hang half a metre below the
+// hips, through the floor of every car.
+TEST_F(SeatFit, SeatedDriversLegsStayInsideTheBody) {
+    auto* seatDriver = SceneNode::Create("Seat Driver")->AddComponent<game::SeatDriver>();
+    for (const content::CarProportions& model : content::CarModels()) {
+        SCOPED_TRACE(model.Name);
+        const content::CarShape shape(model);
+        auto* car = SceneNode::Create("Car");
+        // A car turned and raised: the fit works in the car's own space.
+        car->SetPosition({3, 0.7f, -2});
+        car->SetEulerAngles({4, 30, -3});
+        auto* seat = SceneNode::Create("Driver Transform", car);
+        seat->SetLocalPosition(TemplateSeat(model.Name, seatDriver->SeatPosition));
+        SceneNode::Create("Driver Feet", car)->SetLocalPosition(TemplatePoint(model.Name, "Driver Feet", seatDriver->FeetPosition));
+
+        SceneNode* driver = content::DriverCharacter::Build(content::DriverSkins().front(), seat);
+        std::vector<std::pair<SceneNode*, engine::Quat>> built;
+        for (const char* bone : {"LeftUpperLeg", "LeftLowerLeg", "LeftFoot", "RightUpperLeg", "RightLowerLeg", "RightFoot"})
+            built.emplace_back(Find(driver, bone), Find(driver, bone)->LocalRotation());
+        seatDriver->FitLegs(car, driver);
+        int checked = 0;
+        float lowest = 1e9f;
+        for (const char* bone : {"LeftUpperLeg", "LeftLowerLeg", "LeftFoot", "RightUpperLeg", "RightLowerLeg", "RightFoot"}) {
+            SCOPED_TRACE(bone);
+            SceneNode* b = Find(driver, bone);
+            ASSERT_TRUE(b);
+            for (size_t c = 0; c < b->ChildCount(); ++c) {
+                auto* holder = b->GetChild(c)->GetComponent<engine::MeshHolder>();
+                if (!holder || !holder->SharedMesh()) continue;
+                for (const Vec3& v : holder->SharedMesh()->Vertices) {
+                    const Vec3 p = car->InverseTransformPoint(b->GetChild(c)->TransformPoint(v));
+                    const float underside = shape.Point(shape.WAtZ(p.z), 0).y;
+                    lowest = std::min(lowest, p.y - underside);
+                    ASSERT_GT(p.y, underside + 0.005f) << "through the floor at z " << p.z;
+                    ASSERT_LT(p.y, model.BeltAtZero + model.BeltSlope * p.z) << "above the window line at z " << p.z;
+                    ASSERT_LT(std::fabs(p.x), model.Half - 0.05f);
+                    ++checked;
+                }
+            }
+        }
+        EXPECT_GT(checked, 100);
+        // Feet on the floor, not floating: the lowest sole point within 6 cm of the underside.
+        EXPECT_LT(lowest, 0.06f);
+        // At the kick the legs go back to the pose the ragdoll was built in, exactly.
+        seatDriver->ReleaseLegs(driver);
+        for (const auto& [bone, local] : built) EXPECT_EQ(bone->LocalRotation(), local) << bone->Name;
         SceneNode::Destroy(car);
     }
 }

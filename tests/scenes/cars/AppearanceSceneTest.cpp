@@ -6,7 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/SceneNode.h"
 #include "game/economy/Economics.h"
+#include "game/economy/UniversalTuningSaver.h"
+#include "game/player/PlayerController.h"
+#include "game/vehicle/CarController.h"
+#include "platform/PlainPrefs.h"
 #include "support/game/GameRun.h"
 
 namespace {
@@ -59,6 +65,74 @@ TEST(AppearanceScene, TheLookBoughtInTheGarageIsTheDrivenCarsLook) {
     EXPECT_EQ(driven.value("tint", ""), "GlassDark");
     EXPECT_EQ(driven.value("skin", ""), "DriverRacer");
     EXPECT_EQ(run.Errors, 0) << run.LogText;
+}
+
+// A drive started with --car NAME skips the garage: the car wears the look the save holds for that
+// car, and its stock look when the save holds none (or only another car's).
+TEST(AppearanceScene, ACarNamedOnTheCommandLineWearsItsSavedLook) {
+    struct Pick {
+        const char* window;
+        const char* car;
+        const char* item;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Pick> picks;
+        const char* finish;  // the saloon's stored paint finish, or null
+        const char* paint;   // the body's material
+        const char* rims;
+        const char* rimColor;
+        const char* tint;
+        float metallic;  // of the body paint
+    };
+    const Case cases[] = {
+        {"fresh save", {}, nullptr, "CarPaintRed", "Wheel/Rim", "Chrome", "Glass", -1},
+        {"another car's look", {{"Paint", "Coupe", "Blue"}, {"Wheels", "Coupe", "Mesh"}}, nullptr, "CarPaintRed", "Wheel/Rim",
+         "Chrome", "Glass", -1},
+        {"paint, rims, rim colour and tint, matte",
+         {{"Paint", "Saloon", "Blue"}, {"Wheels", "Saloon", "Mesh"}, {"WheelsColor", "Saloon", "Bronze"}, {"GlassTint", "Saloon", "Limo"}},
+         "matte", "CarPaintBlue", "Wheel/RimMesh", "RimBronze", "GlassDark", 0.0f},
+        {"a vinyl, metal, and a rim colour on the stock rims",
+         {{"Vinyl", "Saloon", "Flames"}, {"WheelsColor", "Saloon", "Gold"}}, "metal", "VinylFlames", "Wheel/Rim", "RimGold", "Glass", 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::AppOptions o;
+        o.Scene = "PrototypeScene";
+        o.Car = "Saloon";
+        o.SkipIntro = true;
+        o.Frames = 5;
+        float metallic = -1;
+        auto run = testsupport::PlayGame(
+            o,
+            [&](engine::App&) {
+                for (const Pick& p : c.picks) {
+                    game::UniversalItem item;
+                    item.Name = p.item;
+                    item.IsBought = item.IsSelected = true;
+                    game::UniversalTuningSaver::SaveItems({item}, p.window, p.car);
+                }
+                if (c.finish) platform::PlainPrefs::Instance()->SetString("Material_Paint_Saloon", c.finish);
+            },
+            [&] {
+                auto* car = game::PlayerController::Instance()->Car.Get();
+                auto* body = car ? car->Node()->FindChild("Body") : nullptr;
+                auto* r = body ? body->GetComponent<engine::MeshRenderer>() : nullptr;
+                if (c.metallic >= 0 && r && r->SharedMaterial()) metallic = r->SharedMaterial()->GetFloat("_Metallic", -1);
+            });
+        ASSERT_TRUE(run.Report.contains("garage")) << run.LogText;
+        const auto& driven = run.Report["garage"]["driven"];
+        EXPECT_EQ(driven.value("car", ""), "Saloon");
+        EXPECT_EQ(driven.value("paint", ""), c.paint);
+        EXPECT_EQ(driven.value("rims", ""), c.rims);
+        EXPECT_EQ(driven.value("rimColor", ""), c.rimColor);
+        EXPECT_EQ(driven.value("tint", ""), c.tint);
+        if (c.metallic >= 0) {
+            EXPECT_FLOAT_EQ(metallic, c.metallic) << "the saved finish";
+        }
+        EXPECT_EQ(run.Report["player"].contains("savedLook"), !c.picks.empty() && c.paint != std::string("CarPaintRed"));
+        EXPECT_EQ(run.Errors, 0) << run.LogText;
+    }
 }
 
 TEST(AppearanceScene, AVinylBoughtAfterAPaintIsWhatTheCarWears) {

@@ -1,10 +1,13 @@
 // The play scene's seated driver, kick bar and hazards, run with the real game set-up.
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "content/meshes/CarShape.h"
 #include "engine/anim/RagdollAnimator.h"
 #include "engine/app/App.h"
 #include "engine/core/Log.h"
@@ -13,6 +16,7 @@
 #include "engine/data/Instantiate.h"
 #include "engine/data/Layers.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/mesh/MeshHolder.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/Engine.h"
@@ -61,6 +65,26 @@ public:
     }
     std::vector<Sample> Samples;
 };
+
+// How far the lowest point of the seated driver's legs and shoes is above the car's underside
+// at its station, m (car space; negative: through the floor). NaN without a seated driver.
+float LegClearance(game::CarController* car) {
+    const content::CarProportions* model = content::FindCarModel(car->Node()->Name);
+    auto* seated = car->Node()->GetComponentInChildren<engine::RagdollAnimator>(true);
+    if (!model || !seated) return std::nanf("");
+    const content::CarShape shape(*model);
+    float lowest = 1e9f;
+    for (auto* holder : seated->Node()->GetComponentsInChildren<engine::MeshHolder>(true)) {
+        const std::string& bone = holder->Node()->Parent()->Name;
+        if (bone.find("Leg") == std::string::npos && bone.find("Foot") == std::string::npos) continue;
+        if (!holder->SharedMesh()) continue;
+        for (const engine::Vec3& v : holder->SharedMesh()->Vertices) {
+            engine::Vec3 p = car->Node()->InverseTransformPoint(holder->Node()->TransformPoint(v));
+            lowest = std::min(lowest, p.y - shape.Point(shape.WAtZ(p.z), 0).y);
+        }
+    }
+    return lowest;
+}
 
 struct RunResult {
     int Errors = -1;
@@ -198,10 +222,35 @@ TEST(DriverScene, DriveAimAndThrowLandsTheDriverAheadOfTheStart) {
     EXPECT_EQ(r.Report.at("player").at("damage").at("brokenGlass").get<int>(), 1) << "he went out through the windscreen";
 }
 
+// From the very first frame, while the car drops onto its wheels and settles, the driver's legs
+// stay inside the car: the seat bends them into the footwell at once, not a frame later.
+TEST(DriverScene, SeatedDriversLegsStayInsideTheCarFromTheFirstFrame) {
+    struct LegProbe : engine::EngineModule {
+        std::vector<float> Clearance;
+        void AfterFrame() override {
+            auto* pc = game::PlayerController::Instance();
+            if (game::CarController* car = pc ? pc->Car.Get() : nullptr) Clearance.push_back(LegClearance(car));
+        }
+    } legs;
+    engine::AppOptions o;
+    o.Scene = "PrototypeScene";
+    o.Frames = 40;
+    o.SkipIntro = true;
+    auto run = testsupport::PlayGame(o, [&](engine::App& a) { a.GetEngine()->AddModule(&legs, 1000); });
+    EXPECT_EQ(run.Errors, 0) << run.LogText;
+    ASSERT_GE(legs.Clearance.size(), 39u) << "the player's car came late";
+    for (size_t f = 0; f < legs.Clearance.size(); ++f) {
+        SCOPED_TRACE(f + 1);
+        EXPECT_GT(legs.Clearance[f], 0.005f) << "legs through the car's floor";
+        EXPECT_LT(legs.Clearance[f], 0.06f) << "feet floating above the footwell";
+    }
+}
+
 // R after the landing: the car comes back with a fresh, seated driver and the bar can aim again.
 TEST(DriverScene, RespawnAfterTheThrowSeatsAFreshDriver) {
     Probe probe;
     bool freshSeated = false, freshDisabled = false, kickedAfter = true;
+    float freshLegs = -1;
     RunResult r = Play(R"({"events":[{"t":0.0,"axis":"Vertical","value":1.0},{"t":3.0,"key":"E","down":true},)"
                  R"({"t":3.4,"key":"E","down":false},{"t":6.0,"axis":"Vertical","value":0.0},)"
                  R"({"t":6.5,"key":"R","down":true},{"t":6.6,"key":"R","down":false}]})",
@@ -211,12 +260,14 @@ TEST(DriverScene, RespawnAfterTheThrowSeatsAFreshDriver) {
                      auto* seated = car->Node()->GetComponentInChildren<engine::RagdollAnimator>(true);
                      freshSeated = seated != nullptr;
                      freshDisabled = seated && !seated->Enabled();
+                     freshLegs = LegClearance(car);
                      kickedAfter = game::RagdollDriver::Instance()->IsKicked();
                  });
     EXPECT_EQ(r.Errors, 0) << r.Log;
     EXPECT_TRUE(freshSeated) << r.Log;
     EXPECT_TRUE(freshDisabled) << "the seated driver should be animated, not a ragdoll";
     EXPECT_FALSE(kickedAfter);
+    EXPECT_GT(freshLegs, 0.005f) << "the fresh driver's legs are through the floor";
     // The respawn put the car back at the first point, windscreen whole again.
     EXPECT_LT(std::abs(r.Report.at("player").at("position")[2].get<float>()), 3.0f);
     EXPECT_EQ(r.Report.at("player").at("damage").at("brokenGlass").get<int>(), 0);
