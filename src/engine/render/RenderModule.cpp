@@ -110,11 +110,16 @@ void RenderModule::SetHeadlessScreenSize(int width, int height) {
 
 void RenderModule::AfterFrame() {
     float dt = Time::DeltaTime();
-    for (ParticleSystem* p : std::vector<ParticleSystem*>(ComponentList<ParticleSystem>::Items()))
-        if (p->IsActiveAndEnabled() && p->Node()->IsLive()) p->Simulate(dt);
+    // A copy, as a system may start or end others; kept between frames so a frame allocates nothing.
+    static thread_local std::vector<ParticleSystem*> systems;
+    systems.assign(ComponentList<ParticleSystem>::Items().begin(), ComponentList<ParticleSystem>::Items().end());
+    // Most systems and trails sit switched off on their own node: that is the cheap test, so it goes first.
+    auto selfActive = [](const Component* c) { return c->Node() && c->Node()->ActiveSelf(); };
+    for (ParticleSystem* p : systems)
+        if (selfActive(p) && p->IsActiveAndEnabled() && p->Node()->IsLive()) p->Simulate(dt);
     double now = Time::GameTime();
     for (TrailRenderer* t : ComponentList<TrailRenderer>::Items())
-        if (t->IsActiveAndEnabled() && t->Node()->IsLive()) t->Update(now);
+        if (selfActive(t) && t->IsActiveAndEnabled() && t->Node()->IsLive()) t->Update(now);
 }
 
 void RenderModule::Cull(RenderFrame& f) {

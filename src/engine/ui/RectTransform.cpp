@@ -23,16 +23,7 @@ void RectTransform::Stretch() {
     AnchoredPosition = {0, 0};
 }
 
-UiRect RectTransform::ComputeRect(const UiRect& parent) const {
-    Vec2 anchorLo = parent.Min() + AnchorMin * parent.Size();
-    Vec2 anchorHi = parent.Min() + AnchorMax * parent.Size();
-    Vec2 mn = anchorLo + OffsetMin();
-    Vec2 mx = anchorHi + OffsetMax();
-    return UiRect::FromMinMax(mn, mx);
-}
-
-Mat3 RectTransform::ComputeToScreen(const Mat3& parentToScreen, const UiRect& rect) const {
-    if (Rotation == 0 && Scale == Vec2(1.0f)) return parentToScreen;
+Mat3 RectTransform::TurnedToScreen(const Mat3& parentToScreen, const UiRect& rect) const {
     Vec2 pivot = rect.Min() + Pivot * rect.Size();
     return parentToScreen * ui::Translation(pivot) * ui::Rotation(Rotation) * ui::Scaling(Scale) *
            ui::Translation(-pivot);

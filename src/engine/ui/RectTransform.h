@@ -64,9 +64,19 @@ public:
 
     // UiSystem side.
     /// Rectangle in the parent's layout space from the parent's rectangle.
-    UiRect ComputeRect(const UiRect& parent) const;
+    /// (Inline: the layout pass asks it of every widget every frame.)
+    UiRect ComputeRect(const UiRect& parent) const {
+        Vec2 anchorLo = parent.Min() + AnchorMin * parent.Size();
+        Vec2 anchorHi = parent.Min() + AnchorMax * parent.Size();
+        Vec2 mn = anchorLo + OffsetMin();
+        Vec2 mx = anchorHi + OffsetMax();
+        return UiRect::FromMinMax(mn, mx);
+    }
     /// The map for this widget from its parent's map (adds rotation and scale about the pivot).
-    Mat3 ComputeToScreen(const Mat3& parentToScreen, const UiRect& rect) const;
+    Mat3 ComputeToScreen(const Mat3& parentToScreen, const UiRect& rect) const {
+        if (Rotation == 0 && Scale == Vec2(1.0f)) return parentToScreen;
+        return TurnedToScreen(parentToScreen, rect);
+    }
     void SetComputed(const UiRect& rect, const Mat3& toScreen) {
         _rect = rect;
         _toScreen = toScreen;
@@ -74,6 +84,7 @@ public:
     }
 
 private:
+    Mat3 TurnedToScreen(const Mat3& parentToScreen, const UiRect& rect) const;
     UiRect _rect;
     Mat3 _toScreen{1.0f};
     bool _hasLayout = false;

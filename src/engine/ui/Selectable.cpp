@@ -13,8 +13,10 @@ bool Selectable::IsInteractable() const {
     return Interactable && IsActiveAndEnabled() && CanvasGroup::StateAt(Node()).Interactable;
 }
 
-Selectable::State Selectable::CurrentState() const {
-    if (!IsInteractable()) return State::Disabled;
+Selectable::State Selectable::CurrentState() const { return StateGiven(CanvasGroup::StateAt(Node()).Interactable); }
+
+Selectable::State Selectable::StateGiven(bool groupsInteractable) const {
+    if (!(Interactable && IsActiveAndEnabled() && groupsInteractable)) return State::Disabled;
     if (IsPointerDown() && IsPointerInside()) return State::Pressed;
     if (IsPointerInside()) return State::Highlighted;
     if (_selected) return State::Selected;
@@ -64,10 +66,15 @@ void Selectable::OnDisabled() {
 }
 
 void Selectable::UpdateVisualState() {
+    if (TransitionMode != Transition::ColorTint || !ResolvedTarget()) return;
+    UpdateVisualState(CanvasGroup::StateAt(Node()).Interactable);
+}
+
+void Selectable::UpdateVisualState(bool groupsInteractable) {
     if (TransitionMode != Transition::ColorTint) return;
     Graphic* g = ResolvedTarget();
     if (!g) return;
-    State s = CurrentState();
+    State s = StateGiven(groupsInteractable);
     if (_applied && s == _appliedState) return;
     Color c;
     switch (s) {

@@ -58,8 +58,11 @@ public:
     virtual void OnDeselect() { _selected = false; }
     /// Fades the target graphic toward the current state's colour (instant the first time).
     void UpdateVisualState();
+    /// The same, with the fade groups' verdict already known (CanvasGroup::StateAt(Node()).Interactable).
+    void UpdateVisualState(bool groupsInteractable);
 
 protected:
+    State StateGiven(bool groupsInteractable) const;
     std::vector<int> _inside, _down;  // pointer ids
     bool _selected = false;
 

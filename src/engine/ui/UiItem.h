@@ -17,6 +17,9 @@ struct UiItem {
     Mat3 ToScreen{1.0f};           ///< layout space to pixels
     float Scale = 1;               ///< pixels per canvas unit of the canvas
     CanvasGroup::State Group;      ///< combined fade groups
+    /// What CanvasGroup::StateAt(Node) answers (groups above the canvas count too, and a node's own
+    /// groups apply in its order); read by the selectables' colour states.
+    CanvasGroup::State Inherited;
     bool Clipped = false;
     UiRect Clip;                   ///< screen pixels, when Clipped
     int Depth = 0;                 ///< below the canvas node

@@ -69,26 +69,43 @@ struct NodeParts {
     ScrollRect* Scroll = nullptr;
 };
 
-NodeParts Gather(SceneNode* node, CanvasGroup::State& group, std::vector<Graphic*>& graphics,
-                 std::vector<Selectable*>& selectables) {
+NodeParts Gather(SceneNode* node, CanvasGroup::State& group, CanvasGroup::State& inherited,
+                 std::vector<Graphic*>& graphics, std::vector<Selectable*>& selectables) {
     NodeParts p;
+    // The node's enabled groups, for StateAt's order: last on the node first.
+    constexpr size_t Inline = 4;
+    const CanvasGroup* groups[Inline];
+    std::vector<const CanvasGroup*> moreGroups;
+    size_t groupCount = 0;
     for (const auto& owned : node->Components()) {
         Component* c = owned.get();
         if (!c->IsAlive()) continue;
-        // The four layout types are final and are neither graphics nor selectables.
+        // The four layout types are final and are neither graphics nor selectables, so the common
+        // kinds (rectangles, graphics, widgets) are asked first.
         if (auto* rt = c->As<RectTransform>()) {
             if (!p.Rect) p.Rect = rt;
-        } else if (auto* cg = c->As<CanvasGroup>()) {
-            if (c->Enabled()) group = cg->Combine(group);
+            continue;
+        }
+        Graphic* g = c->As<Graphic>();
+        Selectable* sel = c->As<Selectable>();
+        if (g) graphics.push_back(g);
+        if (sel) selectables.push_back(sel);
+        if (g || sel) continue;
+        if (auto* cg = c->As<CanvasGroup>()) {
+            if (c->Enabled()) {
+                group = cg->Combine(group);
+                if (groupCount < Inline) groups[groupCount] = cg;
+                else moreGroups.push_back(cg);
+                ++groupCount;
+            }
         } else if (auto* vlg = c->As<VerticalLayoutGroup>()) {
             if (!p.Vertical && c->Enabled()) p.Vertical = vlg;
         } else if (auto* sr = c->As<ScrollRect>()) {
             if (!p.Scroll && c->Enabled()) p.Scroll = sr;
-        } else {
-            if (auto* g = c->As<Graphic>()) graphics.push_back(g);
-            if (auto* sel = c->As<Selectable>()) selectables.push_back(sel);
         }
     }
+    for (size_t i = groupCount; i-- > 0;)
+        inherited = (i < Inline ? groups[i] : moreGroups[i - Inline])->Combine(inherited);
     return p;
 }
 
@@ -154,17 +171,21 @@ void UiSystem::Layout() {
     _graphics.clear();
     _selectables.clear();
     // Registered canvases in the order a walk of the live scenes meets them, then by sort order.
-    std::vector<std::pair<std::vector<int>, Canvas*>> roots;
+    // The lists live on between frames so that a frame's layout allocates nothing.
+    size_t rootCount = 0;
     if (Engine* engine = Engine::Instance()) {
         const std::vector<Scene*> scenes = engine->LiveScenes();
-        std::vector<int> place;
-        for (Canvas* c : Canvas::All())
-            if (IsLayoutRoot(c, scenes, place)) roots.emplace_back(place, c);
+        for (Canvas* c : Canvas::All()) {
+            if (rootCount == _roots.size()) _roots.emplace_back();
+            if (IsLayoutRoot(c, scenes, _roots[rootCount].Place)) _roots[rootCount++].Root = c;
+        }
     }
-    std::sort(roots.begin(), roots.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<Canvas*> canvases;
-    canvases.reserve(roots.size());
-    for (auto& r : roots) canvases.push_back(r.second);
+    // Places are unique (one root canvas per node), so the order does not depend on the sort.
+    std::sort(_roots.begin(), _roots.begin() + static_cast<std::ptrdiff_t>(rootCount),
+              [](const RootPlace& a, const RootPlace& b) { return a.Place < b.Place; });
+    std::vector<Canvas*>& canvases = _canvasOrder;
+    canvases.clear();
+    for (size_t i = 0; i < rootCount; ++i) canvases.push_back(_roots[i].Root);
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](Canvas* a, Canvas* b) { return a->SortOrder < b->SortOrder; });
 
@@ -176,9 +197,10 @@ void UiSystem::Layout() {
         item.Node = node;
         item.Root = canvas;
         item.Scale = s;
+        item.Inherited = CanvasGroup::StateAt(node->Parent());
         item.FirstGraphic = static_cast<uint32_t>(_graphics.size());
         item.FirstSelectable = static_cast<uint32_t>(_selectables.size());
-        NodeParts parts = Gather(node, item.Group, _graphics, _selectables);
+        NodeParts parts = Gather(node, item.Group, item.Inherited, _graphics, _selectables);
         item.GraphicCount = static_cast<uint32_t>(_graphics.size()) - item.FirstGraphic;
         item.SelectableCount = static_cast<uint32_t>(_selectables.size()) - item.FirstSelectable;
         RectTransform* rt = parts.Rect;
@@ -214,7 +236,7 @@ void UiSystem::LayoutNode(SceneNode* node, const UiItem& parent, ScrollRect* par
     item.Depth = parent.Depth + 1;
     item.FirstGraphic = static_cast<uint32_t>(_graphics.size());
     item.FirstSelectable = static_cast<uint32_t>(_selectables.size());
-    NodeParts parts = Gather(node, item.Group, _graphics, _selectables);
+    NodeParts parts = Gather(node, item.Group, item.Inherited, _graphics, _selectables);
     item.GraphicCount = static_cast<uint32_t>(_graphics.size()) - item.FirstGraphic;
     item.SelectableCount = static_cast<uint32_t>(_selectables.size()) - item.FirstSelectable;
     if (RectTransform* rt = parts.Rect) {
@@ -233,13 +255,12 @@ void UiSystem::LayoutNode(SceneNode* node, const UiItem& parent, ScrollRect* par
     for (uint32_t i = 0; i < item.SelectableCount; ++i)
         if (auto* slider = _selectables[item.FirstSelectable + i]->As<Slider>(); slider && slider->Enabled())
             slider->UpdateVisuals();
-    UiItem forChildren = item;
     if (parts.Scroll && parts.Scroll->ClipContent) {
         UiRect view = ui::Bounds(item.ToScreen, item.Rect);
-        forChildren.Clip = item.Clipped ? UiRect::Intersect(item.Clip, view) : view;
-        forChildren.Clipped = true;
+        item.Clip = item.Clipped ? UiRect::Intersect(item.Clip, view) : view;
+        item.Clipped = true;
     }
-    for (size_t i = 0; i < node->ChildCount(); ++i) LayoutNode(node->GetChild(i), forChildren, parts.Scroll);
+    for (size_t i = 0; i < node->ChildCount(); ++i) LayoutNode(node->GetChild(i), item, parts.Scroll);
 }
 
 SceneNode* UiSystem::Raycast(Vec2 p) {
@@ -464,7 +485,8 @@ void UiSystem::AfterFrame() {
     for (const UiItem& item : _items) {
         if (!item.Node->IsAlive()) continue;
         for (uint32_t i = 0; i < item.SelectableCount; ++i)
-            if (Selectable* s = _selectables[item.FirstSelectable + i]; s->IsAlive() && s->Enabled()) s->UpdateVisualState();
+            if (Selectable* s = _selectables[item.FirstSelectable + i]; s->IsAlive() && s->Enabled())
+                s->UpdateVisualState(item.Inherited.Interactable);
         for (uint32_t i = 0; i < item.GraphicCount; ++i)
             if (Graphic* g = _graphics[item.FirstGraphic + i]; g->IsAlive()) g->AdvanceTint(dt);
     }

@@ -103,6 +103,12 @@ private:
     Engine* _engine;
     Vec2 _screen{1920, 1080};
     bool _enabled = true;
+    struct RootPlace {
+        std::vector<int> Place;  // the canvas node's place in the walk of the live scenes
+        Canvas* Root = nullptr;
+    };
+    std::vector<RootPlace> _roots;      // reused by every layout pass
+    std::vector<Canvas*> _canvasOrder;  // reused by every layout pass
     std::vector<UiItem> _items;
     std::vector<Graphic*> _graphics;
     std::vector<Selectable*> _selectables;

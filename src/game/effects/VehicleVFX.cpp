@@ -95,16 +95,19 @@ void VehicleVFX::OnFrame() {
 }
 
 void VehicleVFX::RefreshTrail(Wheel& wheel, bool emit) {
-    engine::SceneNode* view = wheel.WheelView ? wheel.WheelView.Get() : wheel.Node();
-    const engine::Vec3 p = view->Position() + wheel.Node()->Up() * (OffsetHitHeightForTrail - wheel.Radius());
+    // The mark's point costs the wheel's world pose; a wheel that lays no mark never needs it.
+    auto markPoint = [&] {
+        engine::SceneNode* view = wheel.WheelView ? wheel.WheelView.Get() : wheel.Node();
+        return view->Position() + wheel.Node()->Up() * (OffsetHitHeightForTrail - wheel.Radius());
+    };
     auto& active = ActiveTrails[&wheel];
     if (emit && !active) {
-        if (engine::TrailRenderer* t = GetTrail(p)) {
+        if (engine::TrailRenderer* t = GetTrail(markPoint())) {
             t->Node()->SetParent(wheel.Node());
             active.Reset(t);
         }
     } else if (emit) {
-        active->Node()->SetPosition(p);
+        active->Node()->SetPosition(markPoint());
     } else if (active) {
         SetTrailAsFree(active.Get());
         active.Reset(nullptr);

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Format.h"
+#include "engine/core/Math.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/data/SceneManager.h"
@@ -48,11 +51,31 @@ void MoneyCollectSource::OnStart() {
     }
 }
 
-void MoneyCollectSource::OnFrame() {
-    engine::Vec3 e = Node()->LocalEulerAngles();
-    e.y += SpinSpeed * engine::Time::DeltaTime();
+engine::Quat MoneyCollectSource::SpinStep(const engine::Quat& from, float dt) {
+    // A map's pickups all start unturned and spin in step, so in a frame they all ask the same
+    // turn: the last answer is kept and given again, bit for bit, to the same question.
+    struct Step {
+        std::array<uint32_t, 4> From{};
+        uint32_t Dt = 0;
+        engine::Quat To{1, 0, 0, 0};
+        bool Valid = false;
+    };
+    static Step last;
+    const std::array<uint32_t, 4> key{std::bit_cast<uint32_t>(from.x), std::bit_cast<uint32_t>(from.y),
+                                      std::bit_cast<uint32_t>(from.z), std::bit_cast<uint32_t>(from.w)};
+    const uint32_t dtBits = std::bit_cast<uint32_t>(dt);
+    if (last.Valid && last.From == key && last.Dt == dtBits) return last.To;
+    engine::Vec3 e = engine::math::EulerAngles(from);
+    e.y += SpinSpeed * dt;
     // A pickup looks the same every half turn, so it starts over at 180 degrees.
-    Node()->SetLocalEulerAngles(e.y >= 180 ? engine::Vec3(0) : e);
+    if (e.y >= 180) e = engine::Vec3(0);
+    last = {key, dtBits, engine::math::Euler(e), true};
+    return last.To;
+}
+
+void MoneyCollectSource::OnFrame() {
+    engine::SceneNode* n = Node();
+    n->RestoreLocalPose(n->LocalPosition(), SpinStep(n->LocalRotation(), engine::Time::DeltaTime()), n->LocalScale());
 }
 
 void MoneyCollectSource::OnTriggerEnter(engine::Collider& other) {

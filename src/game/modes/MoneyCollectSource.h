@@ -2,6 +2,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/scene/SceneScript.h"
 
@@ -22,6 +23,8 @@ public:
 
     /// The one audio source every pickup plays on.
     static engine::AudioSource* SharedSource();
+    /// One frame's spin: the local rotation after `from` turned by SpinSpeed for dt seconds.
+    static engine::Quat SpinStep(const engine::Quat& from, float dt);
     /// The collected-list lengths that log "player_collect_{n}rp".
     static bool IsAnalyticsMilestone(size_t count);
 

@@ -1,4 +1,7 @@
 #pragma once
+#include <optional>
+
+#include "engine/core/Math.h"
 #include "engine/scene/SceneScript.h"
 
 namespace game {
@@ -8,6 +11,10 @@ namespace game {
 class WorldLabel : public engine::SceneScript {
 public:
     float MaxDistance = 90.0f;  ///< m
+
+    /// Where a label at `world` shows on screen (pixels, origin top-left) through the camera in
+    /// use, or nullopt when it is behind the near plane or more than maxDistance deep in the view.
+    static std::optional<engine::Vec2> ScreenPoint(engine::Vec3 world, float maxDistance);
 
     void OnStart() override;
     bool WantsFrameCalls() const override { return false; }

@@ -1,6 +1,10 @@
+#include <functional>
+#include <utility>
+#include <vector>
 #include <cmath>
 
 #include "UiTestFixture.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 
 using namespace engine;
@@ -154,6 +158,57 @@ TEST_F(UiLayout, GroupsCombineDownTheTree) {
     EXPECT_TRUE(s.BlocksRaycasts);
     g2->SetEnabled(false);
     EXPECT_FLOAT_EQ(CanvasGroup::StateAt(leaf->Node()).Alpha, 0.5f);
+}
+
+// The layout hands each placed node the fade state CanvasGroup::StateAt would give it, so the
+// widgets' colour states need not walk up the tree each frame. It must agree with StateAt however
+// the groups sit: above the canvas, on the canvas, several on one node (StateAt applies a node's
+// last group first), ignoring their parents, switched off, more of them than fit inline.
+TEST_F(UiLayout, PlacedNodesCarryTheGroupStateTheirWidgetsAsk) {
+    auto* above = SceneNode::Create("Above");
+    canvas->Node()->SetParent(above);
+    auto* aboveGroup = above->AddComponent<CanvasGroup>();
+    auto* canvasGroup = canvas->Node()->AddComponent<CanvasGroup>();
+    auto* panel = RectTransform::Create("Panel", Root());
+    auto* first = panel->Node()->AddComponent<CanvasGroup>();
+    auto* second = panel->Node()->AddComponent<CanvasGroup>();
+    auto* crowd = RectTransform::Create("Crowd", panel->Node());
+    std::vector<CanvasGroup*> many;
+    for (int i = 0; i < 6; ++i) many.push_back(crowd->Node()->AddComponent<CanvasGroup>());
+    auto* button = RectTransform::Create("Button", crowd->Node())->Node()->AddComponent<Button>();
+    auto* image = button->Node()->AddComponent<Image>();
+    button->Colors.FadeDuration = 0;  // each frame shows its state's colour at once
+
+    const std::vector<std::pair<const char*, std::function<void()>>> setups = {
+        {"plain", [] {}},
+        {"above the canvas", [&] { aboveGroup->Interactable = false; aboveGroup->Alpha = 0.5f; }},
+        {"the canvas's own", [&] { canvasGroup->Interactable = false; }},
+        {"first of two ignores its parents", [&] { first->IgnoreParentGroups = true; second->Interactable = false; }},
+        {"second of two ignores its parents", [&] { second->IgnoreParentGroups = true; first->Alpha = 0.3f; }},
+        {"the ignoring one switched off", [&] { second->SetEnabled(false); }},
+        {"past the inline groups", [&] { many[5]->IgnoreParentGroups = true; many[4]->Interactable = false; many[1]->Alpha = 0.7f; }},
+        {"a crowd member ignores", [&] { many[0]->IgnoreParentGroups = true; many[5]->BlocksRaycasts = false; }},
+        {"all allowed again", [&] {
+             for (CanvasGroup* g : {aboveGroup, canvasGroup, first, second}) g->Interactable = true;
+             for (CanvasGroup* g : many) g->Interactable = true;
+         }},
+    };
+    for (const auto& [name, setup] : setups) {
+        setup();
+        engine->Tick(1.0f / 60);  // the frame's layout, then the colour states
+        size_t checked = 0;
+        for (const UiItem& item : ui->Items()) {
+            const CanvasGroup::State want = CanvasGroup::StateAt(item.Node);
+            EXPECT_EQ(item.Inherited.Alpha, want.Alpha) << name << ": " << item.Node->Name;
+            EXPECT_EQ(item.Inherited.Interactable, want.Interactable) << name << ": " << item.Node->Name;
+            EXPECT_EQ(item.Inherited.BlocksRaycasts, want.BlocksRaycasts) << name << ": " << item.Node->Name;
+            ++checked;
+        }
+        EXPECT_EQ(checked, 4u) << name;
+        const Color shown = button->IsInteractable() ? button->Colors.Normal : button->Colors.Disabled;
+        const float m = button->Colors.ColorMultiplier;
+        EXPECT_EQ(image->Tint(), Color(shown.r * m, shown.g * m, shown.b * m, shown.a * m)) << name;
+    }
 }
 
 }  // namespace

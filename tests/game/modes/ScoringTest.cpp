@@ -1,6 +1,10 @@
 // Crash, flight and drift values, RP pickups and the pickup counter.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
+#include <cstdint>
+
 #include "engine/core/Log.h"
 #include "engine/physics/SphereCollider.h"
 #include "game/economy/Economics.h"
@@ -150,6 +154,44 @@ TEST_F(ScoringTest, PickupsSpinAndStartOverAtHalfATurn) {
     EXPECT_NEAR(p->Node()->LocalEulerAngles().y, 50, 1.5f);
     RunFor(2.7);  // 185 degrees: it passed 180 and started over
     EXPECT_LT(p->Node()->LocalEulerAngles().y, 10);
+}
+
+// Pickups in step share one worked-out turn a frame; one out of step (turned in the map's data,
+// or entering on a later frame) must still spin exactly as it would on its own.
+TEST_F(ScoringTest, PickupsOutOfStepSpinExactlyAsAlone) {
+    const engine::Quat tilted = engine::math::Euler(30, 100, 0);
+    auto spinAlone = [&](const engine::Quat& start, int frames) {
+        auto* p = SceneNode::Create("RP")->AddComponent<game::MoneyCollectSource>();
+        p->Node()->SetLocalRotation(start);
+        for (int i = 0; i < frames; ++i) Tick(1);
+        const engine::Quat q = p->Node()->LocalRotation();
+        engine::SceneNode::Destroy(p->Node());
+        Tick(1);
+        return q;
+    };
+    const engine::Quat plainAlone = spinAlone(engine::Quat(1, 0, 0, 0), 300);
+    const engine::Quat tiltedAlone = spinAlone(tilted, 300);
+    const engine::Quat lateAlone = spinAlone(engine::Quat(1, 0, 0, 0), 150);
+
+    auto* plain = SceneNode::Create("RP")->AddComponent<game::MoneyCollectSource>();
+    auto* plain2 = SceneNode::Create("RP")->AddComponent<game::MoneyCollectSource>();
+    auto* turned = SceneNode::Create("RP")->AddComponent<game::MoneyCollectSource>();
+    turned->Node()->SetLocalRotation(tilted);
+    game::MoneyCollectSource* late = nullptr;
+    for (int i = 0; i < 300; ++i) {
+        if (i == 150) late = SceneNode::Create("RP")->AddComponent<game::MoneyCollectSource>();
+        Tick(1);
+    }
+    auto bits = [](const engine::Quat& q) {
+        return std::array<uint32_t, 4>{std::bit_cast<uint32_t>(q.x), std::bit_cast<uint32_t>(q.y),
+                                       std::bit_cast<uint32_t>(q.z), std::bit_cast<uint32_t>(q.w)};
+    };
+    EXPECT_EQ(bits(plain->Node()->LocalRotation()), bits(plainAlone));
+    EXPECT_EQ(bits(plain2->Node()->LocalRotation()), bits(plainAlone));
+    EXPECT_EQ(bits(turned->Node()->LocalRotation()), bits(tiltedAlone));
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(bits(late->Node()->LocalRotation()), bits(lateAlone));
+    EXPECT_NE(bits(plainAlone), bits(lateAlone)) << "the late one is out of step";
 }
 
 TEST_F(ScoringTest, CounterShowsCollectedOfMaximumPerMap) {
