@@ -292,6 +292,8 @@ void BM_StaticBatching720p(benchmark::State& state) {
         yard.Window->Finish();
     }
     Counters(state, yard, 0, 0);
+    // What the merged geometry keeps in CPU memory beside its GPU copy.
+    state.counters["static_batch_KiB"] = static_cast<double>(yard.Render->StaticBatches().CpuBytes()) / 1024.0;
     state.SetLabel(state.range(0) ? "static batching on" : "static batching off");
 }
 BENCHMARK(BM_StaticBatching720p)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);

@@ -433,13 +433,19 @@ void GlDevice::DrawItems(const RenderFrame& f, const std::vector<uint32_t>& item
         if (item.SubMesh >= g->SubRanges.size() || g->SubRanges[item.SubMesh].second == 0) continue;
         const Material& m = *item.Mat;
         if (&m != current || item.Block || blockSet) {
-            Color albedo = BlockOr(item.Block, m, "_Color", Color::White());
-            Color emit = BlockOr(item.Block, m, "_EmissionColor", Color::Black());
-            Vec3 a = ToLinear(albedo);
-            glUniform4f(locAlbedo, a.x, a.y, a.z, albedo.a);
-            Uniform(locEmit, ToLinear(emit));
-            glUniform1f(locMetal, m.GetFloat("_Metallic", 0.0f));
-            glUniform1f(locGloss, m.GetFloat("_Glossiness", 0.5f));
+            const Material::SurfaceValues& surface = m.Surface();
+            if (item.Block) {
+                Color albedo = BlockOr(item.Block, m, "_Color", Color::White());
+                Color emit = BlockOr(item.Block, m, "_EmissionColor", Color::Black());
+                Vec3 a = ToLinear(albedo);
+                glUniform4f(locAlbedo, a.x, a.y, a.z, albedo.a);
+                Uniform(locEmit, ToLinear(emit));
+            } else {
+                glUniform4fv(locAlbedo, 1, &surface.Albedo.x);
+                Uniform(locEmit, surface.Emission);
+            }
+            glUniform1f(locMetal, surface.Metallic);
+            glUniform1f(locGloss, surface.Glossiness);
             glUniform1i(locUnlit, m.Shader() == ShaderKind::Unlit ? 1 : 0);
             Vec2 off = m.GetTextureOffset("_MainTex"), scale = m.GetTextureScale("_MainTex");
             glUniform4f(locST, off.x, off.y, scale.x, scale.y);
@@ -475,7 +481,7 @@ void GlDevice::DrawItems(const RenderFrame& f, const std::vector<uint32_t>& item
             continue;
         }
         if (item.Palette) {
-            BindPalette(item);
+            BindPalette(idx);
             glUniform1i(locPalette, 1);
         } else {
             Uniform(locModel, item.Model);
@@ -624,6 +630,8 @@ void GlDevice::Render(const RenderFrame& f, RenderStats& stats) {
     glDisable(GL_FRAMEBUFFER_SRGB);
     _passTimes.BeginFrame();
 
+    PlanShadows(f);
+    UploadPalettes(f);
     const int drawsBefore = stats.DrawCalls;
     const int64_t trianglesBefore = stats.Triangles;
     ShadowPass(f, stats);

@@ -8,6 +8,7 @@
 #include "engine/core/DrawList2D.h"
 #include "engine/core/Math.h"
 #include "engine/mesh/Mesh.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/GlPassTimer.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/SpriteBatch.h"
@@ -62,10 +63,18 @@ private:
     GpuMesh* Upload(const MeshPtr& mesh);
     uint32_t TextureHandle(Texture* tex);
     uint32_t OverlayHandle(TextureId id);
-    // Shadow cascades (GlShadowPass.cpp).
+    // Shadow cascades (GlShadowPass.cpp): planned first, so what casts into them is known before
+    // anything is drawn.
+    struct CascadePlan {
+        Mat4 ViewProj{1};
+        Frustum Box, Receivers;
+        float Texel = 0, SliceNear = 0, SliceFar = 0;
+    };
+    void PlanShadows(const RenderFrame& f);
+    bool CastsIntoCascade(const RenderFrame& f, const DrawItem& item, int cascade) const;
     void ShadowPass(const RenderFrame& f, RenderStats& stats);
     void EnsureShadowMaps(int resolution, int cascades);
-    void DrawGroupCaster(const DrawItem& item, const Frustum& box, const Frustum& receivers, const Vec3& dir,
+    void DrawGroupCaster(const RenderFrame& f, uint32_t index, const Frustum& box, const Frustum& receivers, const Vec3& dir,
                          float floorY, float texel, RenderStats& stats);
     void ReleaseShadowMaps();
     // Post-processing: occlusion, bloom, tone-mapping, edge smoothing (GlPostPass.cpp).
@@ -95,8 +104,10 @@ private:
     void DrawShadowCasters(const RenderFrame& f, std::vector<uint32_t>& casters, int modelLoc, int instancedLoc,
                            RenderStats& stats);
     void CollectGarbage();
-    // Merged draw groups: the parts' matrices into the palette block (GlInstancing.cpp).
-    void BindPalette(const DrawItem& item);
+    // Merged draw groups (GlInstancing.cpp): every palette of the frame is filled and sent once, in
+    // one buffer, before the first pass; a draw binds its item's range.
+    void UploadPalettes(const RenderFrame& f);
+    void BindPalette(uint32_t item);
 
     RenderWindow* _window;
     bool _ok = false;
@@ -127,6 +138,9 @@ private:
     int _shadowRes = 0, _shadowLayers = 0;
     uint32_t _shadowFbo = 0, _shadowTex = 0;
     int _cascades = 0;  // valid cascades this frame
+    int _plannedCascades = 0;
+    CascadePlan _cascadePlan[MaxCascades];
+    float _shadowFloorY = 0;
     Mat4 _shadowMatrix[MaxCascades];
     float _cascadeFar[MaxCascades] = {0, 0, 0};
     float _cascadeNormalBias[MaxCascades] = {0, 0, 0};
@@ -141,7 +155,10 @@ private:
     std::vector<DrawCommand2D> _overlayCommands;
     uint32_t _instanceVbo = 0;
     uint32_t _paletteUbo = 0;
+    size_t _paletteStride = 0;  // bytes from one palette to the next: the block rounded up to the offset alignment
     std::vector<float> _paletteScratch;
+    std::vector<uint32_t> _paletteSlot;  // per frame item: its palette's place in the buffer, or none
+    std::vector<char> _itemDrawn;       // per frame item: in some camera's list
     std::vector<float> _instanceScratch;
     std::vector<uint32_t> _casterScratch;
     int _frameCounter = 0;

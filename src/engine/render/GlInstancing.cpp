@@ -7,6 +7,7 @@
 
 #include "engine/render/GlCommon.h"
 #include "engine/render/GlDevice.h"
+#include "engine/render/Material.h"
 #include "engine/render/RenderFrame.h"
 
 namespace engine {
@@ -21,41 +22,83 @@ bool GlDevice::CanInstance(const DrawItem& a, const DrawItem& b) {
            a.ReceiveShadows == b.ReceiveShadows && !a.Palette && !b.Palette;
 }
 
-void GlDevice::BindPalette(const DrawItem& item) {
-    // std140, 64 slots each: model matrices, normal matrices widened to mat4, then per part the
-    // linear albedo and alpha, the emission and metallic, the glossiness.
-    constexpr size_t Slots = 64, Mat4Floats = 16;
-    constexpr size_t Normals = Slots * Mat4Floats, Albedo = 2 * Slots * Mat4Floats, Emission = Albedo + Slots * 4,
-                     Surface = Emission + Slots * 4, Total = Surface + Slots * 4;
-    const size_t n = std::min<size_t>(item.PaletteSize, Slots);
-    if (!_paletteUbo) {
-        glGenBuffers(1, &_paletteUbo);
-        glBindBuffer(GL_UNIFORM_BUFFER, _paletteUbo);
-        glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(Total * sizeof(float)), nullptr, GL_STREAM_DRAW);
-    }
-    auto& buf = _paletteScratch;
-    buf.assign(Total, 0.0f);
+namespace {
+// std140, 64 slots each: model matrices, normal matrices widened to mat4, then per part the
+// linear albedo and alpha, the emission and metallic, the glossiness.
+constexpr size_t PaletteSlots = 64, Mat4Floats = 16;
+constexpr size_t PaletteNormals = PaletteSlots * Mat4Floats, PaletteAlbedo = 2 * PaletteSlots * Mat4Floats,
+                 PaletteEmission = PaletteAlbedo + PaletteSlots * 4, PaletteSurface = PaletteEmission + PaletteSlots * 4,
+                 PaletteFloats = PaletteSurface + PaletteSlots * 4;
+constexpr size_t PaletteBytes = PaletteFloats * sizeof(float);
+constexpr uint32_t NoPalette = UINT32_MAX;
+
+void FillPalette(const DrawItem& item, float* buf) {
+    const size_t n = std::min<size_t>(item.PaletteSize, PaletteSlots);
     for (size_t i = 0; i < n; ++i) {
         const Mat4& m = item.Palette[i];
-        std::copy_n(&m[0][0], Mat4Floats, buf.data() + i * Mat4Floats);
+        std::copy_n(&m[0][0], Mat4Floats, buf + i * Mat4Floats);
         // The same values a part drawn on its own gets as uniforms.
         glm::mat3 nm = glm::inverseTranspose(glm::mat3(m));
-        float* d = buf.data() + Normals + i * Mat4Floats;
+        float* d = buf + PaletteNormals + i * Mat4Floats;
         for (int c = 0; c < 3; ++c)
             for (int r = 0; r < 3; ++r) d[c * 4 + r] = nm[c][r];
-        if (!item.PartMats || !item.PartMats[i]) continue;
-        const Material& mat = *item.PartMats[i];
-        Color albedo = mat.GetColor("_Color", Color::White()), emit = mat.GetColor("_EmissionColor", Color::Black());
-        Vec3 a = ToLinear(albedo), e = ToLinear(emit);
-        float* al = buf.data() + Albedo + i * 4;
-        al[0] = a.x, al[1] = a.y, al[2] = a.z, al[3] = albedo.a;
-        float* em = buf.data() + Emission + i * 4;
-        em[0] = e.x, em[1] = e.y, em[2] = e.z, em[3] = mat.GetFloat("_Metallic", 0.0f);
-        buf[Surface + i * 4] = mat.GetFloat("_Glossiness", 0.5f);
+        float* al = buf + PaletteAlbedo + i * 4;
+        float* em = buf + PaletteEmission + i * 4;
+        if (!item.PartMats || !item.PartMats[i]) {
+            std::fill_n(al, 4, 0.0f);
+            std::fill_n(em, 4, 0.0f);
+            buf[PaletteSurface + i * 4] = 0;
+            continue;
+        }
+        const Material::SurfaceValues& s = item.PartMats[i]->Surface();
+        al[0] = s.Albedo.x, al[1] = s.Albedo.y, al[2] = s.Albedo.z, al[3] = s.Albedo.w;
+        em[0] = s.Emission.x, em[1] = s.Emission.y, em[2] = s.Emission.z, em[3] = s.Metallic;
+        buf[PaletteSurface + i * 4] = s.Glossiness;
     }
+}
+}  // namespace
+
+void GlDevice::UploadPalettes(const RenderFrame& f) {
+    if (!_paletteStride) {
+        // A range bound to a block must start at a multiple of the driver's alignment.
+        GLint align = 0;
+        glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &align);
+        const size_t a = align > 0 ? static_cast<size_t>(align) : 256;
+        _paletteStride = (PaletteBytes + a - 1) / a * a;
+    }
+    // Only what some pass draws: an item in a camera's list, or one casting into a cascade.
+    _itemDrawn.assign(f.Items.size(), 0);
+    for (const CameraView& v : f.Cameras) {
+        for (uint32_t i : v.Opaque) _itemDrawn[i] = 1;
+        for (uint32_t i : v.Transparent) _itemDrawn[i] = 1;
+    }
+    _paletteSlot.assign(f.Items.size(), NoPalette);
+    uint32_t slots = 0;
+    for (size_t i = 0; i < f.Items.size(); ++i) {
+        const DrawItem& item = f.Items[i];
+        if (!item.Palette) continue;
+        bool drawn = _itemDrawn[i] != 0;
+        for (int c = 0; c < _plannedCascades && !drawn; ++c) drawn = CastsIntoCascade(f, item, c);
+        if (drawn) _paletteSlot[i] = slots++;
+    }
+    if (slots == 0) return;
+    const size_t strideFloats = _paletteStride / sizeof(float);
+    auto& buf = _paletteScratch;
+    // Slots past a palette's parts are never read (a vertex names one of its own parts): no clearing.
+    buf.resize(strideFloats * slots);
+    for (size_t i = 0; i < f.Items.size(); ++i)
+        if (_paletteSlot[i] != NoPalette) FillPalette(f.Items[i], buf.data() + strideFloats * _paletteSlot[i]);
+    if (!_paletteUbo) glGenBuffers(1, &_paletteUbo);
     glBindBuffer(GL_UNIFORM_BUFFER, _paletteUbo);
-    glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(Total * sizeof(float)), buf.data());
-    glBindBufferBase(GL_UNIFORM_BUFFER, 0, _paletteUbo);
+    // A fresh store each frame: the driver need not wait for last frame's draws to finish reading.
+    glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(buf.size() * sizeof(float)), buf.data(), GL_STREAM_DRAW);
+}
+
+void GlDevice::BindPalette(uint32_t item) {
+    const uint32_t slot = item < _paletteSlot.size() ? _paletteSlot[item] : NoPalette;
+    if (slot == NoPalette || !_paletteUbo) return;
+    glBindBufferRange(GL_UNIFORM_BUFFER, 0, _paletteUbo, static_cast<GLintptr>(slot * _paletteStride),
+                      static_cast<GLsizeiptr>(PaletteBytes));
 }
 
 void GlDevice::DrawInstanced(const RenderFrame& f, const uint32_t* items, size_t count, const GpuMesh& g,

@@ -64,8 +64,8 @@ void GlDevice::EnsureShadowMaps(int resolution, int cascades) {
         Log::Error("Render: the shadow target is incomplete");
 }
 
-void GlDevice::ShadowPass(const RenderFrame& f, RenderStats& stats) {
-    _cascades = 0;
+void GlDevice::PlanShadows(const RenderFrame& f) {
+    _plannedCascades = 0;
     if (!f.Sun.Present || !f.Sun.Shadows || _shadowRes <= 0 || f.ShadowCamera < 0) return;
     const CameraView& cam = f.Cameras[static_cast<size_t>(f.ShadowCamera)];
     const float dist = std::min(f.Quality.ShadowDistance, cam.Far);
@@ -75,21 +75,6 @@ void GlDevice::ShadowPass(const RenderFrame& f, RenderStats& stats) {
     const Vec3 dir = f.Sun.Direction;
     const Vec3 up = std::fabs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
     const Mat4 rot = glm::lookAtLH(Vec3(0), dir, up);
-    const Mat4 bias{0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1};
-
-    glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
-    glViewport(0, 0, _shadowRes, _shadowRes);
-    glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
-    glEnable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);  // open meshes (ground sheets, panels) must cast too
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 2.0f);
-    glUseProgram(_shadow.Id);
-    const GLint vpLoc = _shadow.Loc("uViewProj"), modelLoc = _shadow.Loc("uModel"),
-                instancedLoc = _shadow.Loc("uInstanced");
-    glUniform1i(instancedLoc, 0);
-    glUniform1i(_shadow.Loc("uPaletteOn"), 0);
 
     // Shadows land on receivers, none of which lies below the lowest of them.
     float floorY = 0;
@@ -100,6 +85,7 @@ void GlDevice::ShadowPass(const RenderFrame& f, RenderStats& stats) {
             floorY = anyReceiver ? std::min(floorY, y) : y;
             anyReceiver = true;
         }
+    _shadowFloorY = floorY;
     float sliceNear = cam.Near;
     float receiversFrom = cam.Near;  // a cascade is also read over the last tenth of the one before
     for (int c = 0; c < n; ++c) {
@@ -125,31 +111,66 @@ void GlDevice::ShadowPass(const RenderFrame& f, RenderStats& stats) {
         const float back = radius + 150.0f;  // casters between the sun and the slice still count
         Mat4 view = glm::lookAtLH(center - dir * back, center, up);
         Mat4 proj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.1f, back + radius);
-        Mat4 vp = proj * view;
-        Frustum box = Frustum::FromMatrix(vp);
+        CascadePlan& plan = _cascadePlan[c];
+        plan.ViewProj = proj * view;
+        plan.Box = Frustum::FromMatrix(plan.ViewProj);
         // The margin covers the receivers' normal offset and filter reach, a few texels.
-        Frustum receivers = ShadowReceiverSlice(cam, receiversFrom, sliceFar, 0.25f);
+        plan.Receivers = ShadowReceiverSlice(cam, receiversFrom, sliceFar, 0.25f);
+        plan.Texel = texel;
+        plan.SliceNear = sliceNear;
+        plan.SliceFar = sliceFar;
+        receiversFrom = sliceFar - (sliceFar - sliceNear) * 0.1f;
+        sliceNear = sliceFar;
+    }
+    _plannedCascades = n;
+}
 
+bool GlDevice::CastsIntoCascade(const RenderFrame& f, const DrawItem& item, int c) const {
+    const CascadePlan& plan = _cascadePlan[c];
+    return item.CastShadows && plan.Box.Intersects(item.WorldBounds) &&
+           CastsIntoSlice(plan.Receivers, item.WorldBounds, f.Sun.Direction, _shadowFloorY, plan.Texel);
+}
+
+void GlDevice::ShadowPass(const RenderFrame& f, RenderStats& stats) {
+    _cascades = 0;
+    const int n = _plannedCascades;
+    if (n <= 0) return;
+    const Vec3 dir = f.Sun.Direction;
+    const Mat4 bias{0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1};
+
+    glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
+    glViewport(0, 0, _shadowRes, _shadowRes);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);  // open meshes (ground sheets, panels) must cast too
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    glUseProgram(_shadow.Id);
+    const GLint vpLoc = _shadow.Loc("uViewProj"), modelLoc = _shadow.Loc("uModel"),
+                instancedLoc = _shadow.Loc("uInstanced");
+    glUniform1i(instancedLoc, 0);
+    glUniform1i(_shadow.Loc("uPaletteOn"), 0);
+
+    for (int c = 0; c < n; ++c) {
+        const CascadePlan& plan = _cascadePlan[c];
         glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, _shadowTex, 0, c);
         glClear(GL_DEPTH_BUFFER_BIT);
-        Uniform(vpLoc, vp);
+        Uniform(vpLoc, plan.ViewProj);
         _casterScratch.clear();
         for (uint32_t i = 0; i < f.Items.size(); ++i) {
             const DrawItem& item = f.Items[i];
-            if (!item.CastShadows || !box.Intersects(item.WorldBounds)) continue;
-            if (!CastsIntoSlice(receivers, item.WorldBounds, dir, floorY, texel)) continue;
+            if (!CastsIntoCascade(f, item, c)) continue;
             if (item.Palette)
-                DrawGroupCaster(item, box, receivers, dir, floorY, texel, stats);
+                DrawGroupCaster(f, i, plan.Box, plan.Receivers, dir, _shadowFloorY, plan.Texel, stats);
             else
                 _casterScratch.push_back(i);
         }
         DrawShadowCasters(f, _casterScratch, modelLoc, instancedLoc, stats);
         // The light's bias pulls the lookup towards the sun.
-        _shadowMatrix[c] = bias * vp * glm::translate(Mat4(1), -dir * f.Sun.ShadowBias);
-        _cascadeFar[c] = sliceFar;
-        _cascadeNormalBias[c] = texel * 1.5f;
-        receiversFrom = sliceFar - (sliceFar - sliceNear) * 0.1f;
-        sliceNear = sliceFar;
+        _shadowMatrix[c] = bias * plan.ViewProj * glm::translate(Mat4(1), -dir * f.Sun.ShadowBias);
+        _cascadeFar[c] = plan.SliceFar;
+        _cascadeNormalBias[c] = plan.Texel * 1.5f;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     _shadowTexel = 1.0f / static_cast<float>(_shadowRes);
@@ -157,8 +178,9 @@ void GlDevice::ShadowPass(const RenderFrame& f, RenderStats& stats) {
     stats.ShadowCascades = n;
 }
 
-void GlDevice::DrawGroupCaster(const DrawItem& item, const Frustum& box, const Frustum& receivers, const Vec3& dir,
-                               float floorY, float texel, RenderStats& stats) {
+void GlDevice::DrawGroupCaster(const RenderFrame& f, uint32_t index, const Frustum& box, const Frustum& receivers,
+                               const Vec3& dir, float floorY, float texel, RenderStats& stats) {
+    const DrawItem& item = f.Items[index];
     // Each part is tested as if drawn alone; runs of parts that cast go in one draw each.
     GpuMesh* g = Upload(*item.MeshRef);
     if (g->SubRanges.empty() || g->SubRanges[0].second == 0) return;
@@ -178,7 +200,7 @@ void GlDevice::DrawGroupCaster(const DrawItem& item, const Frustum& box, const F
         const uint32_t first = item.PartStart[p], count = item.PartStart[end] - first;
         if (count > 0) {
             if (!bound) {
-                BindPalette(item);
+                BindPalette(index);
                 glUniform1i(paletteLoc, 1);
                 glBindVertexArray(g->Vao);
                 bound = true;

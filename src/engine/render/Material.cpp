@@ -1,5 +1,7 @@
 #include "engine/render/Material.h"
 
+#include "engine/render/RenderTypes.h"
+
 namespace engine {
 
 Material::Material(std::string name, ShaderKind shader) : Name(std::move(name)) {
@@ -8,6 +10,17 @@ Material::Material(std::string name, ShaderKind shader) : Name(std::move(name)) 
     _colors["_EmissionColor"] = Color::Black();
     _floats["_Metallic"] = 0.0f;
     _floats["_Glossiness"] = 0.5f;
+    RefreshSurface();
+}
+
+void Material::RefreshSurface() {
+    // The same fallbacks the name lookups had.
+    const Color albedo = GetColor("_Color", Color::White());
+    const Vec3 a = ToLinear(albedo);
+    _surface.Albedo = Vec4(a, albedo.a);
+    _surface.Emission = ToLinear(GetColor("_EmissionColor", Color::Black()));
+    _surface.Metallic = GetFloat("_Metallic", 0.0f);
+    _surface.Glossiness = GetFloat("_Glossiness", 0.5f);
 }
 
 void Material::SetShader(ShaderKind kind) {
@@ -22,14 +35,21 @@ const std::string& Material::Canonical(const std::string& name) {
     return name == "_Smoothness" ? glossiness : name;
 }
 
-void Material::SetFloat(const std::string& name, float value) { _floats[Canonical(name)] = value; }
+void Material::SetFloat(const std::string& name, float value) {
+    const std::string& key = Canonical(name);
+    _floats[key] = value;
+    if (key == "_Metallic" || key == "_Glossiness") RefreshSurface();
+}
 float Material::GetFloat(const std::string& name, float fallback) const {
     auto it = _floats.find(Canonical(name));
     return it == _floats.end() ? fallback : it->second;
 }
 bool Material::HasFloat(const std::string& name) const { return _floats.count(Canonical(name)) != 0; }
 
-void Material::SetColor(const std::string& name, const Color& value) { _colors[name] = value; }
+void Material::SetColor(const std::string& name, const Color& value) {
+    _colors[name] = value;
+    if (name == "_Color" || name == "_EmissionColor") RefreshSurface();
+}
 Color Material::GetColor(const std::string& name, const Color& fallback) const {
     auto it = _colors.find(name);
     return it == _colors.end() ? fallback : it->second;

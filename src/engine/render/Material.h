@@ -76,17 +76,30 @@ public:
     /// glossiness from its own material: alike in everything else (shader, textures, flags).
     bool SharesDrawWith(const Material& other) const;
 
+    /// The lit shader's per-material values, linear, as looked up by name from "_Color",
+    /// "_EmissionColor", "_Metallic" and "_Glossiness"; kept up to date by SetColor and SetFloat so
+    /// the per-frame draw paths read them without name lookups.
+    struct SurfaceValues {
+        Vec4 Albedo{1};  ///< linear rgb, alpha
+        Vec3 Emission{0};  ///< linear
+        float Metallic = 0;
+        float Glossiness = 0.5f;
+    };
+    const SurfaceValues& Surface() const { return _surface; }
+
     const std::map<std::string, float>& Floats() const { return _floats; }
     const std::map<std::string, Color>& Colors() const { return _colors; }
 
 private:
     static const std::string& Canonical(const std::string& name);
+    void RefreshSurface();
 
     ShaderKind _shader = ShaderKind::Standard;
     std::map<std::string, float> _floats;
     std::map<std::string, Color> _colors;
     std::map<std::string, TexturePtr> _textures;
     std::map<std::string, Vec4> _texTransforms;  // offset xy, scale zw
+    SurfaceValues _surface;
 };
 
 using MaterialPtr = std::shared_ptr<Material>;

@@ -53,36 +53,80 @@ bool StaticBatcher::CanBatch(const MeshRenderer& r) {
     return true;
 }
 
-void StaticBatcher::ShareDrawBuffers() {
+void StaticBatcher::ShareDrawBuffers(std::vector<MeshPtr>& cells) {
+    // cells[i] is _batches[i]'s geometry; each is moved into its draw buffer and let go, so no
+    // cell's vertices outlive the build beside the buffer that holds them.
     using ShareKey = std::tuple<const Material*, bool, bool, int>;
-    std::map<ShareKey, std::vector<StaticBatch*>> shares;
-    for (StaticBatch& b : _batches) shares[{b.Mat.get(), b.CastShadows, b.ReceiveShadows, b.Layer}].push_back(&b);
+    std::map<ShareKey, std::vector<size_t>> shares;
+    for (size_t i = 0; i < _batches.size(); ++i) {
+        const StaticBatch& b = _batches[i];
+        shares[{b.Mat.get(), b.CastShadows, b.ReceiveShadows, b.Layer}].push_back(i);
+    }
+    auto fit = [](Mesh& m) {
+        // Built by appending: give back what the growth left spare.
+        m.Vertices.shrink_to_fit();
+        m.Normals.shrink_to_fit();
+        m.Uvs.shrink_to_fit();
+        m.Occlusion.shrink_to_fit();
+        for (SubMesh& s : m.SubMeshes) s.Indices.shrink_to_fit();
+    };
     for (auto& [key, list] : shares) {
         if (list.size() == 1) {
-            list[0]->DrawGeometry = list[0]->Geometry;
-            list[0]->DrawSubMesh = 0;
+            StaticBatch& b = _batches[list[0]];
+            fit(*cells[list[0]]);
+            b.DrawGeometry = std::move(cells[list[0]]);
+            b.DrawSubMesh = 0;
+            b.FirstVertex = 0;
+            b.VertexCount = b.DrawGeometry->Vertices.size();
             continue;
         }
         // Row by row, so cells side by side in view tend to sit side by side in the buffer.
-        std::sort(list.begin(), list.end(), [](const StaticBatch* a, const StaticBatch* b) {
-            return std::tie(a->CellX, a->CellZ) < std::tie(b->CellX, b->CellZ);
+        std::sort(list.begin(), list.end(), [&](size_t a, size_t b) {
+            return std::tie(_batches[a].CellX, _batches[a].CellZ) < std::tie(_batches[b].CellX, _batches[b].CellZ);
         });
         auto shared = std::make_shared<Mesh>();
-        shared->Name = list[0]->Geometry->Name;
-        for (StaticBatch* b : list) {
-            const Mesh& g = *b->Geometry;
+        shared->Name = cells[list[0]]->Name;
+        size_t vertices = 0;
+        for (size_t i : list) vertices += cells[i]->Vertices.size();
+        shared->Vertices.reserve(vertices);
+        shared->Normals.reserve(vertices);
+        shared->Uvs.reserve(vertices);
+        shared->Occlusion.reserve(vertices);
+        shared->SubMeshes.reserve(list.size());
+        for (size_t i : list) {
+            StaticBatch& b = _batches[i];
+            const Mesh& g = *cells[i];
             const uint32_t base = static_cast<uint32_t>(shared->Vertices.size());
             shared->Vertices.insert(shared->Vertices.end(), g.Vertices.begin(), g.Vertices.end());
             shared->Normals.insert(shared->Normals.end(), g.Normals.begin(), g.Normals.end());
             shared->Uvs.insert(shared->Uvs.end(), g.Uvs.begin(), g.Uvs.end());
             shared->Occlusion.insert(shared->Occlusion.end(), g.Occlusion.begin(), g.Occlusion.end());
             auto& out = shared->SubMeshes.emplace_back().Indices;
-            for (uint32_t i : g.SubMeshes[0].Indices) out.push_back(base + i);
-            b->DrawSubMesh = shared->SubMeshes.size() - 1;
+            out.reserve(g.SubMeshes[0].Indices.size());
+            for (uint32_t v : g.SubMeshes[0].Indices) out.push_back(base + v);
+            b.DrawSubMesh = shared->SubMeshes.size() - 1;
+            b.FirstVertex = base;
+            b.VertexCount = g.Vertices.size();
+            cells[i].reset();
         }
         shared->RecalculateBounds();
-        for (StaticBatch* b : list) b->DrawGeometry = shared;
+        for (size_t i : list) _batches[i].DrawGeometry = shared;
     }
+}
+
+size_t StaticBatcher::CpuBytes() const {
+    std::vector<const Mesh*> seen;
+    size_t bytes = 0;
+    auto add = [&](const MeshPtr& m) {
+        if (!m || std::find(seen.begin(), seen.end(), m.get()) != seen.end()) return;
+        seen.push_back(m.get());
+        bytes += m->Vertices.capacity() * sizeof(Vec3) + m->Normals.capacity() * sizeof(Vec3) +
+                 m->Uvs.capacity() * sizeof(Vec2) + m->Occlusion.capacity() * sizeof(float) +
+                 m->Parts.capacity() * sizeof(float) + m->SubMeshes.capacity() * sizeof(SubMesh);
+        for (const SubMesh& s : m->SubMeshes) bytes += s.Indices.capacity() * sizeof(uint32_t);
+    };
+    for (const StaticBatch& b : _batches) add(b.DrawGeometry);
+    return bytes;
 }
 
 void StaticBatcher::Clear() {
@@ -122,6 +166,7 @@ bool StaticBatcher::Update(const std::vector<MeshRenderer*>& input) {
     // Group key: material, shadow flags, layer, ground cell.
     using GroupKey = std::tuple<const Material*, bool, bool, int, int, int>;
     std::map<GroupKey, size_t> groups;
+    std::vector<MeshPtr> cells;  // each batch's geometry until it goes into its draw buffer
     std::vector<MeshRenderer*> ordered(statics);
     // A stable order (creation) gives the same batches, vertex order and bake every time.
     std::sort(ordered.begin(), ordered.end(),
@@ -148,9 +193,9 @@ bool StaticBatcher::Update(const std::vector<MeshRenderer*>& input) {
             auto [it, fresh] = groups.try_emplace(gk, _batches.size());
             if (fresh) {
                 StaticBatch b;
-                b.Geometry = std::make_shared<Mesh>();
-                b.Geometry->Name = "Static batch " + mat->Name;
-                b.Geometry->SubMeshes.emplace_back();
+                auto& cell = cells.emplace_back(std::make_shared<Mesh>());
+                cell->Name = "Static batch " + mat->Name;
+                cell->SubMeshes.emplace_back();
                 b.Mat = mat;
                 b.CastShadows = r->CastShadows && !mat->IsTransparent();
                 b.ReceiveShadows = r->ReceiveShadows;
@@ -162,7 +207,7 @@ bool StaticBatcher::Update(const std::vector<MeshRenderer*>& input) {
             StaticBatch& batch = _batches[it->second];
             if (!counted) ++batch.Renderers;
             counted = true;
-            Mesh& dst = *batch.Geometry;
+            Mesh& dst = *cells[it->second];
             remap.assign(src.Vertices.size(), UINT32_MAX);
             auto& out = dst.SubMeshes[0].Indices;
             for (size_t t = 0; t + 2 < idx.size(); t += 3) {
@@ -194,24 +239,26 @@ bool StaticBatcher::Update(const std::vector<MeshRenderer*>& input) {
     }
     std::vector<Mesh*> targets;
     std::vector<const Mesh*> occluders;
-    for (StaticBatch& b : _batches) {
-        b.Geometry->RecalculateBounds();
-        b.WorldBounds = b.Geometry->LocalBounds();
-        b.SteepestSlope = SteepestSlope(*b.Geometry);
-        targets.push_back(b.Geometry.get());
+    for (size_t i = 0; i < _batches.size(); ++i) {
+        StaticBatch& b = _batches[i];
+        Mesh& cell = *cells[i];
+        cell.RecalculateBounds();
+        b.WorldBounds = cell.LocalBounds();
+        b.SteepestSlope = SteepestSlope(cell);
+        targets.push_back(&cell);
         // What casts no shadow does not occlude either: decals and roads lie a hair above the
         // ground (they would darken all under them), horizon hills are far and huge.
-        if (b.CastShadows) occluders.push_back(b.Geometry.get());
+        if (b.CastShadows) occluders.push_back(&cell);
     }
     auto t0 = std::chrono::steady_clock::now();
     if (BakeOcclusion) BakeVertexOcclusion(targets, occluders);
-    ShareDrawBuffers();
+    ShareDrawBuffers(cells);
     size_t vertices = 0;
-    for (const StaticBatch& b : _batches) vertices += b.Geometry->Vertices.size();
+    for (const StaticBatch& b : _batches) vertices += b.VertexCount;
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     Log::Info("Static geometry: " + std::to_string(_batches.size()) + " batches from " + std::to_string(statics.size()) +
               " renderers, " + std::to_string(vertices) + " vertices, occlusion baked in " +
-              std::to_string(static_cast<int>(ms)) + " ms");
+              std::to_string(static_cast<int>(ms)) + " ms, " + std::to_string(CpuBytes() / 1024) + " KiB held");
     return true;
 }
 

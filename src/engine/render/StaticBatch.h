@@ -13,7 +13,6 @@ class MeshRenderer;
 
 /// World-space geometry of many static renderers that share a material, drawn as one.
 struct StaticBatch {
-    MeshPtr Geometry;  ///< one sub-mesh, world space
     MaterialPtr Mat;
     bool CastShadows = true;
     bool ReceiveShadows = true;
@@ -24,10 +23,14 @@ struct StaticBatch {
     /// the sun's elevation every triangle faces the sun, so the sheet cannot shade itself.
     float SteepestSlope = 3.14159265f;
     int CellX = 0, CellZ = 0;  ///< its ground cell
-    /// What is drawn: the batches of one material and flags share one buffer, each a sub-mesh
-    /// (in cell order), so neighbouring cells in view go in one draw. A lone batch draws Geometry.
+    /// Its world-space triangles: sub-mesh DrawSubMesh of DrawGeometry. The batches of one material
+    /// and flags share one buffer, each a sub-mesh (in cell order), so neighbouring cells in view go
+    /// in one draw; a lone batch has a buffer of its own. The cell's geometry is not kept apart: the
+    /// shared buffer is the only CPU copy (and what a GPU upload reads).
     MeshPtr DrawGeometry;
     size_t DrawSubMesh = 0;
+    /// Its vertices in DrawGeometry.
+    size_t FirstVertex = 0, VertexCount = 0;
 };
 
 /// Radians from straight up of the steepest triangle of `mesh` (pi when one faces sideways or down,
@@ -50,12 +53,14 @@ public:
     bool Update(const std::vector<MeshRenderer*>& statics);
     const std::vector<StaticBatch>& Batches() const { return _batches; }
     void Clear();
+    /// Bytes of vertex and index data the batches hold on the CPU side (each mesh counted once).
+    size_t CpuBytes() const;
 
     float CellSize = 128;      ///< m, side of the ground cells batches are split by
     bool BakeOcclusion = true;
 
 private:
-    void ShareDrawBuffers();
+    void ShareDrawBuffers(std::vector<MeshPtr>& cells);
     struct Entry {
         uint64_t Renderer = 0;
         const Mesh* MeshData = nullptr;

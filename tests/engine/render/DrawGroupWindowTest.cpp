@@ -224,6 +224,25 @@ TEST_F(DrawGroups, APartThatChangesShowsOnTheNextFrame) {
     EXPECT_GT(Compare(Frame(), before).second, 0);
 }
 
+TEST_F(DrawGroups, GroupsDrawnInOneFrameEachTakeTheirOwnPalette) {
+    // Two cars, the second blue and moved: every group's palette shares one buffer per frame, and
+    // a draw reading another's range would put its parts at the other car or in its colours.
+    DrawGroup* first = group;
+    car->SetPosition({-1.3f, 0.5f, 0});
+    BuildCar();
+    car->SetPosition({1.5f, 0.5f, 1.2f});
+    car->SetRotation(math::Euler(0, -35, 0));
+    paint->SetMainColor(Color(0.15f, 0.3f, 0.85f));
+    auto merged = Frame();
+    EXPECT_EQ(render->Stats().GroupBatches, 4);
+    first->SetEnabled(false);
+    group->SetEnabled(false);
+    auto apart = Frame();
+    EXPECT_EQ(render->Stats().GroupBatches, 0);
+    auto [worst, differ] = Compare(merged, apart);
+    EXPECT_LE(worst, 2) << differ << " channel values differ";
+}
+
 TEST_F(DrawGroups, PartsBeyondOnePaletteAreSplitAcrossDraws) {
     // 70 bolts of one material: more than one draw's palette holds.
     auto bolt = rendertest::Cube(1);

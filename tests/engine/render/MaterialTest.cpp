@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/Material.h"
+#include "engine/render/RenderTypes.h"
 #include "RenderTestScene.h"
 #include "support/EngineFixture.h"
 #include "support/TestPaths.h"
@@ -127,6 +128,41 @@ TEST(Material, ACopyDrawsLikeItsOriginalUntilAPropertyDiffers) {
         EXPECT_EQ(changed.SharesDrawWith(base), e.SharesDraw) << e.What;
         EXPECT_EQ(base.SharesDrawWith(changed), e.SharesDraw) << e.What;
     }
+}
+
+TEST(Material, DrawValuesFollowEveryWayTheNamedPropertiesChange) {
+    // What a draw reads without name lookups must equal what the names give, however set.
+    auto expectMatches = [](const Material& m) {
+        const Material::SurfaceValues& s = m.Surface();
+        const Color albedo = m.GetColor("_Color"), emit = m.GetColor("_EmissionColor");
+        EXPECT_EQ(Vec3(s.Albedo), ToLinear(albedo));
+        EXPECT_EQ(s.Albedo.w, albedo.a);
+        EXPECT_EQ(s.Emission, ToLinear(emit));
+        EXPECT_EQ(s.Metallic, m.GetFloat("_Metallic"));
+        EXPECT_EQ(s.Glossiness, m.GetFloat("_Glossiness"));
+    };
+    Material m("Paint");
+    expectMatches(m);
+    const std::pair<const char*, std::function<void(Material&)>> steps[] = {
+        {"colour", [](Material& x) { x.SetMainColor(Color(0.8f, 0.3f, 0.1f, 0.5f)); }},
+        {"emission", [](Material& x) { x.SetColor("_EmissionColor", Color(3, 2, 0.5f)); }},
+        {"metallic", [](Material& x) { x.SetFloat("_Metallic", 0.7f); }},
+        {"smoothness alias", [](Material& x) { x.SetFloat("_Smoothness", 0.9f); }},
+        {"other names leave them", [](Material& x) { x.SetFloat("_BumpScale", 2), x.SetColor("_Tint", Color(0, 1, 0)); }},
+        {"assigned from another", [](Material& x) {
+             Material other("Other");
+             other.SetMainColor(Color(0.1f, 0.9f, 0.2f));
+             x = other;
+         }},
+    };
+    for (const auto& [name, step] : steps) {
+        SCOPED_TRACE(name);
+        step(m);
+        expectMatches(m);
+        Material copy(m);
+        expectMatches(copy);
+    }
+    EXPECT_EQ(m.Surface().Glossiness, 0.5f) << "the assignment took the other's values";
 }
 
 TEST_F(MaterialCopies, PropertyBlockOverridesOneRendererOnly) {

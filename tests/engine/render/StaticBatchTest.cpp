@@ -55,7 +55,7 @@ TEST_F(StaticBatching, StaticRenderersMergeByMaterialAndKeepTheirVisibility) {
     ASSERT_EQ(Batches().size(), 2u);
     int redVerts = 0, blueVerts = 0, members = 0;
     for (const StaticBatch& b : Batches()) {
-        (b.Mat == red ? redVerts : blueVerts) = static_cast<int>(b.Geometry->Vertices.size());
+        (b.Mat == red ? redVerts : blueVerts) = static_cast<int>(b.VertexCount);
         members += b.Renderers;
     }
     EXPECT_EQ(redVerts, 2 * 24);
@@ -71,9 +71,9 @@ TEST_F(StaticBatching, BatchesAreInWorldSpaceAndRebuildOnlyWhenTheSetChanges) {
     Tick(1);
     ASSERT_EQ(Batches().size(), 1u);
     EXPECT_NEAR(Batches()[0].WorldBounds.Center.x, 5, 1e-4);
-    const Mesh* first = Batches()[0].Geometry.get();
+    const Mesh* first = Batches()[0].DrawGeometry.get();
     Tick(1);
-    EXPECT_EQ(Batches()[0].Geometry.get(), first) << "rebuilt with nothing changed";
+    EXPECT_EQ(Batches()[0].DrawGeometry.get(), first) << "rebuilt with nothing changed";
     a->Node()->SetPosition({-5, 0, 10});
     Tick(1);
     ASSERT_EQ(Batches().size(), 1u);
@@ -96,10 +96,37 @@ TEST_F(StaticBatching, AStaticRendererThatKeepsMovingIsDrawnOnItsOwn) {
     EXPECT_FALSE(spinner->Static);
     ASSERT_EQ(Batches().size(), 1u);
     EXPECT_EQ(Batches()[0].Renderers, 1);
-    const Mesh* settled = Batches()[0].Geometry.get();
+    const Mesh* settled = Batches()[0].DrawGeometry.get();
     spinner->Node()->SetPosition({-5, 1, 10});
     Tick(1);
-    EXPECT_EQ(Batches()[0].Geometry.get(), settled) << "a mover no longer rebuilds the batch";
+    EXPECT_EQ(Batches()[0].DrawGeometry.get(), settled) << "a mover no longer rebuilds the batch";
+}
+
+TEST_F(StaticBatching, CellsOfOneMaterialShareOneBufferAndKeepNoCopyOfTheirOwn) {
+    // Four ground cells (128 m each).
+    for (float x : {-128.0f, 0.0f, 128.0f}) Cube({x, 0, 10}, red);
+    Cube({0, 0, 138}, red);
+    Tick(1);
+    ASSERT_EQ(Batches().size(), 4u);
+    const MeshPtr& shared = Batches()[0].DrawGeometry;
+    size_t vertices = 0;
+    for (const StaticBatch& b : Batches()) {
+        ASSERT_EQ(b.DrawGeometry, shared) << "not one buffer";
+        EXPECT_EQ(b.VertexCount, 24u);
+        vertices += b.VertexCount;
+        // Its sub-mesh reaches only its own vertices, which lie in its own cell.
+        const auto& idx = shared->SubMeshes[b.DrawSubMesh].Indices;
+        ASSERT_EQ(idx.size(), 36u);
+        for (uint32_t i : idx) {
+            ASSERT_GE(i, b.FirstVertex);
+            ASSERT_LT(i, b.FirstVertex + b.VertexCount);
+            EXPECT_LE(glm::distance(shared->Vertices[i], b.WorldBounds.Center), 1.0f);
+        }
+    }
+    EXPECT_EQ(shared->Vertices.size(), vertices);
+    // The buffer is all the batches hold: a copy of the cells kept beside it would double this.
+    const size_t bufferBytes = vertices * (2 * sizeof(Vec3) + sizeof(Vec2) + sizeof(float)) + 4 * 36 * sizeof(uint32_t);
+    EXPECT_LT(render->StaticBatches().CpuBytes(), bufferBytes * 3 / 2);
 }
 
 TEST_F(StaticBatching, BatchesKnowTheirSteepestSlope) {
@@ -128,8 +155,8 @@ TEST_F(StaticBatching, MirroredPlacementKeepsFacesPointingOut) {
     r->Node()->SetLocalScale({-2, 1, 1});
     Tick(1);
     ASSERT_EQ(Batches().size(), 1u);
-    const Mesh& m = *Batches()[0].Geometry;
-    const auto& idx = m.SubMeshes[0].Indices;
+    const Mesh& m = *Batches()[0].DrawGeometry;
+    const auto& idx = m.SubMeshes[Batches()[0].DrawSubMesh].Indices;
     ASSERT_FALSE(idx.empty());
     for (size_t t = 0; t + 2 < idx.size(); t += 3) {
         Vec3 a = m.Vertices[idx[t]], b = m.Vertices[idx[t + 1]], c = m.Vertices[idx[t + 2]];
