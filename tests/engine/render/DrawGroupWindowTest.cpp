@@ -13,49 +13,25 @@
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderWindow.h"
 #include "RenderTestScene.h"
-#include "support/EngineFixture.h"
+#include "RenderWindowFixture.h"
 
 using namespace engine;
 
 namespace {
 
-class DrawGroups : public testsupport::EngineFixture {
+class DrawGroups : public rendertest::WindowFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
-        WindowOptions o;
-        o.Width = 320;
-        o.Height = 240;
-        o.Offscreen = true;
-        o.Vsync = false;
-        window = RenderWindow::Create(o);
-        if (!window) GTEST_SKIP() << "no offscreen GL context";
-        render = std::make_unique<RenderModule>(window.get());
-        engine->AddModule(render.get(), 100);
-        render->SetQualityLevel(2);
+        WindowFixture::SetUp();
+        if (IsSkipped()) return;
         render->Quality.Ssao = false;
-        render->Environment.Fog = false;
-        render->Environment.CloudCover = 0;
-        auto* cam = SceneNode::Create("Camera");
-        cam->Tag = "MainCamera";
-        cam->AddComponent<Camera>();
-        cam->SetPosition({3, 3.5f, -6});
-        cam->LookAt({0, 0.6f, 0});
-        auto* sunNode = SceneNode::Create("Sun");
-        sunNode->SetRotation(math::LookRotation(glm::normalize(Vec3(0.5f, -1.0f, 0.7f))));
-        auto* sun = sunNode->AddComponent<Light>();
-        sun->Type = LightType::Directional;
+        camera->SetPosition({3, 3.5f, -6});
+        camera->LookAt({0, 0.6f, 0});
         auto* ground = SceneNode::Create("Ground");
         ground->SetPosition({0, -0.5f, 0});
         ground->SetLocalScale({30, 1, 30});
         rendertest::AddRenderer(ground, rendertest::Cube(1), Paint("Ground", Color(0.7f, 0.7f, 0.7f)));
         BuildCar();
-    }
-    void TearDown() override {
-        if (render) engine->RemoveModule(render.get());
-        EngineFixture::TearDown();
-        render.reset();
-        window.reset();
     }
     static MaterialPtr Paint(const char* name, const Color& c) {
         auto m = std::make_shared<Material>(name);
@@ -138,8 +114,6 @@ protected:
         return {merged, apart};
     }
 
-    std::unique_ptr<RenderWindow> window;
-    std::unique_ptr<RenderModule> render;
     int w = 0, h = 0;
     MaterialPtr paint, trim;
     SceneNode *car = nullptr, *body = nullptr, *hood = nullptr, *door = nullptr;

@@ -18,43 +18,15 @@
 #include "engine/scene/SceneScript.h"
 #include "engine/render/StaticBatch.h"
 #include "RenderTestScene.h"
-#include "support/EngineFixture.h"
+#include "RenderWindowFixture.h"
 #include "support/TestPaths.h"
 
 using namespace engine;
 
 namespace {
 
-class RenderEffects : public testsupport::EngineFixture {
+class RenderEffects : public rendertest::WindowFixture {
 protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        WindowOptions o;
-        o.Width = 320;
-        o.Height = 240;
-        o.Offscreen = true;
-        o.Vsync = false;
-        window = RenderWindow::Create(o);
-        if (!window) GTEST_SKIP() << "no offscreen GL context";
-        render = std::make_unique<RenderModule>(window.get());
-        engine->AddModule(render.get(), 100);
-        render->SetQualityLevel(2);
-        render->Environment.Fog = false;
-        render->Environment.CloudCover = 0;
-        camera = SceneNode::Create("Camera");
-        camera->Tag = "MainCamera";
-        camera->AddComponent<Camera>();
-        auto* sunNode = SceneNode::Create("Sun");
-        sunNode->SetRotation(math::LookRotation(glm::normalize(Vec3(0.5f, -1.0f, 0.7f))));
-        sun = sunNode->AddComponent<Light>();
-        sun->Type = LightType::Directional;
-    }
-    void TearDown() override {
-        if (render) engine->RemoveModule(render.get());
-        EngineFixture::TearDown();
-        render.reset();
-        window.reset();
-    }
     MeshRenderer* Box(const Vec3& at, const Vec3& size, const Color& c, const Color& emit = Color::Black()) {
         auto m = std::make_shared<Material>("Box");
         m->SetMainColor(c);
@@ -86,10 +58,6 @@ protected:
         return px;
     }
 
-    std::unique_ptr<RenderWindow> window;
-    std::unique_ptr<RenderModule> render;
-    SceneNode* camera = nullptr;
-    Light* sun = nullptr;
 };
 
 TEST_F(RenderEffects, BloomSpreadsALampPastItsEdge) {
