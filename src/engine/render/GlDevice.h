@@ -72,10 +72,11 @@ private:
     };
     void PlanShadows(const RenderFrame& f);
     bool CastsIntoCascade(const RenderFrame& f, const DrawItem& item, int cascade) const;
+    // The same test for a box alone: a draw group's parts are tested one by one.
+    bool BoxCastsIntoCascade(const RenderFrame& f, const Bounds& box, int cascade) const;
     void ShadowPass(const RenderFrame& f, RenderStats& stats);
     void EnsureShadowMaps(int resolution, int cascades);
-    void DrawGroupCaster(const RenderFrame& f, uint32_t index, const Frustum& box, const Frustum& receivers, const Vec3& dir,
-                         float floorY, float texel, RenderStats& stats);
+    void DrawGroupCaster(const RenderFrame& f, uint32_t index, int cascade, RenderStats& stats);
     void ReleaseShadowMaps();
     // Post-processing: occlusion, bloom, tone-mapping, edge smoothing (GlPostPass.cpp).
     void EnsurePostTargets(const RenderFrame& f);

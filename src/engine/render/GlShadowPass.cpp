@@ -126,9 +126,12 @@ void GlDevice::PlanShadows(const RenderFrame& f) {
 }
 
 bool GlDevice::CastsIntoCascade(const RenderFrame& f, const DrawItem& item, int c) const {
+    return item.CastShadows && BoxCastsIntoCascade(f, item.WorldBounds, c);
+}
+
+bool GlDevice::BoxCastsIntoCascade(const RenderFrame& f, const Bounds& box, int c) const {
     const CascadePlan& plan = _cascadePlan[c];
-    return item.CastShadows && plan.Box.Intersects(item.WorldBounds) &&
-           CastsIntoSlice(plan.Receivers, item.WorldBounds, f.Sun.Direction, _shadowFloorY, plan.Texel);
+    return plan.Box.Intersects(box) && CastsIntoSlice(plan.Receivers, box, f.Sun.Direction, _shadowFloorY, plan.Texel);
 }
 
 void GlDevice::ShadowPass(const RenderFrame& f, RenderStats& stats) {
@@ -162,7 +165,7 @@ void GlDevice::ShadowPass(const RenderFrame& f, RenderStats& stats) {
             const DrawItem& item = f.Items[i];
             if (!CastsIntoCascade(f, item, c)) continue;
             if (item.Palette)
-                DrawGroupCaster(f, i, plan.Box, plan.Receivers, dir, _shadowFloorY, plan.Texel, stats);
+                DrawGroupCaster(f, i, c, stats);
             else
                 _casterScratch.push_back(i);
         }
@@ -178,8 +181,7 @@ void GlDevice::ShadowPass(const RenderFrame& f, RenderStats& stats) {
     stats.ShadowCascades = n;
 }
 
-void GlDevice::DrawGroupCaster(const RenderFrame& f, uint32_t index, const Frustum& box, const Frustum& receivers,
-                               const Vec3& dir, float floorY, float texel, RenderStats& stats) {
+void GlDevice::DrawGroupCaster(const RenderFrame& f, uint32_t index, int cascade, RenderStats& stats) {
     const DrawItem& item = f.Items[index];
     // Each part is tested as if drawn alone; runs of parts that cast go in one draw each.
     GpuMesh* g = Upload(*item.MeshRef);
@@ -188,9 +190,7 @@ void GlDevice::DrawGroupCaster(const RenderFrame& f, uint32_t index, const Frust
     bool bound = false;
     const uint32_t base = g->SubRanges[0].first;
     for (uint32_t p = 0; p < item.PaletteSize;) {
-        auto casts = [&](uint32_t k) {
-            return box.Intersects(item.PartBounds[k]) && CastsIntoSlice(receivers, item.PartBounds[k], dir, floorY, texel);
-        };
+        auto casts = [&](uint32_t k) { return BoxCastsIntoCascade(f, item.PartBounds[k], cascade); };
         if (!casts(p)) {
             ++p;
             continue;

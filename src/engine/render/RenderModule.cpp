@@ -110,12 +110,10 @@ void RenderModule::SetHeadlessScreenSize(int width, int height) {
 
 void RenderModule::AfterFrame() {
     float dt = Time::DeltaTime();
-    // A copy, as a system may start or end others; kept between frames so a frame allocates nothing.
-    static thread_local std::vector<ParticleSystem*> systems;
-    systems.assign(ComponentList<ParticleSystem>::Items().begin(), ComponentList<ParticleSystem>::Items().end());
+    _simulated.assign(ComponentList<ParticleSystem>::Items().begin(), ComponentList<ParticleSystem>::Items().end());
     // Most systems and trails sit switched off on their own node: that is the cheap test, so it goes first.
     auto selfActive = [](const Component* c) { return c->Node() && c->Node()->ActiveSelf(); };
-    for (ParticleSystem* p : systems)
+    for (ParticleSystem* p : _simulated)
         if (selfActive(p) && p->IsActiveAndEnabled() && p->Node()->IsLive()) p->Simulate(dt);
     double now = Time::GameTime();
     for (TrailRenderer* t : ComponentList<TrailRenderer>::Items())
@@ -335,8 +333,7 @@ void RenderModule::CullRenderers(RenderFrame& f) {
             item.CastShadows = r->CastShadows && !item.Mat->IsTransparent() && !sunFacing;
             item.ReceiveShadows = r->ReceiveShadows;
             if (group) {
-                _groupParts.push_back({group, meshRef, static_cast<uint32_t>(s), item.Mat, item.Mat, n->Layer, item.CastShadows,
-                                       item.ReceiveShadows, model, wb, mask});
+                _groupParts.push_back({group, item.Mat, n->Layer, mask, item});
                 continue;
             }
             f.Items.push_back(item);
@@ -356,33 +353,20 @@ void RenderModule::AddDrawGroups(RenderFrame& f) {
     _groupLooks.clear();
     for (GroupPart& p : _groupParts) {
         auto same = [&](const std::pair<DrawGroup*, const Material*>& l) {
-            return l.first == p.Group && (l.second == p.Mat || l.second->SharesDrawWith(*p.Mat));
+            return l.first == p.Group && (l.second == p.Item.Mat || l.second->SharesDrawWith(*p.Item.Mat));
         };
         auto it = std::find_if(_groupLooks.begin(), _groupLooks.end(), same);
         if (it == _groupLooks.end())
-            _groupLooks.emplace_back(p.Group, p.Mat);
+            _groupLooks.emplace_back(p.Group, p.Item.Mat);
         else
             p.Look = it->second;
     }
     auto key = [](const GroupPart& p) {
-        return std::make_tuple(p.Group, p.Look, p.Layer, p.CastShadows, p.ReceiveShadows);
+        return std::make_tuple(p.Group, p.Look, p.Layer, p.Item.CastShadows, p.Item.ReceiveShadows);
     };
     // Parts of one key keep their tree order, so a still group finds the same member list.
     std::stable_sort(_groupParts.begin(), _groupParts.end(),
                      [&](const GroupPart& a, const GroupPart& b) { return key(a) < key(b); });
-    auto emitSingle = [&](const GroupPart& p) {
-        DrawItem item;
-        item.MeshData = p.MeshRef->get();
-        item.MeshRef = p.MeshRef;
-        item.SubMesh = p.SubMesh;
-        item.Mat = p.Mat;
-        item.Model = p.Model;
-        item.WorldBounds = p.WorldBounds;
-        item.CastShadows = p.CastShadows;
-        item.ReceiveShadows = p.ReceiveShadows;
-        f.Items.push_back(item);
-        _itemMasks.push_back(p.Mask);
-    };
     for (size_t i = 0; i < _groupParts.size();) {
         size_t end = i + 1;
         while (end < _groupParts.size() && key(_groupParts[end]) == key(_groupParts[i])) ++end;
@@ -391,14 +375,15 @@ void RenderModule::AddDrawGroups(RenderFrame& f) {
             const GroupPart& first = _groupParts[from];
             // A lone part gains nothing from merging and may still be drawn with copies of itself.
             if (to - from == 1) {
-                emitSingle(first);
+                f.Items.push_back(first.Item);
+                _itemMasks.push_back(first.Mask);
                 continue;
             }
             DrawGroup& g = *first.Group;
             DrawGroup::Batch* b = nullptr;
             for (DrawGroup::Batch& c : g.Batches)
-                if (c.Mat == first.Look && c.Layer == first.Layer && c.CastShadows == first.CastShadows &&
-                    c.ReceiveShadows == first.ReceiveShadows && c.Chunk == static_cast<int>(chunk)) {
+                if (c.Mat == first.Look && c.Layer == first.Layer && c.CastShadows == first.Item.CastShadows &&
+                    c.ReceiveShadows == first.Item.ReceiveShadows && c.Chunk == static_cast<int>(chunk)) {
                     b = &c;
                     break;
                 }
@@ -406,8 +391,8 @@ void RenderModule::AddDrawGroups(RenderFrame& f) {
                 b = &g.Batches.emplace_back();
                 b->Mat = first.Look;
                 b->Layer = first.Layer;
-                b->CastShadows = first.CastShadows;
-                b->ReceiveShadows = first.ReceiveShadows;
+                b->CastShadows = first.Item.CastShadows;
+                b->ReceiveShadows = first.Item.ReceiveShadows;
                 b->Chunk = static_cast<int>(chunk);
                 b->Geometry = std::make_shared<Mesh>();
                 b->Geometry->Name = "Draw group";
@@ -416,17 +401,18 @@ void RenderModule::AddDrawGroups(RenderFrame& f) {
             bool same = b->Members.size() == to - from;
             for (size_t k = 0; same && k < to - from; ++k) {
                 const DrawGroup::Member& m = b->Members[k];
-                const Mesh* mesh = _groupParts[from + k].MeshRef->get();
-                same = m.Raw == mesh && m.Version == mesh->Version() && m.SubMesh == _groupParts[from + k].SubMesh &&
+                const DrawItem& part = _groupParts[from + k].Item;
+                same = m.Raw == part.MeshData && m.Version == part.MeshData->Version() && m.SubMesh == part.SubMesh &&
                        !m.Source.expired();
             }
             if (!same) {
                 b->Members.clear();
                 _mergeScratch.clear();
                 for (size_t k = from; k < to; ++k) {
-                    const GroupPart& p = _groupParts[k];
-                    b->Members.push_back({p.MeshRef->get(), *p.MeshRef, p.MeshRef->get()->Version(), p.SubMesh});
-                    _mergeScratch.emplace_back(p.MeshRef->get(), p.SubMesh);
+                    const DrawItem& p = _groupParts[k].Item;
+                    const auto sub = static_cast<uint32_t>(p.SubMesh);
+                    b->Members.push_back({p.MeshData, *p.MeshRef, p.MeshData->Version(), sub});
+                    _mergeScratch.emplace_back(p.MeshData, sub);
                 }
                 MergeDrawGroupParts(_mergeScratch, *b->Geometry, b->PartStart);
                 ++g.Rebuilds;
@@ -437,11 +423,11 @@ void RenderModule::AddDrawGroups(RenderFrame& f) {
             b->Mask = 0;
             Vec3 lo(0), hi(0);
             for (size_t k = from; k < to; ++k) {
-                const GroupPart& p = _groupParts[k];
+                const DrawItem& p = _groupParts[k].Item;
                 b->Palette.push_back(p.Model);
                 b->PartBounds.push_back(p.WorldBounds);
                 b->PartMats.push_back(p.Mat);
-                b->Mask |= p.Mask;
+                b->Mask |= _groupParts[k].Mask;
                 lo = k == from ? p.WorldBounds.Min() : glm::min(lo, p.WorldBounds.Min());
                 hi = k == from ? p.WorldBounds.Max() : glm::max(hi, p.WorldBounds.Max());
             }

@@ -9,6 +9,7 @@
 
 #include "engine/core/DrawList2D.h"
 #include "engine/render/Frustum.h"
+#include "engine/render/RenderFrame.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/StaticBatch.h"
 #include "engine/scene/EngineModule.h"
@@ -19,8 +20,8 @@ class Camera;
 class DrawGroup;
 class GlDevice;
 class MeshRenderer;
+class ParticleSystem;
 class RenderWindow;
-struct RenderFrame;
 
 /// Draws every live scene's renderers for each enabled camera, then the 2-D overlay. With no
 /// window (headless), or on a frame left undrawn, it keeps all state, simulates particles and
@@ -154,17 +155,13 @@ private:
     std::vector<Frustum> _cullFrusta;
     std::vector<uint32_t> _itemMasks;
     std::vector<MeshRenderer*> _statics;
+    std::vector<ParticleSystem*> _simulated;  // a copy, as a system may start or end others
     struct GroupPart {
         DrawGroup* Group;
-        const MeshPtr* MeshRef;
-        uint32_t SubMesh;
-        const Material* Mat;
         const Material* Look;  // the first of the group's materials this one shares draws with
         int Layer;
-        bool CastShadows, ReceiveShadows;
-        Mat4 Model;
-        Bounds WorldBounds;
         uint32_t Mask;
+        DrawItem Item;  // the part's own draw, used as it is when it ends up alone
     };
     std::vector<GroupPart> _groupParts;
     std::vector<std::pair<const Mesh*, uint32_t>> _mergeScratch;
