@@ -21,6 +21,22 @@ void ApplyPaintFinish(engine::Material& m, MaterialType type) {
     }
 }
 
+void Repaint(engine::MeshRenderer& r, const engine::Material& paint, MaterialType finish,
+             const std::function<bool(const engine::MaterialPtr&)>& isSlot) {
+    std::vector<engine::MaterialPtr> mats = r.SharedMaterials();
+    bool any = false;
+    for (auto& m : mats) {
+        if (!isSlot(m)) continue;
+        auto copy = std::make_shared<engine::Material>(paint);
+        copy->Name = paint.Name + " (Instance)";
+        ApplyPaintFinish(*copy, finish);
+        m = std::move(copy);
+        any = true;
+    }
+    // Shared-style assignment: a later request for the renderer's own copies copies only then.
+    if (any) r.SetSharedMaterials(std::move(mats));
+}
+
 void ApplyWheelFinish(engine::Material& m, MaterialType type) {
     switch (type) {
         case MaterialType::metallic: m.SetFloat("_Metallic", 0.5f), m.SetFloat("_Smoothness", 1); break;

@@ -107,22 +107,8 @@ void BodyPaintWindow::LoadPreview(UniversalItem* item) {
         return IsOwnMaterial(m->Name) || (paint && paint != this && paint->IsOwnMaterial(m->Name)) ||
                (vinyl && vinyl != this && vinyl->IsOwnMaterial(m->Name));
     };
-    for (auto& r : *renderers) {
-        if (!r) continue;
-        std::vector<engine::MaterialPtr> mats = r->SharedMaterials();
-        bool any = false;
-        for (auto& m : mats) {
-            if (!isPaintSlot(m)) continue;
-            // The renderer's own copy, so a finish set here stays on this car.
-            auto copy = std::make_shared<engine::Material>(*ref->Material);
-            copy->Name = ref->Material->Name + " (Instance)";
-            appearance::ApplyPaintFinish(*copy, _matType);
-            m = std::move(copy);
-            any = true;
-        }
-        // Shared-style assignment: a later request for the renderer's own copies copies only then.
-        if (any) r->SetSharedMaterials(std::move(mats));
-    }
+    for (auto& r : *renderers)
+        if (r) appearance::Repaint(*r, *ref->Material, _matType, isPaintSlot);
 }
 
 void BodyPaintWindow::LoadSave() {

@@ -139,19 +139,10 @@ void SavedLook::ApplyTo(engine::SceneNode* car) const {
     if (!paintName.empty() && (!paint || !paint->Material)) Missing("paint", paintName);
     if (paint && paint->Material) {
         const MaterialType finish = Finish(PaintFinish);
-        for (auto* r : renderers) {
-            std::vector<engine::MaterialPtr> mats = r->SharedMaterials();
-            bool any = false;
-            for (auto& m : mats) {
-                if (!m || !(NameContainsAny(cat.Paint, m->Name) || NameContainsAny(cat.Vinyl, m->Name))) continue;
-                auto copy = std::make_shared<engine::Material>(*paint->Material);
-                copy->Name = paint->Material->Name + " (Instance)";
-                appearance::ApplyPaintFinish(*copy, finish);
-                m = std::move(copy);
-                any = true;
-            }
-            if (any) r->SetSharedMaterials(std::move(mats));
-        }
+        auto isPaintSlot = [&](const engine::MaterialPtr& m) {
+            return m && (NameContainsAny(cat.Paint, m->Name) || NameContainsAny(cat.Vinyl, m->Name));
+        };
+        for (auto* r : renderers) appearance::Repaint(*r, *paint->Material, finish, isPaintSlot);
         applied[Paint.empty() ? "vinyl" : "paint"] = paintName;
         applied["paintFinish"] = PaintFinish;
     }
